@@ -1,0 +1,15 @@
+#pragma once
+
+#include "settings/typesource.h"
+#include "systeme/rapporteur.h"
+
+#include <QString>
+
+namespace brivelle {
+
+// Writes the listing of the kind's list extensions of repertoireSource into repertoireCopie, and says how it
+// went through the reporter.
+void EcritListe(TypeSource type, const QString& repertoireSource, const QString& repertoireCopie,
+                Rapporteur& rapporteur);
+
+} // namespace brivelle

@@ -1,0 +1,124 @@
+#include "settings/fichierconfiguration.h"
+
+#include "settings/texte.h"
+#include "systeme/fichiers.h"
+#include "systeme/lecteurs.h"
+#include "systeme/profil.h"
+
+namespace brivelle {
+
+namespace {
+
+const QString RepertoireParDefaut = QStringLiteral("c:\\");
+const QChar Separateur = QLatin1Char(',');
+
+QString cle(const char* modele, TypeSource type) {
+    return QString::fromUtf8(modele).arg(description(type).etiquette);
+}
+
+// The file is read once; a file that cannot be read gives every default.
+class LecteurConfiguration {
+public:
+    explicit LecteurConfiguration(const QString& chemin) {
+        Valeur<QByteArray> lu = litFichier(chemin);
+        if (lu)
+            contenu_ = *std::move(lu);
+    }
+    QString lit(const QString& nomCle, const QString& defaut) const {
+        return litCleProfilTexte(contenu_, SectionConfiguration, nomCle, defaut);
+    }
+
+private:
+    QByteArray contenu_;
+};
+
+} // namespace
+
+QString cleTypeSources() { return QStringLiteral("Type sources"); }
+QString cleRepertoireSource(TypeSource type) { return cle("Répertoire sources %1", type); }
+QString cleRepertoireDestination(TypeSource type) { return cle("Répertoire destination %1", type); }
+QString cleExtensionsListe(TypeSource type) { return cle("Extensions %1 de liste", type); }
+QString cleExtensionsCopie(TypeSource type) { return cle("Extensions %1 de copie", type); }
+
+ListeExtensions extensionsListeParDefaut(TypeSource type) {
+    switch (type) {
+    case TypeSource::C:
+        return {"c",   "cpp", "h",   "hpp", "inc", "def", "mak", "rc",  "rtf", "hpj",
+                "cur", "bmp", "res", "ico", "dlg", "dll", "fon", "rsp", "asm"};
+    case TypeSource::PAS:
+        return {"pas", "inc", "tpu"};
+    case TypeSource::ASM:
+        return {"asm", "def", "inc", "asi", "mac"};
+    case TypeSource::BAS:
+        return {"bas", "vbp", "frm", "cls", "res", "bmp", "ico", "ocx", "dll"};
+    }
+    return {};
+}
+
+ListeExtensions extensionsCopieParDefaut(TypeSource type) {
+    switch (type) {
+    case TypeSource::C:
+        return {"c", "cpp", "h", "hpp", "inc", "def", "mak", "rc", "rtf", "hpj", "asm"};
+    case TypeSource::PAS:
+        return {"pas", "inc", "def"};
+    case TypeSource::ASM:
+        return {"asm", "mak", "inc", "def", "rsp"};
+    case TypeSource::BAS:
+        return {"bas", "vbp", "frm", "cls"};
+    }
+    return {};
+}
+
+bool FichierExiste(const QString& chemin) { return fichierLisible(chemin); }
+
+void ChargeConfiguration(Rapporteur& rapporteur) {
+    Configuration& config = configuration();
+    config.cheminConfiguration = joint(repertoireProgramme(), NomFichierConfiguration);
+    const LecteurConfiguration fichier(config.cheminConfiguration);
+    const auto lit = [&fichier](const QString& nomCle, const QString& defaut) { return fichier.lit(nomCle, defaut); };
+
+    // The stored value was read into a four-character buffer: only its first three characters count.
+    const QString typeLu = NettoieTexte(lit(cleTypeSources(), QStringLiteral("C")).left(3)).toUpper();
+    for (const TypeSource type : TousLesTypes) {
+        if (typeLu == description(type).etiquette) {
+            config.typeParDefaut = type;
+            config.typeCourant = type;
+        }
+    }
+    for (const TypeSource type : TousLesTypes)
+        config.repertoireSource[type] = lit(cleRepertoireSource(type), RepertoireParDefaut);
+    for (const TypeSource type : TousLesTypes)
+        config.repertoireDestination[type] = lit(cleRepertoireDestination(type), RepertoireParDefaut);
+    for (const TypeSource type : TousLesTypes) {
+        config.extensionsListe[type] =
+            Decoupe(lit(cleExtensionsListe(type), Assemble(extensionsListeParDefaut(type), Separateur)), Separateur);
+    }
+    for (const TypeSource type : TousLesTypes) {
+        config.extensionsCopie[type] =
+            Decoupe(lit(cleExtensionsCopie(type), Assemble(extensionsCopieParDefaut(type), Separateur)), Separateur);
+    }
+
+    if (!FichierExiste(config.cheminConfiguration)) {
+        rapporteur.message(Icone::Exclamation,
+                           QStringLiteral("Le fichier d'initialisation n'existe pas. Vous devez le configurer") +
+                               QChar(13) + QStringLiteral("Utilisez la commande Config pour cela."));
+        SauveConfiguration();
+    }
+}
+
+Resultat SauveConfiguration() {
+    const Configuration& config = configuration();
+    ClesProfil cles;
+    cles.append({cleTypeSources(), description(config.typeParDefaut).etiquette.leftJustified(4, QLatin1Char(' '))});
+    for (const TypeSource type : TousLesTypes)
+        cles.append({cleRepertoireSource(type), config.repertoireSource[type]});
+    for (const TypeSource type : TousLesTypes)
+        cles.append({cleRepertoireDestination(type), config.repertoireDestination[type]});
+    for (const TypeSource type : TousLesTypes)
+        cles.append({cleExtensionsListe(type), Assemble(config.extensionsListe[type], Separateur)});
+    for (const TypeSource type : TousLesTypes)
+        cles.append({cleExtensionsCopie(type), Assemble(config.extensionsCopie[type], Separateur)});
+    return ecritClesProfil(config.cheminConfiguration, SectionConfiguration, cles);
+}
+
+} // namespace brivelle

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "systeme/resultat.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+namespace brivelle {
+
+// Every path below is in drive form, absolute or relative to the current directories.
+
+struct InfoFichier {
+    qint64 taille = 0;
+    qint64 modification = 0; // seconds since the epoch; the fraction is dropped
+    QDateTime dateModification() const;
+};
+
+// The system's reason for errno, in French.
+QString raisonSysteme(int erreur);
+
+// Ordinary files of the current directory of the current drive, in the order the file system gives them:
+// regular files or links to them, neither hidden (a leading ".") nor system (anything else).
+Valeur<QStringList> fichiersOrdinaires();
+Valeur<InfoFichier> infoFichier(const QString& chemin);
+// True when the file can be opened for reading; a directory cannot.
+bool fichierLisible(const QString& chemin);
+bool repertoireExiste(const QString& chemin);
+// Subdirectory names of a directory (hidden ones left out), in the file system's order.
+Valeur<QStringList> sousRepertoires(const QString& repertoire);
+
+Valeur<QByteArray> litFichier(const QString& chemin);
+// Replaces the file whole or not at all: the bytes go to a temporary file of the same directory, which is
+// then renamed over the old one. A file that may not be written is refused, as its protection says.
+Resultat ecritFichier(const QString& chemin, const QByteArray& contenu);
+// The same, for a copy of a file; the copy keeps the source's modification time and permissions. A file
+// copied onto itself is left as it is and counts as copied.
+Resultat copieFichier(const QString& source, const QString& destination);
+Resultat creeRepertoire(const QString& chemin);
+
+} // namespace brivelle

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+namespace brivelle {
+
+inline const QString TitreProgramme = QStringLiteral("Brivelle");
+
+enum class Icone { Critique, Exclamation, Information };
+
+// How the core speaks to the user without knowing about windows: the ui layer shows message boxes, the
+// pointer and the copy check list; tests record what was said.
+class Rapporteur {
+public:
+    virtual ~Rapporteur() = default;
+    virtual void message(Icone icone, const QString& titre, const QString& texte) = 0;
+    virtual void pointeurOccupe(bool occupe) = 0;
+    // One line of the copy window's check list, appended while the copy runs.
+    virtual void entreeControle(const QString& entree) = 0;
+
+    void message(Icone icone, const QString& texte) { message(icone, TitreProgramme, texte); }
+};
+
+} // namespace brivelle
