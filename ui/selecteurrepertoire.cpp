@@ -1,0 +1,173 @@
+#include "selecteurrepertoire.h"
+
+#include "systeme/fichiers.h"
+#include "systeme/lecteurs.h"
+
+#include <QApplication>
+#include <QCollator>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QSignalBlocker>
+#include <QStyle>
+#include <QTreeWidget>
+
+#include <algorithm>
+
+namespace brivelle {
+
+namespace {
+
+constexpr int RoleChemin = Qt::UserRole;
+constexpr int RoleLecteur = Qt::UserRole;
+
+QString nomLecteur(QChar lettre) {
+    return QString(lettre.toLower()) + QLatin1Char(':');
+}
+
+Resultat lecteurUtilisable(QChar lettre) {
+    const QChar l = lettre.toUpper();
+    if (!lecteurs().contains(l))
+        return Resultat::echec(QStringLiteral("Le lecteur %1 n'existe pas.").arg(nomLecteur(l)));
+    if (!lecteurPret(l))
+        return Resultat::echec(QStringLiteral("Le lecteur %1 n'est pas prêt.").arg(nomLecteur(l)));
+    return Resultat::succes();
+}
+
+} // namespace
+
+SelecteurRepertoire::SelecteurRepertoire(QComboBox* lecteurs, QTreeWidget* repertoires, QLineEdit* texte,
+                                         QObject* parent)
+    : QObject(parent), lecteurs_(lecteurs), repertoires_(repertoires), texte_(texte) {
+    repertoires_->setHeaderHidden(true);
+    repertoires_->setRootIsDecorated(false);
+    repertoires_->setItemsExpandable(false);
+    repertoires_->setExpandsOnDoubleClick(false);
+    repertoires_->setUniformRowHeights(true);
+    repertoires_->setIndentation(12);
+    repertoires_->header()->setStretchLastSection(true);
+    texte_->setReadOnly(true);
+    if (lecteurs_->accessibleName().isEmpty())
+        lecteurs_->setAccessibleName(QStringLiteral("Lecteur"));
+    if (repertoires_->accessibleName().isEmpty())
+        repertoires_->setAccessibleName(QStringLiteral("Répertoires"));
+
+    remplitLecteurs();
+    connect(lecteurs_, &QComboBox::activated, this, &SelecteurRepertoire::lecteurChoisi);
+    connect(repertoires_, &QTreeWidget::itemActivated, this, &SelecteurRepertoire::repertoireActive);
+}
+
+QChar SelecteurRepertoire::lecteur() const {
+    return chemin_.isEmpty() ? QChar() : chemin_.front();
+}
+
+Resultat SelecteurRepertoire::definitLecteur(QChar lettre) {
+    if (Resultat utilisable = lecteurUtilisable(lettre); !utilisable)
+        return utilisable;
+    return affiche(repertoireCourant(lettre));
+}
+
+Resultat SelecteurRepertoire::definitChemin(const QString& chemin) {
+    const std::optional<QString> absolu = cheminAbsolu(chemin);
+    if (!absolu)
+        return Resultat::echec(QStringLiteral("Le lecteur du répertoire %1 n'existe pas.").arg(chemin));
+    if (Resultat utilisable = lecteurUtilisable(lecteurDe(*absolu)); !utilisable)
+        return utilisable;
+    return affiche(*absolu);
+}
+
+Resultat SelecteurRepertoire::positionne(const QString& chemin) {
+    const QString avant = chemin_;
+    Resultat resultat = definitLecteur(lecteurDe(chemin));
+    if (resultat)
+        resultat = definitChemin(chemin);
+    if (!resultat && !avant.isEmpty() && avant != chemin_)
+        affiche(avant);
+    return resultat;
+}
+
+Resultat SelecteurRepertoire::rafraichit() {
+    if (chemin_.isEmpty())
+        return Resultat::succes();
+    return affiche(chemin_);
+}
+
+void SelecteurRepertoire::lecteurChoisi(int index) {
+    const QChar lettre = lecteurs_->itemData(index, RoleLecteur).toChar();
+    if (lettre == lecteur())
+        return;
+    if (Resultat resultat = definitLecteur(lettre); !resultat) {
+        selectionneLecteur(lecteur());
+        emit echec(resultat.raison());
+    }
+}
+
+void SelecteurRepertoire::repertoireActive(QTreeWidgetItem* element) {
+    if (!element)
+        return;
+    if (Resultat resultat = definitChemin(element->data(0, RoleChemin).toString()); !resultat) {
+        // The list may be stale: show what is there now, if the current directory itself still is.
+        rafraichit();
+        emit echec(resultat.raison());
+    }
+}
+
+Resultat SelecteurRepertoire::affiche(const QString& absolu) {
+    Valeur<QStringList> sous = sousRepertoires(absolu);
+    if (!sous)
+        return Resultat::echec(sous.raison());
+    QStringList noms = *std::move(sous);
+    QCollator collation;
+    collation.setCaseSensitivity(Qt::CaseInsensitive);
+    std::sort(noms.begin(), noms.end(), collation);
+
+    const QStyle* style = repertoires_->style();
+    const QIcon ouvert = style->standardIcon(QStyle::SP_DirOpenIcon);
+    const QIcon ferme = style->standardIcon(QStyle::SP_DirClosedIcon);
+
+    // "C:\SRC\prog": the root, then one open folder per component, then the subdirectories under the last.
+    const QString racine = absolu.left(3);
+    const QStringList composants = absolu.mid(3).split(QLatin1Char('\\'), Qt::SkipEmptyParts);
+    repertoires_->clear();
+    auto* courant = new QTreeWidgetItem(repertoires_, {racine});
+    courant->setData(0, RoleChemin, racine);
+    courant->setIcon(0, ouvert);
+    QString chemin = racine;
+    for (const QString& composant : composants) {
+        chemin = joint(chemin, composant);
+        auto* element = new QTreeWidgetItem(courant, {composant});
+        element->setData(0, RoleChemin, chemin);
+        element->setIcon(0, ouvert);
+        courant = element;
+    }
+    for (const QString& nom : noms) {
+        auto* element = new QTreeWidgetItem(courant, {nom});
+        element->setData(0, RoleChemin, joint(absolu, nom));
+        element->setIcon(0, ferme);
+    }
+    repertoires_->expandAll();
+    repertoires_->setCurrentItem(courant);
+    repertoires_->scrollToItem(courant, QAbstractItemView::PositionAtTop);
+
+    chemin_ = absolu;
+    selectionneLecteur(lecteur());
+    texte_->setText(chemin_);
+    emit cheminChange(chemin_);
+    return Resultat::succes();
+}
+
+void SelecteurRepertoire::selectionneLecteur(QChar lettre) {
+    const QSignalBlocker bloque(lecteurs_);
+    lecteurs_->setCurrentIndex(lecteurs_->findData(lettre.toUpper(), RoleLecteur));
+}
+
+void SelecteurRepertoire::remplitLecteurs() {
+    const QSignalBlocker bloque(lecteurs_);
+    lecteurs_->clear();
+    const QIcon icone = lecteurs_->style()->standardIcon(QStyle::SP_DriveHDIcon);
+    for (const QChar lettre : lecteurs())
+        lecteurs_->addItem(icone, nomLecteur(lettre), lettre);
+    lecteurs_->setCurrentIndex(-1);
+}
+
+} // namespace brivelle
