@@ -188,7 +188,7 @@ Resultat verifieCible(const QByteArray& natif, const QString& chemin, mode_t& mo
     }
     if (S_ISDIR(s.st_mode))
         return Resultat::echec(QStringLiteral("Impossible d'écrire %1 : c'est un répertoire.").arg(chemin));
-    if (::access(natif.constData(), W_OK) != 0)
+    if (::faccessat(AT_FDCWD, natif.constData(), W_OK, AT_EACCESS) != 0)
         return Resultat::echec(
             QStringLiteral("Impossible d'écrire %1 : %2").arg(chemin, raisonSysteme(errno)));
     mode = s.st_mode & 07777;

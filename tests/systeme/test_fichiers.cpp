@@ -1,0 +1,142 @@
+#include "lecteurstemporaires.h"
+#include "systeme/fichiers.h"
+#include "systeme/lecteurs.h"
+#include "utilisateurordinaire.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace brivelle;
+
+namespace {
+
+class Fichiers : public ::testing::Test {
+protected:
+    LecteursTemporaires lecteurs;
+    const QDateTime date = QDateTime(QDate(1996, 6, 2), QTime(12, 45, 16));
+};
+
+TEST_F(Fichiers, seulsLesFichiersOrdinairesSontEnumeres) {
+    lecteurs.ecrit("C:\\SRC\\main.c", "int main;");
+    lecteurs.ecrit("C:\\SRC\\README", "");
+    lecteurs.ecrit("C:\\SRC\\.cache.c", "");
+    lecteurs.ecrit(QStringLiteral("C:\\SRC\\laté.c"), "");
+    lecteurs.creeRepertoire("C:\\SRC\\sous.c");
+    const QByteArray src = QFile::encodeName(lecteurs.natif("C:\\SRC"));
+    ASSERT_EQ(::mkfifo(src + "/tube.c", 0600), 0);
+    ASSERT_EQ(::symlink("main.c", src + "/lien.c"), 0);
+    ASSERT_EQ(::symlink("absent.c", src + "/casse.c"), 0);
+    ASSERT_EQ(::symlink("sous.c", src + "/versdossier.c"), 0);
+    const int brut = ::open(src + "/brut\xE9.c", O_WRONLY | O_CREAT, 0644); // not UTF-8
+    ASSERT_GE(brut, 0);
+    ::close(brut);
+
+    ASSERT_TRUE(changeRepertoire("C:\\SRC"));
+    Valeur<QStringList> noms = fichiersOrdinaires();
+    ASSERT_TRUE(noms);
+    QStringList tries = *noms;
+    tries.sort();
+    QStringList attendus = {"README", QStringLiteral("laté.c"), "lien.c", "main.c"};
+    attendus.append(QStringLiteral("brut") + QChar(char16_t(0xDCE9)) + QStringLiteral(".c"));
+    attendus.sort();
+    EXPECT_EQ(tries, attendus);
+}
+
+TEST_F(Fichiers, repertoireIntrouvableDitPourquoi) {
+    lecteurs.creeRepertoire("C:\\PARTI");
+    ASSERT_TRUE(changeRepertoire("C:\\PARTI"));
+    QDir(lecteurs.natif("C:\\PARTI")).removeRecursively();
+    const Valeur<QStringList> noms = fichiersOrdinaires();
+    EXPECT_FALSE(noms);
+    EXPECT_TRUE(noms.raison().contains("introuvable")) << noms.raison().toStdString();
+}
+
+TEST_F(Fichiers, tailleEtDateALaSeconde) {
+    lecteurs.ecrit("C:\\a.c", QByteArray(1234, 'x'), date);
+    const Valeur<InfoFichier> info = infoFichier("C:\\a.c");
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->taille, 1234);
+    EXPECT_EQ(info->dateModification(), date);
+}
+
+TEST_F(Fichiers, laCopieGardeLaDateEtRemplaceLAncienne) {
+    lecteurs.ecrit("C:\\SRC\\a.c", "nouveau", date);
+    lecteurs.ecrit("D:\\COPIE\\a.c", "ancien contenu plus long");
+    ASSERT_TRUE(copieFichier("C:\\SRC\\a.c", "D:\\COPIE\\a.c"));
+    EXPECT_EQ(lecteurs.lit("D:\\COPIE\\a.c"), "nouveau");
+    EXPECT_EQ(infoFichier("D:\\COPIE\\a.c")->dateModification(), date);
+    EXPECT_EQ(QDir(lecteurs.natif("D:\\COPIE")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"a.c"});
+}
+
+TEST_F(Fichiers, unFichierCopieSurLuiMemeGardeSonContenu) {
+    lecteurs.ecrit("C:\\a.c", "contenu");
+    ASSERT_TRUE(changeRepertoire("C:\\"));
+    EXPECT_TRUE(copieFichier("a.c", "C:\\a.c"));
+    EXPECT_EQ(lecteurs.lit("C:\\a.c"), "contenu");
+}
+
+TEST_F(Fichiers, lesEchecsDeCopieNePerdentRien) {
+    lecteurs.ecrit("C:\\SRC\\a.c", "nouveau");
+    lecteurs.ecrit("D:\\COPIE\\a.c", "ancien");
+    const Resultat sansSource = copieFichier("C:\\SRC\\absent.c", "D:\\COPIE\\a.c");
+    EXPECT_FALSE(sansSource);
+    EXPECT_TRUE(sansSource.raison().contains("absent.c"));
+    const Resultat sansRepertoire = copieFichier("C:\\SRC\\a.c", "D:\\ABSENT\\a.c");
+    EXPECT_FALSE(sansRepertoire);
+    EXPECT_TRUE(sansRepertoire.raison().contains("D:\\ABSENT\\a.c"));
+    {
+        UtilisateurOrdinaire ordinaire(lecteurs);
+        lecteurs.ecrit("D:\\PROTEGE\\a.c", "ancien");
+        QFile::setPermissions(lecteurs.natif("D:\\PROTEGE"), QFile::ReadOwner | QFile::ExeOwner);
+        EXPECT_FALSE(copieFichier("C:\\SRC\\a.c", "D:\\PROTEGE\\a.c"));
+        EXPECT_EQ(lecteurs.lit("D:\\PROTEGE\\a.c"), "ancien");
+        QFile::setPermissions(lecteurs.natif("D:\\PROTEGE"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        // A copy kept read-only by its owner stays as it is.
+        QFile::setPermissions(lecteurs.natif("D:\\PROTEGE\\a.c"), QFile::ReadOwner);
+        EXPECT_FALSE(copieFichier("C:\\SRC\\a.c", "D:\\PROTEGE\\a.c"));
+        EXPECT_EQ(lecteurs.lit("D:\\PROTEGE\\a.c"), "ancien");
+        EXPECT_EQ(QDir(lecteurs.natif("D:\\PROTEGE")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{"a.c"});
+    }
+    EXPECT_EQ(lecteurs.lit("D:\\COPIE\\a.c"), "ancien");
+}
+
+TEST_F(Fichiers, ecritureAtomique) {
+    lecteurs.ecrit("C:\\f.txt", "ancien");
+    ASSERT_TRUE(ecritFichier("C:\\f.txt", "neuf"));
+    EXPECT_EQ(lecteurs.lit("C:\\f.txt"), "neuf");
+    lecteurs.creeRepertoire("C:\\dossier");
+    EXPECT_FALSE(ecritFichier("C:\\dossier", "x"));
+    EXPECT_FALSE(ecritFichier("C:\\absent\\f.txt", "x"));
+    EXPECT_TRUE(repertoireExiste("C:\\dossier"));
+}
+
+TEST_F(Fichiers, lectureEtCreation) {
+    lecteurs.ecrit("C:\\f.txt", "abc");
+    EXPECT_TRUE(fichierLisible("C:\\f.txt"));
+    EXPECT_FALSE(fichierLisible("C:\\absent"));
+    EXPECT_FALSE(fichierLisible("C:\\BRIVELLE"));
+    EXPECT_EQ(*litFichier("C:\\f.txt"), "abc");
+    EXPECT_FALSE(litFichier("C:\\BRIVELLE"));
+
+    ASSERT_TRUE(creeRepertoire("C:\\imprim"));
+    EXPECT_TRUE(repertoireExiste("C:\\imprim"));
+    const Resultat deja = creeRepertoire("C:\\imprim");
+    EXPECT_FALSE(deja);
+    EXPECT_TRUE(deja.raison().contains("existe")) << deja.raison().toStdString();
+    EXPECT_FALSE(creeRepertoire("C:\\a\\b\\c"));
+
+    lecteurs.creeRepertoire("C:\\imprim\\z");
+    lecteurs.creeRepertoire("C:\\imprim\\.cache");
+    lecteurs.ecrit("C:\\imprim\\f.c", "");
+    EXPECT_EQ(*sousRepertoires("C:\\imprim"), QStringList{"z"});
+}
+
+} // namespace
