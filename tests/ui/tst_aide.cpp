@@ -1,0 +1,114 @@
+#include "frmaide.h"
+#include "frmausujet.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextBrowser>
+#include <QTextDocument>
+
+using namespace brivelle;
+
+class TestAide : public QObject {
+    Q_OBJECT
+private slots:
+    void guide_chargeAvecTitreEtSections();
+    void fenetres_placeesEtFermeesParFermer_data();
+    void fenetres_placeesEtFermeesParFermer();
+    void auSujet_titreEnGras12Points();
+};
+
+void TestAide::guide_chargeAvecTitreEtSections() {
+    frmAide fenetre;
+    fenetre.show();
+    auto* texte = fenetre.findChild<QTextBrowser*>(QStringLiteral("RichTextBox1"));
+    QVERIFY(texte);
+    const QTextDocument* document = texte->document();
+
+    const QTextBlock titre = document->firstBlock();
+    QCOMPARE(titre.text(), QStringLiteral("Brivelle v 2.0"));
+    QCOMPARE(titre.blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+    const QColor couleur = titre.charFormat().foreground().color();
+    QVERIFY2(couleur.blue() > 150 && couleur.red() < 80 && couleur.green() < 80, qPrintable(couleur.name()));
+
+    const QStringList sections = {QStringLiteral("A quoi sert ce programme?"),
+                                  QStringLiteral("Comment l'utiliser?"),
+                                  QStringLiteral("Les modifications de la version 2.0")};
+    QStringList titres;
+    for (QTextBlock bloc = document->begin(); bloc.isValid(); bloc = bloc.next())
+        if (bloc.blockFormat().headingLevel() == 2)
+            titres.append(bloc.text());
+    QCOMPARE(titres, sections);
+
+    // What the guide promises must be what Brivelle does.
+    const QString tout = document->toPlainText();
+    for (const char* fait : {"@lst_c.doc", "@maj_bas.dat", "brivelle.ini", "1er janvier 1980 à 0 h", "Oui",
+                             "Non", "Ancien format de date de mise à jour. Le format sera converti."})
+        QVERIFY2(tout.contains(QString::fromUtf8(fait)), fait);
+}
+
+void TestAide::fenetres_placeesEtFermeesParFermer_data() {
+    QTest::addColumn<QString>("nom");
+    QTest::addColumn<QString>("titre");
+    QTest::addColumn<QRect>("geometrie"); // the height is not checked when it is 0
+    QTest::newRow("aide") << QStringLiteral("frmAide") << QStringLiteral("Brivelle (Aide sur le programme)")
+                          << QRect(113, 101, 410, 419);
+    QTest::newRow("au sujet") << QStringLiteral("frmAuSujet") << QStringLiteral("Au sujet de Brivelle")
+                              << QRect(110, 98, 264, 0);
+}
+
+void TestAide::fenetres_placeesEtFermeesParFermer() {
+    QFETCH(QString, nom);
+    QFETCH(QString, titre);
+    QFETCH(QRect, geometrie);
+
+    std::unique_ptr<QDialog> fenetre;
+    if (nom == QLatin1String("frmAide"))
+        fenetre = std::make_unique<frmAide>();
+    else
+        fenetre = std::make_unique<frmAuSujet>();
+    fenetre->show();
+    QVERIFY(QTest::qWaitForWindowExposed(fenetre.get()));
+
+    QCOMPARE(fenetre->objectName(), nom);
+    QCOMPARE(fenetre->windowTitle(), titre);
+    QCOMPARE(fenetre->pos(), geometrie.topLeft());
+    QCOMPARE(fenetre->width(), geometrie.width());
+    if (geometrie.height() > 0)
+        QCOMPARE(fenetre->height(), geometrie.height());
+    QCOMPARE(fenetre->minimumSize(), fenetre->maximumSize());
+    const Qt::WindowFlags drapeaux = fenetre->windowFlags();
+    QVERIFY(!(drapeaux & Qt::WindowMinimizeButtonHint));
+    QVERIFY(!(drapeaux & Qt::WindowMaximizeButtonHint));
+    QVERIFY(!fenetre->isModal());
+
+    auto* fermer = fenetre->findChild<QPushButton*>(QStringLiteral("cmdClose"));
+    QVERIFY(fermer);
+    QCOMPARE(fermer->text(), QStringLiteral("Fermer"));
+    QVERIFY2(fermer->width() >= fermer->sizeHint().width(), "libellé rogné");
+    const int centre = fermer->geometry().center().x();
+    QVERIFY2(qAbs(centre - fenetre->width() / 2) <= 2, "Fermer n'est pas centré");
+    QTest::mouseClick(fermer, Qt::LeftButton);
+    QVERIFY(!fenetre->isVisible());
+}
+
+void TestAide::auSujet_titreEnGras12Points() {
+    frmAuSujet fenetre;
+    fenetre.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&fenetre));
+    QLabel* titre = nullptr;
+    for (QLabel* label : fenetre.findChildren<QLabel*>())
+        if (label->text() == QStringLiteral("Brivelle v 2.0"))
+            titre = label;
+    QVERIFY(titre);
+    QCOMPARE(titre->font().pointSize(), 12);
+    QVERIFY(titre->font().bold());
+    QVERIFY2(titre->width() >= titre->sizeHint().width(), "titre rogné");
+    auto* image = fenetre.findChild<QLabel*>(QStringLiteral("Picture1"));
+    QVERIFY(image);
+    QVERIFY2(!image->pixmap().isNull(), "l'icône du programme manque");
+}
+
+QTEST_MAIN(TestAide)
+#include "tst_aide.moc"

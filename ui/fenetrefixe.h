@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QWidget>
+
+namespace brivelle {
+
+// Window sizes and places are designed in twips, 15 to the pixel at 96 dpi; Qt scales for other densities.
+constexpr int pixels(int twips) {
+    return (twips + 7) / 15;
+}
+
+// A secondary window: fixed dialog border, no minimize or maximize button, kept out of the task bar, opening
+// at its designed place. The height is left alone when it is 0 (the layout decides).
+void prepareFenetreFixe(QWidget* fenetre, int gauche, int haut, int largeur, int hauteur);
+
+} // namespace brivelle
