@@ -1,1 +1,59 @@
 #include "operations/parcours.h"
+
+#include "systeme/fichiers.h"
+#include "systeme/lecteurs.h"
+
+#include <QHash>
+
+namespace brivelle {
+
+Valeur<QStringList> ParcourtRepertoire() {
+    return fichiersOrdinaires();
+}
+
+QString ExtensionDe(const QString& nom) {
+    const qsizetype point = nom.indexOf(QLatin1Char('.'));
+    if (nom.size() <= 1 || point < 0)
+        return QString();
+    return nom.mid(point + 1);
+}
+
+QStringList SelectionneFichiers(const QStringList& noms, const ListeExtensions& extensions,
+                                std::optional<QDateTime> plancher) {
+    // A name is taken once per item it matches, so counting the items of each upper-cased extension is
+    // enough, and a name is upper-cased once whatever the length of the list.
+    QHash<QString, int> occurrences;
+    for (const QString& extension : extensions)
+        ++occurrences[extension.toUpper()];
+    const bool avecPlancher = plancher.has_value();
+    const qint64 limite = avecPlancher ? plancher->toSecsSinceEpoch() : 0;
+
+    QStringList selection;
+    for (const QString& nom : noms) {
+        const int fois = occurrences.value(ExtensionDe(nom).toUpper());
+        if (fois == 0)
+            continue;
+        // The date is read only for a name the extensions keep: the result is the same, with fewer reads.
+        if (avecPlancher) {
+            const Valeur<InfoFichier> info = infoFichier(nom);
+            if (!info || info->modification <= limite)
+                continue;
+        }
+        for (int k = 0; k < fois; ++k)
+            selection.append(nom);
+    }
+    return selection;
+}
+
+Resultat rendCourant(const QString& repertoire) {
+    if (repertoire.isEmpty())
+        return Resultat::echec(QStringLiteral("Aucun répertoire n'est indiqué."));
+    if (const Resultat lecteur = changeLecteur(lecteurDe(repertoire)); !lecteur) {
+        return Resultat::echec(
+            QStringLiteral("Impossible d'ouvrir le répertoire %1 : le lecteur %2: n'est pas prêt.")
+                .arg(repertoire, lecteurDe(repertoire).toLower()));
+    }
+    return changeRepertoire(repertoire);
+}
+
+} // namespace brivelle

@@ -19,4 +19,8 @@ QString ExtensionDe(const QString& nom);
 QStringList SelectionneFichiers(const QStringList& noms, const ListeExtensions& extensions,
                                 std::optional<QDateTime> plancher = std::nullopt);
 
+// Makes a directory current the way the listing and the copy do: its drive (the first character), then the
+// directory. The reason names the directory.
+Resultat rendCourant(const QString& repertoire);
+
 } // namespace brivelle

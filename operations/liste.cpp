@@ -1,0 +1,71 @@
+#include "operations/liste.h"
+
+#include "operations/parcours.h"
+#include "operations/retour.h"
+#include "operations/texteliste.h"
+#include "operations/tri.h"
+#include "settings/configuration.h"
+#include "systeme/fichiers.h"
+#include "systeme/lecteurs.h"
+
+namespace brivelle {
+
+namespace {
+
+QString echecListe(const QString& nomListe, const QString& raison) {
+    return QStringLiteral("Le fichier de liste %1 n'a pas été écrit.\n%2").arg(nomListe, raison);
+}
+
+} // namespace
+
+void EcritListe(TypeSource type, const QString& repertoireSource, const QString& repertoireCopie,
+                Rapporteur& rapporteur) {
+    const QString nomListe = description(type).fichierListe;
+    const ListeExtensions extensions = configuration().extensionsListe[type];
+    RetourAuProgramme retour(rapporteur);
+
+    // A failure is told once the program's directory and the pointer are back, so the user reads it in
+    // the state the program will stay in.
+    const auto echoue = [&](const QString& raison) {
+        retour.termine();
+        rapporteur.message(Icone::Critique, echecListe(nomListe, raison));
+    };
+
+    if (const Resultat courant = rendCourant(repertoireSource); !courant)
+        return echoue(courant.raison());
+    retour.occupe();
+
+    const Valeur<QStringList> noms = ParcourtRepertoire();
+    if (!noms)
+        return echoue(noms.raison());
+    if (noms->isEmpty()) {
+        rapporteur.message(Icone::Exclamation, QStringLiteral("Pas de fichier à traiter !"));
+        return;
+    }
+    QStringList selection = SelectionneFichiers(*noms, extensions);
+    if (selection.isEmpty()) {
+        rapporteur.message(Icone::Exclamation,
+                           QStringLiteral("Pas de fichier à traiter avec les extensions de liste !"));
+        return;
+    }
+    TriRapide(selection);
+
+    // The whole text is made before the file is touched, so a file that cannot be read leaves the old
+    // listing as it was.
+    TexteListe texte(repertoireSource);
+    for (const QString& nom : std::as_const(selection)) {
+        const Valeur<InfoFichier> info = infoFichier(nom);
+        if (!info)
+            return echoue(info.raison());
+        texte.ajouteFichier(nom, *info);
+    }
+    if (const Resultat ecrit = ecritFichier(joint(repertoireCopie, nomListe), texte.termine()); !ecrit)
+        return echoue(ecrit.raison());
+
+    retour.termine();
+    rapporteur.message(Icone::Information, QStringLiteral("Le fichier de liste ") + nomListe +
+                                               QStringLiteral(" a été écrit dans le répertoire ") +
+                                               repertoireCopie);
+}
+
+} // namespace brivelle
