@@ -1,4 +1,5 @@
 #include "lecteurstemporaires.h"
+#include "octets.h"
 #include "systeme/profil.h"
 #include "utilisateurordinaire.h"
 
@@ -52,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
                    Section, Cle, "1"},
         CasLecture{"commentaire", "[Initialisations]\r\n;Répertoire sources C=non\r\n", Section, Cle, "DEFAUT"},
         CasLecture{"egalDansLaValeur", "[Initialisations]\r\nRépertoire sources C=a=b\r\n", Section, Cle, "a=b"},
-        CasLecture{"octetsNuls", QByteArray("[Initialisations]\r\nRépertoire sources C=ab\0\r\n", 45), Section,
+        CasLecture{"octetsNuls", octets("[Initialisations]\r\nRépertoire sources C=ab\0\r\n"), Section,
                    Cle, QString::fromUtf8("ab\0", 3)},
         CasLecture{"fichierVide", "", Section, Cle, "DEFAUT"},
         CasLecture{"dechets", "\x01\xFF\xFE[[[==]\r\n\x80\x81=\r\n", Section, Cle, "DEFAUT"}),

@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Installs what Brivelle needs to build, test and run on Debian 12, skipping what is already there.
+set -euo pipefail
+
+paquets=(
+    cmake ninja-build g++ pkg-config
+    qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-translations-l10n libgl-dev
+    libgtest-dev googletest
+    xvfb xauth rsync
+)
+manquants=()
+for paquet in "${paquets[@]}"; do
+    dpkg-query -W -f='${Status}' "$paquet" 2>/dev/null | grep -q "install ok installed" || manquants+=("$paquet")
+done
+if ((${#manquants[@]})); then
+    sudo=""
+    [ "$(id -u)" -eq 0 ] || sudo="sudo"
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${manquants[@]}"
+fi

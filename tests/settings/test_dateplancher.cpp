@@ -1,0 +1,48 @@
+#include "settings/dateplancher.h"
+
+#include <gtest/gtest.h>
+
+using namespace brivelle;
+
+namespace {
+
+TEST(DatePlancher, lectureDuTexteAffiche) {
+    const struct {
+        QString texte;
+        QDateTime attendu; // invalid: refused
+    } cas[] = {
+        {"02/06/96 12:45", QDateTime(QDate(1996, 6, 2), QTime(12, 45))},
+        {"01/01/80 00:00", QDateTime(QDate(1980, 1, 1), QTime(0, 0))},
+        {"31/12/99 23:59", QDateTime(QDate(1999, 12, 31), QTime(23, 59))},
+        {"01/01/00 00:00", QDateTime(QDate(2000, 1, 1), QTime(0, 0))},
+        {"13/12/26 19:30", QDateTime(QDate(2026, 12, 13), QTime(19, 30))},
+        {"31/12/79 23:59", QDateTime(QDate(2079, 12, 31), QTime(23, 59))},
+        {"29/02/96 10:00", QDateTime(QDate(1996, 2, 29), QTime(10, 0))},
+        {"31/02/96 10:00", {}},
+        {"29/02/97 10:00", {}},
+        {"31/12/95 24:00", {}},
+        {"31/12/95 23:60", {}},
+        {"00/12/95 23:59", {}},
+        {"31/__/__ __:__", {}},
+        {"31/12/95 23:5", {}},
+        {"31-12-95 23:59", {}},
+        {"３1/12/95 23:59", {}}, // a full-width digit is not a digit of the mask
+        {"", {}},
+    };
+    for (const auto& [texte, attendu] : cas) {
+        const std::optional<QDateTime> lue = LitDatePlancher(texte);
+        EXPECT_EQ(lue.has_value(), attendu.isValid()) << texte.toStdString();
+        if (lue && attendu.isValid()) {
+            EXPECT_EQ(*lue, attendu) << texte.toStdString();
+        }
+    }
+}
+
+TEST(DatePlancher, formeAffichee) {
+    EXPECT_EQ(FormateDatePlancher(QDateTime(QDate(1996, 6, 2), QTime(12, 45, 16))), "02/06/96 12:45");
+    EXPECT_EQ(FormateDatePlancher(QDateTime(QDate(1980, 1, 1), QTime(0, 0))), "01/01/80 00:00");
+    const QDateTime date(QDate(2031, 7, 9), QTime(8, 5));
+    EXPECT_EQ(LitDatePlancher(FormateDatePlancher(date)), date);
+}
+
+} // namespace
