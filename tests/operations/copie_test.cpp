@@ -1,0 +1,269 @@
+#include "impressionqt.h"
+#include "lecteurstemporaires.h"
+#include "rapporteurenregistreur.h"
+
+#include "operations/copie.h"
+#include "operations/parcours.h"
+#include "settings/datemaj.h"
+#include "systeme/horloge.h"
+#include "systeme/lecteurs.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+namespace brivelle {
+namespace {
+
+const QString Source = QStringLiteral("C:\\SRC");
+const QString Copie = QStringLiteral("D:\\COPIE");
+const QString FichierDate = QStringLiteral("C:\\SRC\\@maj_c.dat");
+
+QDateTime le(int annee, int mois, int jour, int heure, int minute, int seconde = 0) {
+    return QDateTime(QDate(annee, mois, jour), QTime(heure, minute, seconde));
+}
+
+EtatCopie etatFenetre(const QString& dateMAJ, const ListeExtensions& extensions = {"c", "h"}) {
+    return EtatCopie{Source, Copie, extensions, FichierDate, dateMAJ};
+}
+
+QStringList contenuDe(const LecteursTemporaires& lecteurs, const QString& repertoire) {
+    return QDir(lecteurs.natif(repertoire)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+// The file system's own order, which a run follows.
+QStringList ordreDuRepertoire(const QString& repertoire) {
+    EXPECT_TRUE(rendCourant(repertoire));
+    const Valeur<QStringList> noms = ParcourtRepertoire();
+    retourneAuRepertoireProgramme();
+    return noms ? *noms : QStringList();
+}
+
+QStringList entreesAttendues(const QStringList& noms) {
+    QStringList entrees;
+    for (qsizetype k = 0; k < noms.size(); ++k)
+        entrees.append(QStringLiteral("N° %1 : %2").arg(k + 1).arg(noms.at(k)));
+    return entrees;
+}
+
+void verifieProgrammeCourant() {
+    EXPECT_EQ(lecteurCourant(), QLatin1Char('C'));
+    EXPECT_EQ(repertoireCourant(), QStringLiteral("C:\\BRIVELLE"));
+}
+
+TEST(CopieFichiers, copieCeQuiAChangeEtAvanceLePlancher) {
+    LecteursTemporaires lecteurs;
+    lecteurs.ecrit(QStringLiteral("C:\\SRC\\ancien.c"), "ancien", le(1996, 6, 2, 12, 44, 59));
+    lecteurs.ecrit(QStringLiteral("C:\\SRC\\limite.c"), "limite", le(1996, 6, 2, 12, 45, 5));
+    lecteurs.ecrit(QStringLiteral("C:\\SRC\\nouveau.h"), "nouveau", le(2001, 9, 8, 7, 6, 5));
+    lecteurs.ecrit(QStringLiteral("C:\\SRC\\notes.txt"), "notes", le(2001, 9, 8, 7, 6, 5));
+    lecteurs.ecrit(QStringLiteral("C:\\SRC\\.cache.c"), "cache", le(2001, 9, 8, 7, 6, 5));
+    lecteurs.ecrit(FichierDate, "#1996-06-02 12:45:16#\r\n");
+    lecteurs.ecrit(QStringLiteral("D:\\COPIE\\limite.c"), "une copie plus ancienne et plus longue");
+    definitHorloge([] { return le(2024, 5, 6, 7, 8, 9); });
+
+    RapporteurEnregistreur rapporteur;
+    EtatCopie etat = etatFenetre(QStringLiteral("02/06/96 12:45"));
+    CopieFichiers(etat, rapporteur);
+
+    // The floor is the minute shown, so 12:45:05 is later than it even though the file says 12:45:16.
+    QStringList copies = ordreDuRepertoire(Source);
+    copies.removeIf([](const QString& nom) { return nom != "limite.c" && nom != "nouveau.h"; });
+    EXPECT_EQ(rapporteur.entrees, entreesAttendues(copies));
+    EXPECT_TRUE(rapporteur.messages.empty());
+    EXPECT_EQ(lecteurs.lit(QStringLiteral("D:\\COPIE\\limite.c")), "limite");
+    EXPECT_EQ(lecteurs.lit(QStringLiteral("D:\\COPIE\\nouveau.h")), "nouveau");
+    EXPECT_EQ(contenuDe(lecteurs, Copie), (QStringList{"limite.c", "nouveau.h"}));
+    EXPECT_EQ(QFileInfo(lecteurs.natif(QStringLiteral("D:\\COPIE\\nouveau.h"))).lastModified(),
+              le(2001, 9, 8, 7, 6, 5));
+    EXPECT_EQ(lecteurs.lit(FichierDate), "#2024-05-06 07:08:09#\r\n");
+    EXPECT_EQ(etat.dateMAJ, QStringLiteral("06/05/24 07:08"));
+    verifieProgrammeCourant();
+
+    // A second run in the same window starts from the floor the first one showed, numbering from 1 again.
+    lecteurs.ecrit(QStringLiteral("C:\\SRC\\nouveau.h"), "modifié", le(2024, 5, 6, 7, 8, 30));
+    lecteurs.ecrit(QStringLiteral("C:\\SRC\\juste.c"), "avant", le(2024, 5, 6, 7, 7, 59));
+    definitHorloge([] { return le(2024, 5, 6, 7, 10, 0); });
+    CopieFichiers(etat, rapporteur);
+    EXPECT_EQ(rapporteur.entrees, entreesAttendues(copies) + QStringList{"N° 1 : nouveau.h"});
+    EXPECT_EQ(lecteurs.lit(QStringLiteral("D:\\COPIE\\nouveau.h")), "modifié");
+    EXPECT_FALSE(lecteurs.existe(QStringLiteral("D:\\COPIE\\juste.c")));
+    EXPECT_EQ(lecteurs.lit(FichierDate), "#2024-05-06 07:10:00#\r\n");
+    EXPECT_EQ(etat.dateMAJ, QStringLiteral("06/05/24 07:10"));
+
+    // Nothing changed since: the date file and the field keep what they hold.
+    definitHorloge([] { return le(2030, 1, 1, 0, 0, 0); });
+    CopieFichiers(etat, rapporteur);
+    ASSERT_EQ(rapporteur.messages.size(), 1u);
+    EXPECT_EQ(rapporteur.messages[0].icone, Icone::Exclamation);
+    EXPECT_EQ(rapporteur.messages[0].titre, QStringLiteral("Brivelle"));
+    EXPECT_EQ(rapporteur.messages[0].texte,
+              QStringLiteral("Pas de fichier à traiter avec les extensions de copie !"));
+    EXPECT_EQ(rapporteur.entrees.size(), copies.size() + 1);
+    EXPECT_EQ(lecteurs.lit(FichierDate), "#2024-05-06 07:10:00#\r\n");
+    EXPECT_EQ(etat.dateMAJ, QStringLiteral("06/05/24 07:10"));
+    verifieProgrammeCourant();
+    EXPECT_TRUE(rapporteur.pointeurs.empty());
+}
+
+TEST(CopieFichiers, repertoireSansFichier) {
+    LecteursTemporaires lecteurs;
+    lecteurs.creeRepertoire(QStringLiteral("C:\\SRC\\sous.c"));
+    lecteurs.ecrit(QStringLiteral("C:\\SRC\\.cache.c"), "cache");
+    lecteurs.creeRepertoire(Copie);
+
+    RapporteurEnregistreur rapporteur;
+    EtatCopie etat = etatFenetre(QStringLiteral("01/01/80 00:00"));
+    CopieFichiers(etat, rapporteur);
+
+    ASSERT_EQ(rapporteur.messages.size(), 1u);
+    EXPECT_EQ(rapporteur.messages[0].icone, Icone::Exclamation);
+    EXPECT_EQ(rapporteur.messages[0].texte, QStringLiteral("Pas de fichier à traiter !"));
+    EXPECT_FALSE(lecteurs.existe(FichierDate));
+    EXPECT_EQ(etat.dateMAJ, QStringLiteral("01/01/80 00:00"));
+    verifieProgrammeCourant();
+}
+
+TEST(CopieFichiers, extensionRepeteeCopieDeuxFois) {
+    LecteursTemporaires lecteurs;
+    lecteurs.ecrit(QStringLiteral("C:\\SRC\\a.c"), "a", le(2001, 1, 1, 0, 0));
+    lecteurs.creeRepertoire(Copie);
+    definitHorloge([] { return le(2024, 1, 2, 3, 4, 5); });
+
+    RapporteurEnregistreur rapporteur;
+    EtatCopie etat = etatFenetre(QStringLiteral("01/01/80 00:00"), {"c", "C"});
+    CopieFichiers(etat, rapporteur);
+
+    EXPECT_EQ(rapporteur.entrees, (QStringList{"N° 1 : a.c", "N° 2 : a.c"}));
+    EXPECT_EQ(lecteurs.lit(QStringLiteral("D:\\COPIE\\a.c")), "a");
+    EXPECT_EQ(etat.dateMAJ, QStringLiteral("02/01/24 03:04"));
+}
+
+TEST(CopieFichiers, copieSurLuiMemeGardeLeContenu) {
+    LecteursTemporaires lecteurs;
+    lecteurs.ecrit(QStringLiteral("C:\\SRC\\a.c"), "contenu", le(2001, 1, 1, 0, 0));
+    definitHorloge([] { return le(2024, 1, 2, 3, 4, 5); });
+
+    RapporteurEnregistreur rapporteur;
+    EtatCopie etat = etatFenetre(QStringLiteral("01/01/80 00:00"));
+    etat.repertoireCible = QStringLiteral("c:\\SRC\\");
+    CopieFichiers(etat, rapporteur);
+
+    EXPECT_EQ(rapporteur.entrees, QStringList{"N° 1 : a.c"});
+    EXPECT_TRUE(rapporteur.messages.empty());
+    EXPECT_EQ(lecteurs.lit(QStringLiteral("C:\\SRC\\a.c")), "contenu");
+    EXPECT_EQ(contenuDe(lecteurs, Source), (QStringList{"@maj_c.dat", "a.c"}));
+    EXPECT_EQ(lecteurs.lit(FichierDate), "#2024-01-02 03:04:05#\r\n");
+}
+
+TEST(CopieFichiers, unEchecArreteLaCopieSansRienPerdre) {
+    LecteursTemporaires lecteurs;
+    for (const char* nom : {"a.c", "b.c", "c.c", "d.c"})
+        lecteurs.ecrit(joint(Source, QString::fromLatin1(nom)), nom, le(2001, 1, 1, 0, 0));
+    lecteurs.ecrit(FichierDate, "#1999-01-01 00:00:00#\r\n");
+    lecteurs.creeRepertoire(QStringLiteral("D:\\COPIE\\b.c"));
+    lecteurs.ecrit(QStringLiteral("D:\\COPIE\\c.c"), "ancienne copie");
+    definitHorloge([] { return le(2024, 1, 2, 3, 4, 5); });
+
+    RapporteurEnregistreur rapporteur;
+    EtatCopie etat = etatFenetre(QStringLiteral("01/01/99 00:00"));
+    CopieFichiers(etat, rapporteur);
+
+    const QStringList ordre = ordreDuRepertoire(Source).filter(QStringLiteral(".c"));
+    const QStringList avant = ordre.mid(0, ordre.indexOf("b.c"));
+    EXPECT_EQ(rapporteur.entrees, entreesAttendues(avant));
+    for (const QString& nom : ordre) {
+        const QString copie = joint(Copie, nom);
+        if (avant.contains(nom)) {
+            EXPECT_EQ(lecteurs.lit(copie), nom.toLatin1()) << nom.toStdString();
+        } else if (nom == "c.c") {
+            EXPECT_EQ(lecteurs.lit(copie), "ancienne copie");
+        } else if (nom != "b.c") {
+            EXPECT_FALSE(lecteurs.existe(copie)) << nom.toStdString();
+        }
+    }
+    ASSERT_EQ(rapporteur.messages.size(), 1u);
+    EXPECT_EQ(rapporteur.messages[0].icone, Icone::Critique);
+    EXPECT_EQ(rapporteur.messages[0].texte,
+              QStringLiteral(
+                  "La copie s'est arrêtée au fichier b.c ; les fichiers déjà copiés le restent et la date "
+                  "de dernière mise à jour n'a pas changé.\n"
+                  "Impossible d'écrire D:\\COPIE\\b.c : c'est un répertoire."));
+    EXPECT_EQ(lecteurs.lit(FichierDate), "#1999-01-01 00:00:00#\r\n");
+    EXPECT_EQ(etat.dateMAJ, QStringLiteral("01/01/99 00:00"));
+    QStringList restes = contenuDe(lecteurs, Copie);
+    restes.removeIf([&](const QString& nom) { return ordre.contains(nom); });
+    EXPECT_TRUE(restes.isEmpty()) << restes.join(' ').toStdString();
+    verifieProgrammeCourant();
+}
+
+TEST(CopieFichiers, unEchecAvantLaCopieLeDit) {
+    const struct {
+        const char* cas;
+        QString source;
+        QString cible;
+        QString dateMAJ;
+        QString message;
+    } cas[] = {
+        {"source absente", QStringLiteral("C:\\ABSENT"), Copie, QStringLiteral("01/01/80 00:00"),
+         QStringLiteral(
+             "Aucun fichier n'a été copié.\nImpossible d'ouvrir le répertoire C:\\ABSENT : fichier ou "
+             "répertoire introuvable")},
+        {"lecteur inconnu", QStringLiteral("Q:\\SRC"), Copie, QStringLiteral("01/01/80 00:00"),
+         QStringLiteral(
+             "Aucun fichier n'a été copié.\nImpossible d'ouvrir le répertoire Q:\\SRC : le lecteur q: "
+             "n'est pas prêt.")},
+        {"date illisible", Source, Copie, QStringLiteral("32/13/96 12:45"),
+         QStringLiteral(
+             "Aucun fichier n'a été copié.\nLa date de dernière mise à jour « 32/13/96 12:45 » n'est "
+             "pas une date valide (jj/mm/aa hh:mm).")},
+        {"copie absente", Source, QStringLiteral("D:\\ABSENT"), QStringLiteral("01/01/80 00:00"),
+         QStringLiteral(
+             "La copie s'est arrêtée au fichier a.c ; les fichiers déjà copiés le restent et la date de "
+             "dernière mise à jour n'a pas changé.\nImpossible d'écrire D:\\ABSENT\\a.c : fichier ou "
+             "répertoire introuvable")},
+    };
+    for (const auto& c : cas) {
+        LecteursTemporaires lecteurs;
+        lecteurs.ecrit(QStringLiteral("C:\\SRC\\a.c"), "a", le(2001, 1, 1, 0, 0));
+        lecteurs.creeRepertoire(Copie);
+        ASSERT_TRUE(changeLecteur(QLatin1Char('D')));
+
+        RapporteurEnregistreur rapporteur;
+        EtatCopie etat{c.source, c.cible, {"c"}, FichierDate, c.dateMAJ};
+        CopieFichiers(etat, rapporteur);
+
+        ASSERT_EQ(rapporteur.messages.size(), 1u) << c.cas;
+        EXPECT_EQ(rapporteur.messages[0].icone, Icone::Critique) << c.cas;
+        EXPECT_EQ(rapporteur.messages[0].texte, c.message) << c.cas;
+        EXPECT_TRUE(rapporteur.entrees.isEmpty()) << c.cas;
+        EXPECT_EQ(contenuDe(lecteurs, Copie), QStringList()) << c.cas;
+        EXPECT_FALSE(lecteurs.existe(FichierDate)) << c.cas;
+        EXPECT_EQ(etat.dateMAJ, c.dateMAJ) << c.cas;
+        verifieProgrammeCourant();
+    }
+}
+
+TEST(CopieFichiers, dateNonEcriteApresLaCopie) {
+    LecteursTemporaires lecteurs;
+    lecteurs.ecrit(QStringLiteral("C:\\SRC\\a.c"), "a", le(2001, 1, 1, 0, 0));
+    lecteurs.creeRepertoire(Copie);
+
+    RapporteurEnregistreur rapporteur;
+    EtatCopie etat = etatFenetre(QStringLiteral("01/01/99 00:00"));
+    etat.cheminFichierDate = QStringLiteral("C:\\NULLEPART\\@maj_c.dat");
+    CopieFichiers(etat, rapporteur);
+
+    EXPECT_EQ(rapporteur.entrees, QStringList{"N° 1 : a.c"});
+    ASSERT_EQ(rapporteur.messages.size(), 1u);
+    EXPECT_EQ(rapporteur.messages[0].icone, Icone::Exclamation);
+    EXPECT_EQ(rapporteur.messages[0].titre, QStringLiteral("Brivelle"));
+    EXPECT_EQ(rapporteur.messages[0].texte,
+              QStringLiteral("Erreur avec l'écriture du fichier de date de mise à jour"));
+    EXPECT_EQ(etat.dateMAJ, QStringLiteral("01/01/80 00:00"));
+    verifieProgrammeCourant();
+}
+
+} // namespace
+} // namespace brivelle
