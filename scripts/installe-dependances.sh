@@ -8,6 +8,8 @@ paquets=(
     libgtest-dev googletest
     xvfb xauth rsync
 )
+# The sanitizer and fuzzing pass builds with clang and its runtime.
+[ "${1:-}" = "--sanitizers" ] && paquets+=(clang-14 clang libclang-rt-14-dev)
 manquants=()
 for paquet in "${paquets[@]}"; do
     dpkg-query -W -f='${Status}' "$paquet" 2>/dev/null | grep -q "install ok installed" || manquants+=("$paquet")

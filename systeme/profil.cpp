@@ -127,7 +127,7 @@ void ecritUneCle(std::vector<Ligne>& lignes, const QString& section, const QStri
 
     // A last line without terminator gets one before anything follows it.
     if (!lignes.empty() && !lignes.back().octets.endsWith('\n'))
-        lignes.back().octets.append("\r\n");
+        lignes.back().octets.append(lignes.back().octets.endsWith('\r') ? "\n" : "\r\n");
     if (!finPremiereSection) {
         const QString entete = QLatin1Char('[') + section + QLatin1Char(']');
         lignes.push_back({entete.toUtf8() + "\r\n", entete});

@@ -88,6 +88,8 @@ INSTANTIATE_TEST_SUITE_P(
         CasEcriture{"ajouteLaSectionALaFin", "[Autre]\nX=y\n", {{"A", "1"}}, "[Autre]\nX=y\n[Initialisations]\r\nA=1\r\n"},
         CasEcriture{"derniereLigneSansFin", "[Autre]\r\nX=y", {{"A", "1"}},
                     "[Autre]\r\nX=y\r\n[Initialisations]\r\nA=1\r\n"},
+        CasEcriture{"derniereLigneFinieParCR", "[Initialisations]\r\nType sources=BAS\r", {{"B", "2"}},
+                    "[Initialisations]\r\nType sources=BAS\r\nB=2\r\n"},
         CasEcriture{"garbageConserve",
                     "\x01\xFF garbage\r\n[Initialisations]\r\n; note\r\nA=1\r\n",
                     {{"A", "2"}},
