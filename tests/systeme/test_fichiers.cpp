@@ -46,6 +46,7 @@ TEST_F(Fichiers, seulsLesFichiersOrdinairesSontEnumeres) {
     attendus.append(QStringLiteral("brut") + QChar(char16_t(0xDCE9)) + QStringLiteral(".c"));
     attendus.sort();
     EXPECT_EQ(tries, attendus);
+    ::unlink(src + "/brut\xE9.c"); // QTemporaryDir cannot remove a name that is not UTF-8
 }
 
 TEST_F(Fichiers, repertoireIntrouvableDitPourquoi) {
