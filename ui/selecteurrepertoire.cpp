@@ -46,6 +46,8 @@ SelecteurRepertoire::SelecteurRepertoire(QComboBox* lecteurs, QTreeWidget* reper
     repertoires_->setUniformRowHeights(true);
     repertoires_->setIndentation(12);
     repertoires_->header()->setStretchLastSection(true);
+    // The path down to the current directory is always open: no expand arrows.
+    repertoires_->setStyleSheet(QStringLiteral("QTreeView::branch { image: none; border-image: none; }"));
     texte_->setReadOnly(true);
     if (lecteurs_->accessibleName().isEmpty())
         lecteurs_->setAccessibleName(QStringLiteral("Lecteur"));

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "lecteurstemporaires.h"
+#include "rapporteurenregistreur.h"
+
+#include <QApplication>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <vector>
+
+namespace brivelle {
+
+// Records like its parent, and also whether a window was on screen when each message came, and lets a test
+// act while the copy run enters a file in the check list.
+class RapporteurEssai : public RapporteurEnregistreur {
+public:
+    using Rapporteur::message;
+    void message(Icone icone, const QString& titre, const QString& texte) override {
+        RapporteurEnregistreur::message(icone, titre, texte);
+        fenetreVisible.push_back(uneFenetreVisible());
+    }
+    void entreeControle(const QString& entree) override {
+        RapporteurEnregistreur::entreeControle(entree);
+        if (pendantEntree)
+            pendantEntree(entree);
+    }
+
+    static bool uneFenetreVisible() {
+        for (const QWidget* fenetre : QApplication::topLevelWidgets()) {
+            if (fenetre->isVisible())
+                return true;
+        }
+        return false;
+    }
+
+    std::vector<bool> fenetreVisible;
+    std::function<void(const QString&)> pendantEntree;
+};
+
+using ClesConfiguration = QList<QPair<QString, QString>>;
+
+// brivelle.ini in the program's directory (C:\BRIVELLE), section "Initialisations", in the system's encoding.
+inline void ecritConfiguration(const LecteursTemporaires& lecteurs, const ClesConfiguration& cles) {
+    QByteArray contenu = "[Initialisations]\r\n";
+    for (const auto& [cle, valeur] : cles)
+        contenu += (cle + QLatin1Char('=') + valeur).toUtf8() + "\r\n";
+    lecteurs.ecrit(QStringLiteral("C:\\BRIVELLE\\brivelle.ini"), contenu);
+}
+
+} // namespace brivelle

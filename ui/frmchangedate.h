@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QDialog>
+
+class QLineEdit;
+class QToolButton;
+
+namespace brivelle {
+
+// Lets the user type another floor date for the next run of the copy window that opened it; the update-date
+// file is not touched.
+class frmChangeDate : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmChangeDate(QWidget* parent = nullptr);
+
+    // The current floor date in long form ("dimanche 2 juin 1996 12:45").
+    void definitDateActuelle(const QString& texte);
+
+signals:
+    // The typed date exactly as shown, dd/mm/yy hh:mm.
+    void dateAcceptee(const QString& date);
+
+private:
+    void dateModifiee();
+    void accepteDate();
+
+    QLineEdit* txtDateTempsMAJ_ = nullptr;
+    QLineEdit* mskDateNouvelle_ = nullptr;
+    QToolButton* aniOK_ = nullptr;
+};
+
+} // namespace brivelle

@@ -1,0 +1,306 @@
+#include "frmcopie.h"
+
+#include "boutonimage.h"
+#include "frmchangedate.h"
+#include "ouvertureunique.h"
+
+#include "settings/configuration.h"
+#include "settings/datemaj.h"
+#include "settings/dateplancher.h"
+#include "settings/texte.h"
+#include "systeme/horloge.h"
+#include "systeme/lecteurs.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace brivelle {
+
+namespace {
+
+constexpr int Gauche = 1485 / 15;
+constexpr int Haut = 1470 / 15;
+constexpr int Largeur = 6330 / 15;
+constexpr int Hauteur = 5910 / 15;
+// Between two repaints of the check list while a run works: often enough to look alive, seldom enough
+// not to slow a copy of thousands of files.
+constexpr int IntervalleAffichage = 50;
+
+const QColor Gris(0xd4, 0xd4, 0xd4);
+
+QFrame* panneau(const QString& nom, QWidget* parent) {
+    auto* cadre = new QFrame(parent);
+    cadre->setObjectName(nom);
+    cadre->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    cadre->setLineWidth(2);
+    return cadre;
+}
+
+QLabel* etiquette(const QString& nom, const QString& texte, bool gras, Qt::Alignment alignement,
+                  QWidget* parent) {
+    auto* label = new QLabel(texte, parent);
+    label->setObjectName(nom);
+    label->setAlignment(alignement);
+    if (gras) {
+        QFont police = label->font();
+        police.setBold(true);
+        label->setFont(police);
+    }
+    return label;
+}
+
+QLineEdit* texteGris(const QString& nom, const QString& nomAccessible, QWidget* parent) {
+    auto* texte = new QLineEdit(parent);
+    texte->setObjectName(nom);
+    texte->setAccessibleName(nomAccessible);
+    texte->setReadOnly(true);
+    QPalette fond = texte->palette();
+    fond.setColor(QPalette::Base, Gris);
+    texte->setPalette(fond);
+    return texte;
+}
+
+// The locale's time with its seconds, without the time zone that Qt's long form adds.
+QString formatHeure() {
+    QString format = QLocale().timeFormat(QLocale::LongFormat);
+    format.remove(QRegularExpression(QStringLiteral("\\s*t+")));
+    return format.trimmed();
+}
+
+} // namespace
+
+// The copy run speaks through the window's rapporteur, and its check-list entries land in the list as they
+// come, with the list repainted now and then.
+class frmCopie::RapporteurCopie : public Rapporteur {
+public:
+    explicit RapporteurCopie(frmCopie& fenetre) : fenetre_(fenetre) {}
+    using Rapporteur::message;
+    void message(Icone icone, const QString& titre, const QString& texte) override {
+        fenetre_.rapporteur_.message(icone, titre, texte);
+    }
+    void pointeurOccupe(bool occupe) override { fenetre_.rapporteur_.pointeurOccupe(occupe); }
+    void entreeControle(const QString& entree) override {
+        fenetre_.ajouteEntree(entree);
+        fenetre_.rapporteur_.entreeControle(entree);
+        if (!affichage_.isValid() || affichage_.elapsed() >= IntervalleAffichage) {
+            fenetre_.lstControleCopie_->scrollToBottom();
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            affichage_.start();
+        }
+    }
+
+private:
+    frmCopie& fenetre_;
+    QElapsedTimer affichage_;
+};
+
+frmCopie::frmCopie(const QString& repertoireSource, const QString& repertoireCopie, Rapporteur& rapporteur,
+                   QWidget* parent)
+    : QDialog(parent), rapporteur_(rapporteur) {
+    construit();
+
+    const Configuration& config = configuration();
+    const TypeSource type = config.typeCourant;
+    etat_.extensionsCopieCourantes = config.extensionsCopie[type];
+    etat_.repertoireCible = NettoieTexte(config.repertoireDestination[type]);
+    etat_.repertoireSource = repertoireSource;
+    etat_.cheminFichierDate = joint(repertoireSource, description(type).fichierDate);
+
+    lblCopieDesFichiers_->setText(
+        QStringLiteral("Copie des fichiers %1 du répertoire").arg(description(type).etiquette));
+    txtRepertoireSource_->setText(repertoireSource);
+    txtRepertoireCopie_->setText(repertoireCopie);
+    lblDateMAJ_->setText(FormateDatePlancher(LitDateMAJ(etat_.cheminFichierDate, rapporteur_)));
+    afficheHeure();
+    tmrDateSysteme_->start();
+}
+
+frmCopie::~frmCopie() = default;
+
+void frmCopie::construit() {
+    chargeRessources();
+    setObjectName(QStringLiteral("frmCopie"));
+    setWindowTitle(QStringLiteral("Copie des fichiers sources"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setModal(false);
+
+    auto* ssPanel1 = panneau(QStringLiteral("SSPanel1"), this);
+    lblCopieDesFichiers_ =
+        etiquette(QStringLiteral("lblCopieDesFichiers"), QString(), false, Qt::AlignCenter, ssPanel1);
+    txtRepertoireSource_ =
+        texteGris(QStringLiteral("txtRépertoireSource"), QStringLiteral("Répertoire source"), ssPanel1);
+    auto* label2 = etiquette(QStringLiteral("Label2"), QStringLiteral("vers le répertoire"), false,
+                             Qt::AlignCenter, ssPanel1);
+    txtRepertoireCopie_ =
+        texteGris(QStringLiteral("txtRépertoireCopie"), QStringLiteral("Répertoire de copie"), ssPanel1);
+    auto* panneau1 = new QVBoxLayout(ssPanel1);
+    panneau1->addWidget(lblCopieDesFichiers_);
+    panneau1->addWidget(txtRepertoireSource_);
+    panneau1->addWidget(label2);
+    panneau1->addWidget(txtRepertoireCopie_);
+
+    auto* ssPanel2 = panneau(QStringLiteral("SSPanel2"), this);
+    auto* label3 = etiquette(QStringLiteral("Label3"), QStringLiteral("Date/Temps système"), true,
+                             Qt::AlignCenter, ssPanel2);
+    lblDateSysteme_ = etiquette(QStringLiteral("lblDateSystème"), QString(), true, Qt::AlignCenter, ssPanel2);
+    lblDateSysteme_->setAccessibleName(QStringLiteral("Date/Temps système"));
+    auto* panneau2 = new QVBoxLayout(ssPanel2);
+    panneau2->addWidget(label3);
+    panneau2->addWidget(lblDateSysteme_);
+
+    auto* ssPanel3 = panneau(QStringLiteral("SSPanel3"), this);
+    auto* label4 = etiquette(QStringLiteral("Label4"), QStringLiteral("Dernière mise à jour"), true,
+                             Qt::AlignCenter, ssPanel3);
+    lblDateMAJ_ = etiquette(QStringLiteral("lblDateMAJ"), QString(), true, Qt::AlignCenter, ssPanel3);
+    lblDateMAJ_->setAccessibleName(QStringLiteral("Dernière mise à jour"));
+    auto* panneau3 = new QVBoxLayout(ssPanel3);
+    panneau3->addWidget(label4);
+    panneau3->addWidget(lblDateMAJ_);
+
+    auto* ssPanel4 = panneau(QStringLiteral("SSPanel4"), this);
+    auto* label5 = etiquette(QStringLiteral("Label5"),
+                             QStringLiteral("Utilisez les boutons pour procéder, changer la date et quitter"),
+                             false, Qt::AlignCenter, ssPanel4);
+    label5->setWordWrap(true);
+    boutonOK_ = creeBoutonImage(QStringLiteral("AniPushButtonOK"), QStringLiteral("1001"),
+                                QStringLiteral("&OK"), QStringLiteral("OK"),
+                                QStringLiteral("Copier les fichiers modifiés depuis la dernière mise à jour"),
+                                ssPanel4);
+    boutonChangeDate_ =
+        creeBoutonImage(QStringLiteral("AniPushButtonChangeDate"), QStringLiteral("changedate"),
+                        QStringLiteral("Changer la &date"), QStringLiteral("Changer la date"),
+                        QStringLiteral("Choisir une autre date de dernière mise à jour"), ssPanel4);
+    boutonAnnuler_ = creeBoutonImage(QStringLiteral("AniPushButtonAnnuler"), QStringLiteral("annuler"),
+                                     QStringLiteral("&Annuler"), QStringLiteral("Annuler"),
+                                     QStringLiteral("Fermer cette fenêtre"), ssPanel4);
+    auto* boutons = new QHBoxLayout;
+    boutons->addStretch();
+    boutons->addWidget(boutonOK_);
+    boutons->addStretch();
+    boutons->addWidget(boutonChangeDate_);
+    boutons->addStretch();
+    boutons->addWidget(boutonAnnuler_);
+    boutons->addStretch();
+    auto* panneau4 = new QVBoxLayout(ssPanel4);
+    panneau4->addWidget(label5);
+    panneau4->addLayout(boutons);
+
+    auto* label1 = etiquette(QStringLiteral("Label1"), QStringLiteral("Controle de la copie :"), true,
+                             Qt::AlignLeft | Qt::AlignTop, this);
+    lstControleCopie_ = new QListWidget(this);
+    lstControleCopie_->setObjectName(QStringLiteral("lstControleCopie"));
+    lstControleCopie_->setAccessibleName(QStringLiteral("Controle de la copie"));
+    lstControleCopie_->setSortingEnabled(false);
+    QPalette fond = lstControleCopie_->palette();
+    fond.setColor(QPalette::Base, Gris);
+    lstControleCopie_->setPalette(fond);
+    label1->setBuddy(lstControleCopie_);
+
+    tmrDateSysteme_ = new QTimer(this);
+    tmrDateSysteme_->setObjectName(QStringLiteral("tmrDateSystème"));
+    tmrDateSysteme_->setInterval(100);
+    connect(tmrDateSysteme_, &QTimer::timeout, this, &frmCopie::afficheHeure);
+
+    auto* dates = new QHBoxLayout;
+    dates->addWidget(ssPanel2, 1);
+    dates->addWidget(ssPanel3, 1);
+    auto* controle = new QHBoxLayout;
+    controle->addWidget(label1, 0, Qt::AlignTop);
+    controle->addWidget(lstControleCopie_, 1);
+    auto* principal = new QVBoxLayout(this);
+    principal->addWidget(ssPanel1);
+    principal->addLayout(dates);
+    principal->addWidget(ssPanel4);
+    principal->addLayout(controle, 1);
+
+    connect(boutonOK_, &QToolButton::clicked, this, &frmCopie::CopieFichiers);
+    connect(boutonChangeDate_, &QToolButton::clicked, this, &frmCopie::ouvreChangeDate);
+    connect(boutonAnnuler_, &QToolButton::clicked, this, &frmCopie::close);
+
+    setFixedSize(QSize(Largeur, Hauteur).expandedTo(minimumSizeHint()));
+    move(Gauche, Haut);
+}
+
+QString frmCopie::dateMAJ() const {
+    return lblDateMAJ_->text();
+}
+
+void frmCopie::definitDateMAJ(const QString& date) {
+    lblDateMAJ_->setText(date);
+}
+
+void frmCopie::afficheHeure() {
+    const QDateTime instant = maintenant();
+    const QLocale locale;
+    lblDateSysteme_->setText(locale.toString(instant.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
+                             locale.toString(instant.time(), formatHeure()));
+}
+
+void frmCopie::ajouteEntree(const QString& entree) {
+    lstControleCopie_->addItem(entree);
+}
+
+void frmCopie::CopieFichiers() {
+    if (enCours_)
+        return;
+    enCours_ = true;
+    for (QToolButton* bouton : {boutonOK_, boutonChangeDate_, boutonAnnuler_})
+        bouton->setEnabled(false);
+    rapporteur_.pointeurOccupe(true);
+
+    etat_.dateMAJ = dateMAJ();
+    RapporteurCopie rapporteurCopie(*this);
+    brivelle::CopieFichiers(etat_, rapporteurCopie);
+    lblDateMAJ_->setText(etat_.dateMAJ);
+    lstControleCopie_->scrollToBottom();
+
+    rapporteur_.pointeurOccupe(false);
+    for (QToolButton* bouton : {boutonOK_, boutonChangeDate_, boutonAnnuler_})
+        bouton->setEnabled(true);
+    enCours_ = false;
+}
+
+void frmCopie::ouvreChangeDate() {
+    frmChangeDate* dialogue = ouvreUneFois(changeDate_, [this] {
+        auto* nouveau = new frmChangeDate(this);
+        connect(nouveau, &frmChangeDate::dateAcceptee, this, &frmCopie::definitDateMAJ);
+        return nouveau;
+    });
+    QString longue;
+    if (const std::optional<QDateTime> date = LitDatePlancher(dateMAJ())) {
+        longue = QLocale().toString(date->date(), QLocale::LongFormat) + QLatin1Char(' ') +
+                 date->toString(QStringLiteral("hh:mm"));
+    }
+    dialogue->definitDateActuelle(longue);
+}
+
+// A run must finish: stopping it half-way would leave the floor date behind the files already copied.
+void frmCopie::reject() {
+    if (enCours_)
+        return;
+    if (changeDate_)
+        changeDate_->close();
+    QDialog::reject();
+}
+
+void frmCopie::closeEvent(QCloseEvent* evenement) {
+    if (enCours_) {
+        evenement->ignore();
+        return;
+    }
+    QDialog::closeEvent(evenement);
+}
+
+} // namespace brivelle

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "operations/copie.h"
+#include "systeme/rapporteur.h"
+
+#include <QDialog>
+#include <QPointer>
+
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QTimer;
+class QToolButton;
+
+namespace brivelle {
+
+class frmChangeDate;
+
+// Where the incremental copy runs: from where to where, the clock, the floor date and the check list.
+class frmCopie : public QDialog {
+    Q_OBJECT
+public:
+    // Captures the current kind's settings and the two directories once; the floor date is read here, so
+    // that what the update-date file has to say is said before the window appears.
+    frmCopie(const QString& repertoireSource, const QString& repertoireCopie, Rapporteur& rapporteur,
+             QWidget* parent = nullptr);
+    ~frmCopie() override;
+
+    // "Dernière mise à jour": the floor of the next run, dd/mm/yy hh:mm.
+    QString dateMAJ() const;
+    void definitDateMAJ(const QString& date);
+    bool copieEnCours() const { return enCours_; }
+
+public slots:
+    void CopieFichiers();
+    void ouvreChangeDate();
+    void reject() override;
+
+protected:
+    void closeEvent(QCloseEvent* evenement) override;
+
+private:
+    void construit();
+    void afficheHeure();
+    void ajouteEntree(const QString& entree);
+
+    class RapporteurCopie;
+    Rapporteur& rapporteur_;
+    EtatCopie etat_;
+    bool enCours_ = false;
+    QLabel* lblCopieDesFichiers_ = nullptr;
+    QLineEdit* txtRepertoireSource_ = nullptr;
+    QLineEdit* txtRepertoireCopie_ = nullptr;
+    QLabel* lblDateSysteme_ = nullptr;
+    QLabel* lblDateMAJ_ = nullptr;
+    QListWidget* lstControleCopie_ = nullptr;
+    QToolButton* boutonOK_ = nullptr;
+    QToolButton* boutonChangeDate_ = nullptr;
+    QToolButton* boutonAnnuler_ = nullptr;
+    QTimer* tmrDateSysteme_ = nullptr;
+    QPointer<frmChangeDate> changeDate_;
+};
+
+} // namespace brivelle

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "settings/typesource.h"
+#include "systeme/rapporteur.h"
+#include "systeme/resultat.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <array>
+
+class QLabel;
+class QLineEdit;
+class QRadioButton;
+class QToolButton;
+
+namespace brivelle {
+
+class SelecteurRepertoire;
+class frmCopie;
+
+// The program's home: the kind of sources, the directory to process and the six commands.
+class frmMain : public QWidget {
+    Q_OBJECT
+public:
+    // Every window opened from here says what it has to say through the same rapporteur.
+    explicit frmMain(Rapporteur& rapporteur, QWidget* parent = nullptr);
+    ~frmMain() override;
+
+    // Centres the window, loads the settings (the first-run message comes here, before any window) and
+    // positions on the current kind. On failure the fatal message has been shown and the window must not be:
+    // the program ends.
+    bool demarre();
+
+    // The option buttons' handler: the kind becomes current, and the window shows its copy directory and
+    // moves the picker onto its source directory. A directory or drive that cannot be reached leaves the
+    // picker where it was; the reason is returned and shown in the status line.
+    Resultat SelectionneType(TypeSource type);
+    // Checks the kind's option button, which runs SelectionneType: where the configuration window puts the
+    // main window after its settings are accepted.
+    Resultat positionneSurType(TypeSource type);
+
+    QString repertoireSelectionne() const;
+    QString repertoireCopie() const;
+    Rapporteur& rapporteur() const { return rapporteur_; }
+    SelecteurRepertoire& selecteur() const { return *selecteur_; }
+
+protected:
+    void closeEvent(QCloseEvent* evenement) override;
+
+private slots:
+    void ecritListe();
+    void ouvreCopie();
+    // Config, Aide and Au sujet: their windows are opened here with ouvreUneFois (ouvertureunique.h).
+    void ouvreConfiguration();
+    void ouvreAide();
+    void ouvreAuSujet();
+    void sortie();
+
+private:
+    void construit();
+    void CentreFenetre();
+    void afficheEtat(const QString& texte);
+
+    Rapporteur& rapporteur_;
+    std::array<QRadioButton*, 4> options_{};
+    QLineEdit* txtRepertoireCopie_ = nullptr;
+    QLineEdit* txtRepertoireSelectionne_ = nullptr;
+    QLabel* lblEtat_ = nullptr;
+    SelecteurRepertoire* selecteur_ = nullptr;
+    QPointer<frmCopie> copie_;
+};
+
+} // namespace brivelle

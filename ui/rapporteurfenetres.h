@@ -1,0 +1,20 @@
+#pragma once
+
+#include "systeme/rapporteur.h"
+
+namespace brivelle {
+
+// What the program says, shown to the user: modal message boxes over the active window, and the busy pointer
+// over the whole application. The check list belongs to the copy window, which adds it on top of this.
+class RapporteurFenetres : public Rapporteur {
+public:
+    using Rapporteur::message;
+    void message(Icone icone, const QString& titre, const QString& texte) override;
+    void pointeurOccupe(bool occupe) override;
+    void entreeControle(const QString&) override {}
+
+private:
+    int occupe_ = 0;
+};
+
+} // namespace brivelle
