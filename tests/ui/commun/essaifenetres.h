@@ -7,6 +7,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -21,7 +22,7 @@ public:
     using Rapporteur::message;
     void message(Icone icone, const QString& titre, const QString& texte) override {
         RapporteurEnregistreur::message(icone, titre, texte);
-        fenetreVisible.push_back(uneFenetreVisible());
+        fenetresVisibles.push_back(nomsFenetresVisibles());
     }
     void entreeControle(const QString& entree) override {
         RapporteurEnregistreur::entreeControle(entree);
@@ -29,15 +30,17 @@ public:
             pendantEntree(entree);
     }
 
-    static bool uneFenetreVisible() {
+    static QStringList nomsFenetresVisibles() {
+        QStringList noms;
         for (const QWidget* fenetre : QApplication::topLevelWidgets()) {
             if (fenetre->isVisible())
-                return true;
+                noms.append(fenetre->objectName());
         }
-        return false;
+        return noms;
     }
 
-    std::vector<bool> fenetreVisible;
+    // The object names of the windows on screen when each message came.
+    std::vector<QStringList> fenetresVisibles;
     std::function<void(const QString&)> pendantEntree;
 };
 

@@ -1,0 +1,271 @@
+#include "essaifenetres.h"
+#include "frmmain.h"
+#include "selecteurrepertoire.h"
+
+#include "settings/configuration.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <memory>
+
+using namespace brivelle;
+
+namespace {
+
+const QString MessageErreur = QStringLiteral("Il y a des erreurs dans BRIVELLE.INI. Ce peut être des erreurs "
+                                             "de syntaxe, des répertoires inexistants ou "
+                                             "des extensions mal écrites. Vous devez corriger les erreurs "
+                                             "dans se fichier ou le supprimer complètement et "
+                                             "relancer le programme.");
+
+QTreeWidgetItem* entree(QTreeWidget* liste, const QString& texte) {
+    for (QTreeWidgetItemIterator it(liste); *it; ++it) {
+        if ((*it)->text(0) == texte)
+            return *it;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class tst_frmMain : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() {
+        lecteurs_ = std::make_unique<LecteursTemporaires>();
+        rapporteur_ = RapporteurEssai();
+    }
+    void cleanup() {
+        fenetre_.reset();
+        lecteurs_.reset();
+    }
+
+    void premierLancement() {
+        QVERIFY(demarre());
+
+        QCOMPARE(rapporteur_.messages.size(), std::size_t(1));
+        QCOMPARE(rapporteur_.messages[0].icone, Icone::Exclamation);
+        QCOMPARE(rapporteur_.messages[0].titre, QStringLiteral("Brivelle"));
+        QVERIFY(rapporteur_.messages[0].texte.startsWith(
+            QStringLiteral("Le fichier d'initialisation n'existe pas")));
+        QCOMPARE(rapporteur_.fenetresVisibles, std::vector<QStringList>{QStringList()});
+        QVERIFY(lecteurs_->existe(QStringLiteral("C:\\BRIVELLE\\brivelle.ini")));
+
+        QVERIFY(enfant<QRadioButton>("optTypeSourceC")->isChecked());
+        QCOMPARE(enfant<QLineEdit>("txtRépertoireCopie")->text(), QStringLiteral("c:\\"));
+        QCOMPARE(enfant<QLineEdit>("txtRépertoireSélectionné")->text(), QStringLiteral("C:\\"));
+
+        // The file now exists: the next start says nothing.
+        rapporteur_ = RapporteurEssai();
+        reinitialiseConfiguration();
+        QVERIFY(demarre());
+        QVERIFY(rapporteur_.messages.empty());
+    }
+
+    void erreurAuDemarrage_data() {
+        QTest::addColumn<ClesConfiguration>("cles");
+        QTest::newRow("répertoire source absent")
+            << ClesConfiguration{{"Répertoire sources C", "C:\\ABSENT"}};
+        QTest::newRow("lecteur inconnu") << ClesConfiguration{{"Répertoire sources C", "E:\\SRC"}};
+        QTest::newRow("type par défaut Pascal, son répertoire absent")
+            << ClesConfiguration{{"Type sources", "PAS"}, {"Répertoire sources PAS", "D:\\RIEN"}};
+    }
+    void erreurAuDemarrage() {
+        QFETCH(ClesConfiguration, cles);
+        ecritConfiguration(*lecteurs_, cles);
+
+        QVERIFY(!demarre());
+
+        QCOMPARE(rapporteur_.messages.size(), std::size_t(1));
+        QCOMPARE(rapporteur_.messages[0].icone, Icone::Critique);
+        QCOMPARE(rapporteur_.messages[0].titre, QStringLiteral("ERREUR dans Brivelle"));
+        QCOMPARE(rapporteur_.messages[0].texte, MessageErreur);
+        QCOMPARE(rapporteur_.fenetresVisibles, std::vector<QStringList>{QStringList()});
+        QCOMPARE(RapporteurEssai::nomsFenetresVisibles(), QStringList());
+    }
+
+    void leTypeParDefautEstCeluiDuFichier() {
+        lecteurs_->creeRepertoire(QStringLiteral("D:\\ASM\\src"));
+        ecritConfiguration(*lecteurs_, {{"Type sources", "ASM "},
+                                        {"Répertoire sources ASM", "D:\\ASM\\src"},
+                                        {"Répertoire destination ASM", "D:\\IMPRIM"}});
+        QVERIFY(demarre());
+        QVERIFY(rapporteur_.messages.empty());
+        QVERIFY(enfant<QRadioButton>("optTypesourceASM")->isChecked());
+        QCOMPARE(enfant<QLineEdit>("txtRépertoireCopie")->text(), QStringLiteral("D:\\IMPRIM"));
+        QCOMPARE(enfant<QLineEdit>("txtRépertoireSélectionné")->text(), QStringLiteral("D:\\ASM\\src"));
+    }
+
+    void basicPuisListeEcritLaListeBasic() {
+        lecteurs_->ecrit(QStringLiteral("C:\\SRC\\BAS\\menu.bas"), "10 PRINT\r\n");
+        lecteurs_->ecrit(QStringLiteral("C:\\SRC\\BAS\\fenetre.frm"), "VERSION 4.00\r\n");
+        lecteurs_->ecrit(QStringLiteral("C:\\SRC\\BAS\\lisez.txt"), "?");
+        lecteurs_->creeRepertoire(QStringLiteral("D:\\IMPRIM\\BAS"));
+        lecteurs_->creeRepertoire(QStringLiteral("D:\\IMPRIM\\C"));
+        ecritConfiguration(*lecteurs_, {{"Répertoire sources BAS", "C:\\SRC\\BAS"},
+                                        {"Répertoire destination BAS", "D:\\IMPRIM\\BAS"},
+                                        {"Répertoire destination C", "D:\\IMPRIM\\C"}});
+        QVERIFY(demarre());
+        montre();
+
+        cocheOption(enfant<QRadioButton>("optTypesourceBAS"));
+        QCOMPARE(enfant<QLineEdit>("txtRépertoireCopie")->text(), QStringLiteral("D:\\IMPRIM\\BAS"));
+        QCOMPARE(enfant<QLineEdit>("txtRépertoireSélectionné")->text(), QStringLiteral("C:\\SRC\\BAS"));
+        QTest::mouseClick(enfant<QToolButton>("AniPushButtonListe"), Qt::LeftButton);
+
+        const QByteArray liste = lecteurs_->lit(QStringLiteral("D:\\IMPRIM\\BAS\\@lst_bas.doc"));
+        QVERIFY(liste.startsWith("     Fichiers du répertoire C:\\SRC\\BAS\r\n"));
+        QVERIFY(liste.contains("fenetre.frm"));
+        QVERIFY(liste.contains("menu.bas"));
+        QVERIFY(!liste.contains("lisez.txt"));
+        QVERIFY(!lecteurs_->existe(QStringLiteral("D:\\IMPRIM\\C\\@lst_c.doc")));
+        QCOMPARE(rapporteur_.messages.size(), std::size_t(1));
+        QCOMPARE(rapporteur_.messages[0].icone, Icone::Information);
+        QCOMPARE(rapporteur_.messages[0].texte,
+                 QStringLiteral(
+                     "Le fichier de liste @lst_bas.doc a été écrit dans le répertoire D:\\IMPRIM\\BAS"));
+        QCOMPARE(rapporteur_.pointeurs, (std::vector<bool>{true, false}));
+    }
+
+    void lesRaccourcisChoisissentLeType_data() {
+        QTest::addColumn<int>("touche");
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<TypeSource>("type");
+        QTest::newRow("Alt+P") << int(Qt::Key_P) << "optTypesourcePAS" << TypeSource::PAS;
+        QTest::newRow("Alt+A") << int(Qt::Key_A) << "optTypesourceASM" << TypeSource::ASM;
+        QTest::newRow("Alt+B") << int(Qt::Key_B) << "optTypesourceBAS" << TypeSource::BAS;
+    }
+    void lesRaccourcisChoisissentLeType() {
+        QFETCH(int, touche);
+        QFETCH(QString, option);
+        QFETCH(TypeSource, type);
+        ecritConfiguration(*lecteurs_, {});
+        QVERIFY(demarre());
+        montre();
+        // Through the window, as the system delivers keys, so that accelerators are seen.
+        QTest::keyClick(fenetre_->windowHandle(), Qt::Key(touche), Qt::AltModifier);
+        QTRY_VERIFY(enfant<QRadioButton>(option.toUtf8().constData())->isChecked());
+        QCOMPARE(configuration().typeCourant, type);
+    }
+
+    void unSousRepertoireParcouruEstCeluiDeLaListe() {
+        lecteurs_->ecrit(QStringLiteral("C:\\SRC\\haut.c"), "int h;\n");
+        lecteurs_->ecrit(QStringLiteral("C:\\SRC\\prog\\bas.c"), "int b;\n");
+        lecteurs_->creeRepertoire(QStringLiteral("D:\\IMPRIM"));
+        ecritConfiguration(*lecteurs_,
+                           {{"Répertoire sources C", "C:\\SRC"}, {"Répertoire destination C", "D:\\IMPRIM"}});
+        QVERIFY(demarre());
+        montre();
+
+        auto* repertoires = enfant<QTreeWidget>("dirFichierSource");
+        QTreeWidgetItem* prog = entree(repertoires, QStringLiteral("prog"));
+        QVERIFY(prog);
+        repertoires->setFocus();
+        repertoires->setCurrentItem(prog);
+        QTest::keyClick(repertoires, Qt::Key_Return);
+        QCOMPARE(enfant<QLineEdit>("txtRépertoireSélectionné")->text(), QStringLiteral("C:\\SRC\\prog"));
+        QCOMPARE(enfant<QLineEdit>("txtRépertoireCopie")->text(), QStringLiteral("D:\\IMPRIM"));
+
+        QTest::mouseClick(enfant<QToolButton>("AniPushButtonListe"), Qt::LeftButton);
+        const QByteArray liste = lecteurs_->lit(QStringLiteral("D:\\IMPRIM\\@lst_c.doc"));
+        QVERIFY(liste.startsWith("     Fichiers du répertoire C:\\SRC\\prog\r\n"));
+        QVERIFY(liste.contains("bas.c"));
+        QVERIFY(!liste.contains("haut.c"));
+    }
+
+    // A kind whose directory has gone is said in the status line, without a box; the picker stays.
+    void unTypeInaccessibleLaisseLeSelecteurEnPlace() {
+        lecteurs_->creeRepertoire(QStringLiteral("C:\\SRC"));
+        ecritConfiguration(*lecteurs_,
+                           {{"Répertoire sources C", "C:\\SRC"}, {"Répertoire sources PAS", "C:\\PARTI"}});
+        QVERIFY(demarre());
+        montre();
+
+        cocheOption(enfant<QRadioButton>("optTypesourcePAS"));
+
+        QCOMPARE(enfant<QLineEdit>("txtRépertoireSélectionné")->text(), QStringLiteral("C:\\SRC"));
+        QVERIFY(enfant<QLabel>("lblEtat")->text().contains(QStringLiteral("C:\\PARTI")));
+        QVERIFY(rapporteur_.messages.empty());
+
+        // Back on a kind that can be reached, the status line empties.
+        cocheOption(enfant<QRadioButton>("optTypeSourceC"));
+        QCOMPARE(enfant<QLabel>("lblEtat")->text(), QString());
+    }
+
+    // Where the configuration window puts the main window after its settings are accepted.
+    void positionneSurTypeSuitLesReglages() {
+        lecteurs_->creeRepertoire(QStringLiteral("C:\\PAS\\src"));
+        ecritConfiguration(*lecteurs_, {});
+        QVERIFY(demarre());
+        Configuration& config = configuration();
+        config.repertoireSource[TypeSource::PAS] = QStringLiteral("C:\\PAS\\src");
+        config.repertoireDestination[TypeSource::PAS] = QStringLiteral("D:\\");
+
+        QVERIFY(fenetre_->positionneSurType(TypeSource::PAS).reussi());
+
+        QCOMPARE(config.typeCourant, TypeSource::PAS);
+        QVERIFY(enfant<QRadioButton>("optTypesourcePAS")->isChecked());
+        QCOMPARE(enfant<QLineEdit>("txtRépertoireCopie")->text(), QStringLiteral("D:\\"));
+        QCOMPARE(enfant<QLineEdit>("txtRépertoireSélectionné")->text(), QStringLiteral("C:\\PAS\\src"));
+    }
+
+    void chaqueCommandeAUnNomAccessible() {
+        ecritConfiguration(*lecteurs_, {});
+        QVERIFY(demarre());
+        montre();
+        const QList<QPair<QString, QString>> commandes = {
+            {"AniPushButtonListe", "Liste"},      {"AniPushButtonCopie", "Copie"},
+            {"AniPushButtonConfig", "Config"},    {"AniPushButtonAide", "Aide"},
+            {"AniPushButtonAuSujet", "Au sujet"}, {"AniPushButtonSortie", "Sortie"}};
+        int hautPrecedent = -1;
+        for (const auto& [nom, commande] : commandes) {
+            auto* bouton = enfant<QToolButton>(nom.toUtf8().constData());
+            QCOMPARE(bouton->accessibleName(), commande);
+            QVERIFY(!bouton->icon().isNull());
+            QVERIFY2(bouton->y() > hautPrecedent, qPrintable(nom)); // top to bottom in this order
+            hautPrecedent = bouton->y();
+        }
+    }
+
+    void sortieFermeLaFenetre() {
+        ecritConfiguration(*lecteurs_, {});
+        QVERIFY(demarre());
+        montre();
+        QTest::mouseClick(enfant<QToolButton>("AniPushButtonSortie"), Qt::LeftButton);
+        QVERIFY(!fenetre_->isVisible());
+    }
+
+private:
+    // On its round button, where a click checks it.
+    static void cocheOption(QRadioButton* option) {
+        QTest::mouseClick(option, Qt::LeftButton, {}, QPoint(option->height() / 2, option->height() / 2));
+    }
+    bool demarre() {
+        fenetre_ = std::make_unique<frmMain>(rapporteur_);
+        return fenetre_->demarre();
+    }
+    void montre() {
+        fenetre_->show();
+        QApplication::setActiveWindow(fenetre_.get());
+        QVERIFY(QTest::qWaitForWindowActive(fenetre_.get()));
+    }
+    template <typename T> T* enfant(const char* nom) {
+        T* trouve = fenetre_->findChild<T*>(QString::fromUtf8(nom));
+        if (!trouve)
+            qFatal("contrôle introuvable : %s", nom);
+        return trouve;
+    }
+
+    std::unique_ptr<LecteursTemporaires> lecteurs_;
+    RapporteurEssai rapporteur_;
+    std::unique_ptr<frmMain> fenetre_;
+};
+
+QTEST_MAIN(tst_frmMain)
+#include "tst_frmmain.moc"
