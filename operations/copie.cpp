@@ -49,9 +49,15 @@ void CopieFichiers(EtatCopie& etat, Rapporteur& rapporteur) {
         return;
     }
 
+    // Both directories are opened once: a name is then found without resolving a path again.
+    const Valeur<Dossier> source = Dossier::courant();
+    const Valeur<Dossier> cible = Dossier::ouvre(etat.repertoireCible);
     for (qsizetype k = 0; k < selection.size(); ++k) {
         const QString& nom = selection.at(k);
-        if (const Resultat copie = copieFichier(nom, joint(etat.repertoireCible, nom)); !copie) {
+        const Resultat copie = !source  ? Resultat::echec(source.raison())
+                               : !cible ? Resultat::echec(cible.raison())
+                                        : source->copie(nom, *cible);
+        if (!copie) {
             // The floor stays where it was, so that the next run copies again what this one left.
             rapporteur.message(
                 Icone::Critique,

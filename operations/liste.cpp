@@ -52,9 +52,12 @@ void EcritListe(TypeSource type, const QString& repertoireSource, const QString&
 
     // The whole text is made before the file is touched, so a file that cannot be read leaves the old
     // listing as it was.
+    const Valeur<Dossier> dossier = Dossier::courant();
+    if (!dossier)
+        return echoue(dossier.raison());
     TexteListe texte(repertoireSource);
     for (const QString& nom : std::as_const(selection)) {
-        const Valeur<InfoFichier> info = infoFichier(nom);
+        const Valeur<InfoFichier> info = dossier->info(nom);
         if (!info)
             return echoue(info.raison());
         texte.ajouteFichier(nom, *info);

@@ -28,6 +28,7 @@ QStringList SelectionneFichiers(const QStringList& noms, const ListeExtensions& 
     const bool avecPlancher = plancher.has_value();
     const qint64 limite = avecPlancher ? plancher->toSecsSinceEpoch() : 0;
 
+    const Valeur<Dossier> dossier = avecPlancher ? Dossier::courant() : Valeur<Dossier>(Resultat::echec({}));
     QStringList selection;
     for (const QString& nom : noms) {
         const int fois = occurrences.value(ExtensionDe(nom).toUpper());
@@ -35,7 +36,7 @@ QStringList SelectionneFichiers(const QStringList& noms, const ListeExtensions& 
             continue;
         // The date is read only for a name the extensions keep: the result is the same, with fewer reads.
         if (avecPlancher) {
-            const Valeur<InfoFichier> info = infoFichier(nom);
+            const Valeur<InfoFichier> info = dossier ? dossier->info(nom) : infoFichier(nom);
             if (!info || info->modification <= limite)
                 continue;
         }

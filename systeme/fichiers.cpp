@@ -4,6 +4,7 @@
 #include "systeme/nomsnatifs.h"
 
 #include <QHash>
+#include <QRandomGenerator>
 
 #include <cerrno>
 #include <climits>
@@ -417,6 +418,114 @@ Resultat creeRepertoire(const QString& chemin) {
         return Resultat::echec(
             QStringLiteral("Impossible de créer le répertoire %1 : %2").arg(chemin, raisonSysteme(errno)));
     }
+    return Resultat::succes();
+}
+
+Dossier::Dossier(int fd, QString chemin) : fd_(fd), chemin_(std::move(chemin)) {}
+
+Dossier::Dossier(Dossier&& autre) noexcept : fd_(autre.fd_), chemin_(std::move(autre.chemin_)) {
+    autre.fd_ = -1;
+}
+
+Dossier::~Dossier() {
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+Valeur<Dossier> Dossier::courant() {
+    return ouvre(repertoireCourant());
+}
+
+Valeur<Dossier> Dossier::ouvre(const QString& chemin) {
+    const std::optional<QByteArray> natif = cheminNatif(chemin);
+    if (!natif)
+        return echecChemin(chemin);
+    const int fd = ::open(natif->constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        return Resultat::echec(
+            QStringLiteral("Impossible d'ouvrir le répertoire %1 : %2").arg(chemin, raisonSysteme(errno)));
+    }
+    return Dossier(fd, chemin);
+}
+
+Valeur<InfoFichier> Dossier::info(const QString& nom) const {
+    struct stat s;
+    if (::fstatat(fd_, versNatif(nom).constData(), &s, 0) != 0) {
+        return Resultat::echec(QStringLiteral("Impossible de lire les attributs de %1 : %2")
+                                   .arg(joint(chemin_, nom), raisonSysteme(errno)));
+    }
+    return InfoFichier{qint64(s.st_size), qint64(s.st_mtim.tv_sec)};
+}
+
+Resultat Dossier::copie(const QString& nom, const Dossier& cible) const {
+    const QByteArray natif = versNatif(nom);
+    const auto echecLecture = [&](int erreur) {
+        return Resultat::echec(
+            QStringLiteral("Impossible de lire %1 : %2").arg(joint(chemin_, nom), raisonSysteme(erreur)));
+    };
+    const auto echecEcriture = [&](int erreur) {
+        return Resultat::echec(QStringLiteral("Impossible d'écrire %1 : %2")
+                                   .arg(joint(cible.chemin_, nom), raisonSysteme(erreur)));
+    };
+
+    Descripteur entree(::openat(fd_, natif.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    struct stat s;
+    if (!entree.valide() || ::fstat(entree.get(), &s) != 0)
+        return echecLecture(errno);
+    if (!S_ISREG(s.st_mode)) {
+        return Resultat::echec(
+            QStringLiteral("Impossible de lire %1 : ce n'est pas un fichier.").arg(joint(chemin_, nom)));
+    }
+
+    mode_t mode = 0666 & ~masqueCreation();
+    struct stat existant;
+    if (::fstatat(cible.fd_, natif.constData(), &existant, AT_SYMLINK_NOFOLLOW) == 0) {
+        // A link is replaced through its target, which the path-based copy knows how to find.
+        if (S_ISLNK(existant.st_mode))
+            return copieFichier(joint(chemin_, nom), joint(cible.chemin_, nom));
+        if (existant.st_dev == s.st_dev && existant.st_ino == s.st_ino)
+            return Resultat::succes();
+        if (S_ISDIR(existant.st_mode)) {
+            return Resultat::echec(QStringLiteral("Impossible d'écrire %1 : c'est un répertoire.")
+                                       .arg(joint(cible.chemin_, nom)));
+        }
+        if (::faccessat(cible.fd_, natif.constData(), W_OK, AT_EACCESS) != 0)
+            return echecEcriture(errno);
+        mode = existant.st_mode & 07777;
+    } else if (errno != ENOENT) {
+        return echecEcriture(errno);
+    }
+
+    // A temporary name of the target directory that becomes the file by rename, or disappears.
+    QByteArray temporaire;
+    int fd = -1;
+    for (int essai = 0; fd < 0 && essai < 100; ++essai) {
+        temporaire = ".~brivelle-" + QByteArray::number(QRandomGenerator::global()->generate(), 36);
+        fd = ::openat(cible.fd_, temporaire.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (fd < 0 && errno != EEXIST)
+            return echecEcriture(errno);
+    }
+    if (fd < 0)
+        return echecEcriture(EEXIST);
+    Descripteur sortie(fd);
+    const auto abandonne = [&](Resultat echec) {
+        ::unlinkat(cible.fd_, temporaire.constData(), 0);
+        return echec;
+    };
+
+    int erreur = 0;
+    bool erreurLecture = false;
+    if (!copieContenu(entree.get(), sortie.get(), erreur, erreurLecture))
+        return abandonne(erreurLecture ? echecLecture(erreur) : echecEcriture(erreur));
+    const timespec dates[2] = {s.st_atim, s.st_mtim};
+    // The creation mask may have taken bits that the replaced file had.
+    if (::futimens(sortie.get(), dates) != 0 ||
+        ((mode & masqueCreation()) != 0 && ::fchmod(sortie.get(), mode) != 0))
+        return abandonne(echecEcriture(errno));
+    if (!sortie.ferme())
+        return abandonne(echecEcriture(errno));
+    if (::renameat(cible.fd_, temporaire.constData(), cible.fd_, natif.constData()) != 0)
+        return abandonne(echecEcriture(errno));
     return Resultat::succes();
 }
 

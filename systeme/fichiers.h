@@ -39,4 +39,28 @@ Resultat ecritFichier(const QString& chemin, const QByteArray& contenu);
 Resultat copieFichier(const QString& source, const QString& destination);
 Resultat creeRepertoire(const QString& chemin);
 
+// A directory held open for work on many of its names: each name is found from the open directory instead
+// of resolving the whole path again, and is taken whole (on Linux a name may hold "\\" or ":", which a
+// drive-form path would split). Messages name the files in drive form, as the calls above do.
+class Dossier {
+public:
+    // The current directory of the current drive.
+    static Valeur<Dossier> courant();
+    static Valeur<Dossier> ouvre(const QString& chemin);
+    Dossier(Dossier&& autre) noexcept;
+    Dossier& operator=(Dossier&&) = delete;
+    Dossier(const Dossier&) = delete;
+    ~Dossier();
+
+    Valeur<InfoFichier> info(const QString& nom) const;
+    // copieFichier of a name of this directory to the same name in another one: same checks, same
+    // replacement whole or not at all, same kept time.
+    Resultat copie(const QString& nom, const Dossier& cible) const;
+
+private:
+    Dossier(int fd, QString chemin);
+    int fd_;
+    QString chemin_;
+};
+
 } // namespace brivelle

@@ -9,9 +9,13 @@
 #include "systeme/lecteurs.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace brivelle {
 namespace {
@@ -221,8 +225,8 @@ TEST(CopieFichiers, unEchecAvantLaCopieLeDit) {
         {"copie absente", Source, QStringLiteral("D:\\ABSENT"), QStringLiteral("01/01/80 00:00"),
          QStringLiteral(
              "La copie s'est arrêtée au fichier a.c ; les fichiers déjà copiés le restent et la date de "
-             "dernière mise à jour n'a pas changé.\nImpossible d'écrire D:\\ABSENT\\a.c : fichier ou "
-             "répertoire introuvable")},
+             "dernière mise à jour n'a pas changé.\nImpossible d'ouvrir le répertoire D:\\ABSENT : fichier "
+             "ou répertoire introuvable")},
     };
     for (const auto& c : cas) {
         LecteursTemporaires lecteurs;
@@ -243,6 +247,49 @@ TEST(CopieFichiers, unEchecAvantLaCopieLeDit) {
         EXPECT_EQ(etat.dateMAJ, c.dateMAJ) << c.cas;
         verifieProgrammeCourant();
     }
+}
+
+TEST(CopieFichiers, nomsSansPareilSurLeDisqueEtCibleParLien) {
+    LecteursTemporaires lecteurs;
+    const QString natifSource = lecteurs.natif(Source);
+    const QString natifCopie = lecteurs.natif(Copie);
+    lecteurs.creeRepertoire(Source);
+    lecteurs.creeRepertoire(Copie);
+    lecteurs.ecrit(QStringLiteral("D:\\AILLEURS\\lien.c"), "cible du lien");
+    // On Linux "\\" and ":" are ordinary bytes of a name; a drive-form path would split them.
+    for (const char* nom : {"a\\b.c", "x:y.c", "lien.c", "prive.c"}) {
+        QFile fichier(natifSource + QLatin1Char('/') + QString::fromLatin1(nom));
+        ASSERT_TRUE(fichier.open(QIODevice::WriteOnly));
+        fichier.write(nom);
+        fichier.close();
+        lecteurs.dateModification(joint(QStringLiteral("C:\\SRC"), QStringLiteral("prive.c")),
+                                  le(2001, 1, 1, 0, 0));
+    }
+    ASSERT_EQ(::symlink(QFile::encodeName(lecteurs.natif(QStringLiteral("D:\\AILLEURS\\lien.c"))).constData(),
+                        QFile::encodeName(natifCopie + QStringLiteral("/lien.c")).constData()),
+              0);
+    lecteurs.ecrit(QStringLiteral("D:\\COPIE\\prive.c"), "ancien");
+    ASSERT_TRUE(QFile::setPermissions(natifCopie + QStringLiteral("/prive.c"),
+                                      QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+
+    RapporteurEnregistreur rapporteur;
+    EtatCopie etat = etatFenetre(QStringLiteral("01/01/80 00:00"));
+    CopieFichiers(etat, rapporteur);
+
+    EXPECT_TRUE(rapporteur.messages.empty());
+    EXPECT_EQ(rapporteur.entrees.size(), 4);
+    for (const char* nom : {"a\\b.c", "x:y.c", "prive.c"}) {
+        QFile copie(natifCopie + QLatin1Char('/') + QString::fromLatin1(nom));
+        ASSERT_TRUE(copie.open(QIODevice::ReadOnly)) << nom;
+        EXPECT_EQ(copie.readAll(), QByteArray(nom));
+    }
+    EXPECT_EQ(QFileInfo(natifCopie + QStringLiteral("/lien.c")).symLinkTarget(),
+              lecteurs.natif(QStringLiteral("D:\\AILLEURS\\lien.c")));
+    EXPECT_EQ(lecteurs.lit(QStringLiteral("D:\\AILLEURS\\lien.c")), "lien.c");
+    struct stat prive;
+    ASSERT_EQ(::stat(QFile::encodeName(natifCopie + QStringLiteral("/prive.c")).constData(), &prive), 0);
+    EXPECT_EQ(prive.st_mode & 07777, 0600u);
+    EXPECT_EQ(QFileInfo(natifCopie + QStringLiteral("/prive.c")).lastModified(), le(2001, 1, 1, 0, 0));
 }
 
 TEST(CopieFichiers, dateNonEcriteApresLaCopie) {

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QStringList>
+
+#include <cstdint>
+
+namespace brivelle::mesure {
+
+// The floor date of every generated tree: half the files are older, half newer.
+QDateTime datePlancher();
+
+// A source directory like a programmer's: a mix of extensions, a quarter of the names in upper case, a few
+// with several dots or none, some longer than thirty characters, 0 to 16 KiB each.
+void genereArbreSources(const QByteArray& repertoire, int nombre, std::uint32_t graine);
+// Large sources, all newer than the floor, of 1 to 8 MiB.
+void genereGrosFichiers(const QByteArray& repertoire, int nombre, std::uint32_t graine);
+
+// readdir and one stat per entry: what any listing must at least do.
+qint64 parcoursPlancher(const QByteArray& repertoire);
+// Sets the modification time of the names of a directory (an earlier copy that is older than its source).
+void vieillit(const QByteArray& repertoire, const QList<QByteArray>& noms, const QDateTime& date);
+void videRepertoire(const QByteArray& repertoire);
+int nombreDeFichiers(const QByteArray& repertoire);
+
+} // namespace brivelle::mesure

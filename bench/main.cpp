@@ -1,0 +1,381 @@
+// Times the listing and the copy run on generated trees against what a user would run instead, and prints
+// medians, ratios and the peak memory. See the README for how to run it.
+
+#include "arbres.h"
+
+#include "operations/copie.h"
+#include "operations/liste.h"
+#include "operations/parcours.h"
+#include "settings/configuration.h"
+#include "settings/dateplancher.h"
+#include "settings/fichierconfiguration.h"
+#include "systeme/lecteurs.h"
+#include "systeme/nomsnatifs.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <sys/resource.h>
+#include <unistd.h>
+#include <vector>
+
+using namespace brivelle;
+using namespace brivelle::mesure;
+
+namespace {
+
+class RapporteurMuet : public Rapporteur {
+public:
+    void message(Icone, const QString&, const QString& texte) override { dernierMessage = texte; }
+    void pointeurOccupe(bool) override {}
+    void entreeControle(const QString&) override { ++entrees; }
+    QString dernierMessage;
+    int entrees = 0;
+};
+
+struct Options {
+    QString racine;
+    int executions = 5;
+    QList<int> tailles{1000, 10000, 100000};
+    int gros = 200;
+    bool garde = false;
+};
+
+QString formeLecteur(const QString& nom) {
+    return QStringLiteral("C:\\") + nom;
+}
+
+double mediane(QList<double> valeurs) {
+    std::sort(valeurs.begin(), valeurs.end());
+    const qsizetype milieu = valeurs.size() / 2;
+    return valeurs.size() % 2 ? valeurs[milieu] : (valeurs[milieu - 1] + valeurs[milieu]) / 2;
+}
+
+struct Candidat {
+    std::function<void()> prepare;
+    std::function<void()> lance;
+    double mediane = 0;
+};
+
+// A warm-up round, then timed rounds. The candidates take turns within each round (starting each round
+// with the next one), so that a slow moment of the machine or of the disk falls on all of them alike. Each
+// run is prepared untimed and starts with the dirty pages of the previous one written out.
+void mesure(int executions, std::vector<Candidat>& candidats) {
+    std::vector<QList<double>> durees(candidats.size());
+    for (int tour = 0; tour <= executions; ++tour) {
+        for (std::size_t j = 0; j < candidats.size(); ++j) {
+            const std::size_t i = (j + std::size_t(tour)) % candidats.size();
+            candidats[i].prepare();
+            ::sync();
+            QElapsedTimer chrono;
+            chrono.start();
+            candidats[i].lance();
+            if (tour > 0)
+                durees[i].append(double(chrono.nsecsElapsed()) / 1e6);
+        }
+    }
+    for (std::size_t i = 0; i < candidats.size(); ++i)
+        candidats[i].mediane = mediane(durees[i]);
+}
+
+void execute(const QString& programme, const QStringList& arguments, const QString& dossier = {},
+             const QString& entree = {}, const QString& sortie = {}, bool localeC = false) {
+    QProcess processus;
+    processus.setProgram(programme);
+    processus.setArguments(arguments);
+    if (!dossier.isEmpty())
+        processus.setWorkingDirectory(dossier);
+    if (!entree.isEmpty())
+        processus.setStandardInputFile(entree);
+    processus.setStandardOutputFile(sortie.isEmpty() ? QProcess::nullDevice() : sortie);
+    if (localeC) {
+        QProcessEnvironment environnement = QProcessEnvironment::systemEnvironment();
+        environnement.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+        processus.setProcessEnvironment(environnement);
+    }
+    processus.start();
+    if (!processus.waitForFinished(-1) || processus.exitStatus() != QProcess::NormalExit ||
+        processus.exitCode() != 0) {
+        std::fprintf(stderr, "bench : %s a échoué : %s\n", qPrintable(programme),
+                     processus.readAllStandardError().constData());
+        std::exit(2);
+    }
+}
+
+// Case-insensitive patterns, as Brivelle matches extensions.
+QStringList filtreRsync(const ListeExtensions& extensions) {
+    QStringList arguments;
+    for (const QString& extension : extensions) {
+        QString motif = QStringLiteral("--include=*.");
+        for (const QChar c : extension) {
+            if (c.toLower() != c.toUpper())
+                motif += QLatin1Char('[') + c.toLower() + c.toUpper() + QLatin1Char(']');
+            else
+                motif += c;
+        }
+        arguments.append(motif);
+    }
+    arguments.append(QStringLiteral("--exclude=*"));
+    return arguments;
+}
+
+QStringList selectionBrivelle(const QString& source, const ListeExtensions& extensions) {
+    if (!rendCourant(source))
+        std::exit(2);
+    const Valeur<QStringList> noms = ParcourtRepertoire();
+    const QStringList selection = SelectionneFichiers(*noms, extensions, datePlancher());
+    retourneAuRepertoireProgramme();
+    return selection;
+}
+
+void ligne(const char* quoi, double ms, const QString& comparaisons = {}) {
+    std::printf("    %-34s %10.1f ms  %s\n", quoi, ms, qPrintable(comparaisons));
+}
+
+QString rapport(double brivelle, double autre, const char* nom) {
+    return QStringLiteral("%1× %2").arg(brivelle / autre, 0, 'f', 2).arg(QString::fromUtf8(nom));
+}
+
+class Banc {
+public:
+    Banc(const Options& options, const QString& racine) : options_(options), racine_(racine) {
+        definitCarteLecteurs({{QLatin1Char('C'), racine}});
+        QDir().mkpath(racine + QStringLiteral("/BRIVELLE"));
+        QDir().mkpath(racine + QStringLiteral("/DATES"));
+        QDir().mkpath(racine + QStringLiteral("/LISTES"));
+        definitRepertoireProgramme(QStringLiteral("C:\\BRIVELLE"));
+        configuration().extensionsListe[TypeSource::C] = extensionsListeParDefaut(TypeSource::C);
+        configuration().extensionsCopie[TypeSource::C] = extensionsCopieParDefaut(TypeSource::C);
+    }
+
+    void liste(const QString& arbre) {
+        const QByteArray natif = versNatif(racine_ + QLatin1Char('/') + arbre);
+        const QString sortieLs = racine_ + QStringLiteral("/LISTES/ls.txt");
+        RapporteurMuet muet;
+        const auto rien = [] {};
+        std::vector<Candidat> candidats{
+            {rien, [&] { parcoursPlancher(natif); }},
+            {rien,
+             [&] {
+                 EcritListe(TypeSource::C, formeLecteur(arbre), QStringLiteral("C:\\LISTES"), muet);
+                 verifie(muet, QStringLiteral("Le fichier de liste"));
+             }},
+            {rien,
+             [&] {
+                 execute(QStringLiteral("ls"), {QStringLiteral("-l"), QString::fromUtf8(natif)}, {}, {},
+                         sortieLs, true);
+             }},
+        };
+        mesure(options_.executions, candidats);
+        const double plancher = candidats[0].mediane;
+        const double brivelle = candidats[1].mediane;
+        const double ls = candidats[2].mediane;
+        std::printf("  Liste\n");
+        ligne("plancher : readdir + un stat", plancher);
+        ligne("Brivelle EcritListe", brivelle,
+              rapport(brivelle, plancher, "plancher") + QStringLiteral("   ") +
+                  rapport(brivelle, ls, "ls -l"));
+        ligne("LC_ALL=C ls -l", ls, rapport(ls, plancher, "plancher"));
+    }
+
+    void copie(const QString& arbre) {
+        const ListeExtensions extensions = configuration().extensionsCopie[TypeSource::C];
+        const QString source = racine_ + QLatin1Char('/') + arbre;
+        const QString cible = racine_ + QStringLiteral("/COPIE");
+        const QByteArray cibleNative = versNatif(cible);
+        const QStringList selection = selectionBrivelle(formeLecteur(arbre), extensions);
+        QList<QByteArray> nomsNatifs;
+        QByteArray listeCp;
+        for (const QString& nom : selection) {
+            nomsNatifs.append(versNatif(nom));
+            listeCp += versNatif(nom) + '\0';
+        }
+        const QString fichierListe = racine_ + QStringLiteral("/LISTES/selection.txt");
+        QFile sortie(fichierListe);
+        if (!sortie.open(QIODevice::WriteOnly) || sortie.write(listeCp) != listeCp.size())
+            std::exit(2);
+        sortie.close();
+
+        RapporteurMuet muet;
+        const auto brivelle = [&] {
+            EtatCopie etat{formeLecteur(arbre), QStringLiteral("C:\\COPIE"), extensions,
+                           QStringLiteral("C:\\DATES\\@maj_c.dat"), FormateDatePlancher(datePlancher())};
+            CopieFichiers(etat, muet);
+            verifie(muet, QString());
+        };
+        const auto cp = [&] {
+            execute(QStringLiteral("xargs"),
+                    {QStringLiteral("-0"), QStringLiteral("cp"), QStringLiteral("--preserve=timestamps"),
+                     QStringLiteral("-t"), cible},
+                    source, fichierListe);
+        };
+        const QStringList argumentsRsync = QStringList{QStringLiteral("-a")} + filtreRsync(extensions) +
+                                           QStringList{source + QLatin1Char('/'), cible + QLatin1Char('/')};
+        const auto rsync = [&] { execute(QStringLiteral("rsync"), argumentsRsync); };
+
+        const auto vide = [&] { videRepertoire(cibleNative); };
+        std::vector<Candidat> dansLeVide{{vide, brivelle}, {vide, cp}, {vide, rsync}};
+        mesure(options_.executions, dansLeVide);
+        const double brivelleVide = dansLeVide[0].mediane;
+        const double cpVide = dansLeVide[1].mediane;
+        const double rsyncVide = dansLeVide[2].mediane;
+        const int fichiersRsync = nombreDeFichiers(cibleNative);
+
+        // The everyday case: the copy directory holds every file of an earlier copy, and the files that
+        // changed since are older there than in the source.
+        videRepertoire(cibleNative);
+        rsync();
+        const QDateTime anterieure = datePlancher().addDays(-1);
+        const auto ancienne = [&] { vieillit(cibleNative, nomsNatifs, anterieure); };
+        std::vector<Candidat> parDessus{{ancienne, brivelle}, {ancienne, cp}, {ancienne, rsync}};
+        mesure(options_.executions, parDessus);
+        const double brivelleDessus = parDessus[0].mediane;
+        const double cpDessus = parDessus[1].mediane;
+        const double rsyncDessus = parDessus[2].mediane;
+        videRepertoire(cibleNative);
+
+        std::printf("  Copie de %lld fichiers (rsync : %d), dans un répertoire vide\n",
+                    qlonglong(selection.size()), fichiersRsync);
+        ligne("Brivelle CopieFichiers", brivelleVide,
+              rapport(brivelleVide, cpVide, "xargs cp") + QStringLiteral("   ") +
+                  rapport(brivelleVide, rsyncVide, "rsync"));
+        ligne("xargs -0 cp --preserve=timestamps", cpVide);
+        ligne("rsync -a --include…", rsyncVide);
+        std::printf("  Copie sur une copie antérieure\n");
+        ligne("Brivelle CopieFichiers", brivelleDessus,
+              rapport(brivelleDessus, cpDessus, "xargs cp") + QStringLiteral("   ") +
+                  rapport(brivelleDessus, rsyncDessus, "rsync"));
+        ligne("xargs -0 cp --preserve=timestamps", cpDessus);
+        ligne("rsync -a --include…", rsyncDessus);
+    }
+
+private:
+    // A run that said anything but what a success says measured nothing.
+    static void verifie(RapporteurMuet& muet, const QString& attendu) {
+        if (!muet.dernierMessage.startsWith(attendu) ||
+            (attendu.isEmpty() && !muet.dernierMessage.isEmpty())) {
+            std::fprintf(stderr, "bench : message inattendu : %s\n", qPrintable(muet.dernierMessage));
+            std::exit(2);
+        }
+        muet.dernierMessage.clear();
+    }
+
+    const Options& options_;
+    QString racine_;
+};
+
+long picMemoireKio() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// One listing and one copy of a tree in a process of their own, so that the peak is theirs alone.
+int modeMemoire(const QString& racine, const QString& arbre) {
+    definitCarteLecteurs({{QLatin1Char('C'), racine}});
+    definitRepertoireProgramme(QStringLiteral("C:\\BRIVELLE"));
+    configuration().extensionsListe[TypeSource::C] = extensionsListeParDefaut(TypeSource::C);
+    configuration().extensionsCopie[TypeSource::C] = extensionsCopieParDefaut(TypeSource::C);
+    const long auDepart = picMemoireKio();
+    RapporteurMuet muet;
+    EcritListe(TypeSource::C, formeLecteur(arbre), QStringLiteral("C:\\LISTES"), muet);
+    videRepertoire(versNatif(racine + QStringLiteral("/COPIE")));
+    EtatCopie etat{formeLecteur(arbre), QStringLiteral("C:\\COPIE"),
+                   configuration().extensionsCopie[TypeSource::C], QStringLiteral("C:\\DATES\\@maj_c.dat"),
+                   FormateDatePlancher(datePlancher())};
+    CopieFichiers(etat, muet);
+    std::printf("%ld %ld %d\n", auDepart, picMemoireKio(), muet.entrees);
+    return 0;
+}
+
+Options litOptions(const QStringList& arguments) {
+    Options options;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& a = arguments.at(i);
+        const QString valeur = i + 1 < arguments.size() ? arguments.at(i + 1) : QString();
+        if (a == QStringLiteral("--racine")) {
+            options.racine = valeur;
+            ++i;
+        } else if (a == QStringLiteral("--executions")) {
+            options.executions = std::max(1, valeur.toInt());
+            ++i;
+        } else if (a == QStringLiteral("--tailles")) {
+            options.tailles.clear();
+            for (const QString& t : valeur.split(QLatin1Char(','), Qt::SkipEmptyParts))
+                options.tailles.append(t.toInt());
+            ++i;
+        } else if (a == QStringLiteral("--gros")) {
+            options.gros = valeur.toInt();
+            ++i;
+        } else if (a == QStringLiteral("--garde")) {
+            options.garde = true;
+        } else {
+            std::fprintf(stderr,
+                         "usage : bench [--racine DOSSIER] [--executions N] [--tailles 1000,10000,100000] "
+                         "[--gros N] [--garde]\n");
+            std::exit(1);
+        }
+    }
+    return options;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QCoreApplication application(argc, argv);
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.size() == 4 && arguments.at(1) == QStringLiteral("--memoire"))
+        return modeMemoire(arguments.at(2), arguments.at(3));
+    const Options options = litOptions(arguments);
+
+    QTemporaryDir temporaire(options.racine.isEmpty()
+                                 ? QDir::tempPath() + QStringLiteral("/brivelle-bench-XXXXXX")
+                                 : options.racine + QStringLiteral("/brivelle-bench-XXXXXX"));
+    if (!temporaire.isValid()) {
+        std::fprintf(stderr, "bench : répertoire de travail impossible\n");
+        return 2;
+    }
+    temporaire.setAutoRemove(!options.garde);
+    const QString racine = temporaire.path();
+    std::printf("Brivelle bench : %s, médianes de %d exécutions à cache chaud\n", qPrintable(racine),
+                options.executions);
+    Banc banc(options, racine);
+
+    for (const int taille : options.tailles) {
+        const QString arbre = QStringLiteral("ARBRE%1").arg(taille);
+        genereArbreSources(versNatif(racine + QLatin1Char('/') + arbre), taille, std::uint32_t(taille));
+        std::printf("\nArbre de %d fichiers de 0 à 16 Kio\n", taille);
+        std::fflush(stdout);
+        banc.liste(arbre);
+        banc.copie(arbre);
+        std::fflush(stdout);
+    }
+    if (options.gros > 0) {
+        genereGrosFichiers(versNatif(racine + QStringLiteral("/GROS")), options.gros, 200);
+        std::printf("\n%d fichiers de 1 à 8 Mio\n", options.gros);
+        banc.copie(QStringLiteral("GROS"));
+        std::fflush(stdout);
+    }
+    if (!options.tailles.isEmpty()) {
+        const int plusGrand = *std::max_element(options.tailles.begin(), options.tailles.end());
+        QProcess processus;
+        processus.start(QCoreApplication::applicationFilePath(),
+                        {QStringLiteral("--memoire"), racine, QStringLiteral("ARBRE%1").arg(plusGrand)});
+        processus.waitForFinished(-1);
+        const QList<QByteArray> valeurs = processus.readAllStandardOutput().simplified().split(' ');
+        if (valeurs.size() == 3) {
+            std::printf("\nPic de mémoire pour la liste et la copie de %d fichiers : %.1f Mio (%.1f Mio au "
+                        "départ, %s fichiers copiés)\n",
+                        plusGrand, valeurs[1].toDouble() / 1024, valeurs[0].toDouble() / 1024,
+                        valeurs[2].constData());
+        }
+    }
+    return 0;
+}
