@@ -78,6 +78,8 @@ void frmMain::construit() {
 
     auto* frame1 = cadre(QStringLiteral("Frame1"), QStringLiteral("Type des sources"), this);
     auto* typesLayout = new QVBoxLayout(frame1);
+    typesLayout->setSpacing(2);
+    typesLayout->setContentsMargins(9, 4, 9, 4);
     static const std::array<const char*, 4> nomsOptions = {"optTypeSourceC", "optTypesourcePAS",
                                                            "optTypesourceASM", "optTypesourceBAS"};
     for (const TypeSource type : TousLesTypes) {
@@ -95,7 +97,9 @@ void frmMain::construit() {
     auto* frame2 = cadre(QStringLiteral("Frame2"), QStringLiteral("Répertoire de copie"), this);
     txtRepertoireCopie_ =
         texteSansBord(QStringLiteral("txtRépertoireCopie"), QStringLiteral("Répertoire de copie"), frame2);
-    (new QVBoxLayout(frame2))->addWidget(txtRepertoireCopie_);
+    auto* copieLayout = new QVBoxLayout(frame2);
+    copieLayout->setContentsMargins(9, 2, 9, 2);
+    copieLayout->addWidget(txtRepertoireCopie_);
 
     auto* frame3 = cadre(QStringLiteral("Frame3"), QStringLiteral("Fichiers sources à traiter"), this);
     auto* drvFichierSource = new QComboBox(frame3);
@@ -103,13 +107,16 @@ void frmMain::construit() {
     auto* dirFichierSource = new QTreeWidget(frame3);
     dirFichierSource->setObjectName(QStringLiteral("dirFichierSource"));
     auto* sourcesLayout = new QVBoxLayout(frame3);
+    sourcesLayout->setContentsMargins(9, 4, 9, 6);
     sourcesLayout->addWidget(drvFichierSource);
     sourcesLayout->addWidget(dirFichierSource, 1);
 
     auto* frame4 = cadre(QStringLiteral("Frame4"), QStringLiteral("Répertoire sélectionné"), this);
     txtRepertoireSelectionne_ = texteSansBord(QStringLiteral("txtRépertoireSélectionné"),
                                               QStringLiteral("Répertoire sélectionné"), frame4);
-    (new QVBoxLayout(frame4))->addWidget(txtRepertoireSelectionne_);
+    auto* selectionLayout = new QVBoxLayout(frame4);
+    selectionLayout->setContentsMargins(9, 2, 9, 2);
+    selectionLayout->addWidget(txtRepertoireSelectionne_);
 
     auto* frame5 = cadre(QStringLiteral("Frame5"), QStringLiteral("Commandes"), this);
     auto* commandesLayout = new QVBoxLayout(frame5);
@@ -155,6 +162,7 @@ void frmMain::construit() {
     lblEtat_->setPalette(rouge);
 
     auto* gauche = new QVBoxLayout;
+    gauche->setSpacing(4);
     gauche->addWidget(frame1);
     gauche->addWidget(frame2);
     gauche->addWidget(frame3, 1);
@@ -162,6 +170,7 @@ void frmMain::construit() {
     haut->addLayout(gauche, 1);
     haut->addWidget(frame5);
     auto* principal = new QVBoxLayout(this);
+    principal->setSpacing(4);
     principal->addLayout(haut, 1);
     principal->addWidget(frame4);
     principal->addWidget(lblEtat_);

@@ -149,7 +149,9 @@ Resultat SelecteurRepertoire::affiche(const QString& absolu) {
     }
     repertoires_->expandAll();
     repertoires_->setCurrentItem(courant);
-    repertoires_->scrollToItem(courant, QAbstractItemView::PositionAtTop);
+    // From the top, as far as the current directory can still be seen with it.
+    repertoires_->scrollToTop();
+    repertoires_->scrollToItem(courant, QAbstractItemView::EnsureVisible);
 
     chemin_ = absolu;
     selectionneLecteur(lecteur());

@@ -1,0 +1,92 @@
+// Opens the main window, the copy window after a run and the floor-date dialog on a made-up project, and
+// saves a picture of each into the folder given.
+
+#include "essaifenetres.h"
+#include "frmchangedate.h"
+#include "frmcopie.h"
+#include "frmmain.h"
+
+#include "systeme/horloge.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLibraryInfo>
+#include <QLineEdit>
+#include <QTest>
+#include <QToolButton>
+#include <QTranslator>
+
+#include <cstdio>
+
+using namespace brivelle;
+
+namespace {
+
+bool enregistre(QWidget* fenetre, const QString& dossier, const QString& nom) {
+    QTest::qWait(300);
+    const bool reussi = fenetre->grab().save(QDir(dossier).filePath(nom));
+    std::printf("%s %s\n", reussi ? "écrit" : "ÉCHEC", qPrintable(nom));
+    return reussi;
+}
+
+void clique(QWidget* fenetre, const char* bouton) {
+    QTest::mouseClick(fenetre->findChild<QToolButton*>(QString::fromLatin1(bouton)), Qt::LeftButton);
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QApplication application(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage : captures_fenetres <dossier>\n");
+        return 2;
+    }
+    const QString dossier = QString::fromLocal8Bit(argv[1]);
+    QTranslator traductionQt;
+    if (traductionQt.load(QLocale(QLocale::French), QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        application.installTranslator(&traductionQt);
+
+    LecteursTemporaires lecteurs;
+    definitHorloge([] { return QDateTime(QDate(2024, 5, 14), QTime(16, 42, 7)); });
+    const QString source = QStringLiteral("C:\\PROJETS\\imprimante\\src");
+    for (const char* sous : {"pilote", "outils", "essais"})
+        lecteurs.creeRepertoire(source + QLatin1Char('\\') + QLatin1String(sous));
+    lecteurs.creeRepertoire(QStringLiteral("D:\\IMPRIM"));
+    const QDateTime avant(QDate(2024, 4, 30), QTime(11, 5));
+    const QDateTime apres(QDate(2024, 5, 13), QTime(17, 30));
+    lecteurs.ecrit(source + QStringLiteral("\\main.c"), "int main(void) { return 0; }\n", apres);
+    lecteurs.ecrit(source + QStringLiteral("\\imprime.c"), "void imprime(void) {}\n", apres);
+    lecteurs.ecrit(source + QStringLiteral("\\imprime.h"), "void imprime(void);\n", apres);
+    lecteurs.ecrit(source + QStringLiteral("\\port.asm"), "; port\n", apres);
+    lecteurs.ecrit(source + QStringLiteral("\\makefile.mak"), "all:\n", avant);
+    lecteurs.ecrit(source + QStringLiteral("\\lisezmoi.txt"), "?\n", apres);
+    lecteurs.ecrit(source + QStringLiteral("\\@maj_c.dat"), "#2024-05-02 09:15:00#\r\n");
+    ecritConfiguration(lecteurs,
+                       {{"Répertoire sources C", source}, {"Répertoire destination C", "D:\\IMPRIM"}});
+
+    RapporteurEnregistreur rapporteur;
+    frmMain principale(rapporteur);
+    if (!principale.demarre())
+        return 1;
+    principale.show();
+    if (!QTest::qWaitForWindowExposed(&principale))
+        return 1;
+    bool reussi = enregistre(&principale, dossier, QStringLiteral("frmmain.png"));
+
+    clique(&principale, "AniPushButtonCopie");
+    auto* copie = principale.findChild<frmCopie*>();
+    clique(copie, "AniPushButtonOK");
+    reussi = enregistre(copie, dossier, QStringLiteral("frmcopie.png")) && reussi;
+
+    clique(copie, "AniPushButtonChangeDate");
+    auto* dialogue = copie->findChild<frmChangeDate*>();
+    auto* masque = dialogue->findChild<QLineEdit*>(QStringLiteral("mskDateNouvelle"));
+    masque->setFocus();
+    QTest::keyClicks(masque, QStringLiteral("0105241200"));
+    reussi = enregistre(dialogue, dossier, QStringLiteral("frmchangedate.png")) && reussi;
+
+    for (const auto& message : rapporteur.messages)
+        std::printf("message : %s\n", qPrintable(message.texte));
+    return reussi ? 0 : 1;
+}
