@@ -1,0 +1,103 @@
+#pragma once
+
+#include "settings/configuration.h"
+#include "systeme/rapporteur.h"
+#include "systeme/resultat.h"
+
+#include <QDialog>
+#include <QPointer>
+#include <QStringList>
+
+#include <array>
+
+class QButtonGroup;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QTabWidget;
+class QTreeWidget;
+
+namespace brivelle {
+
+class SelecteurRepertoire;
+class frmNouveauRepertoire;
+
+// Every setting on five tabs. Edits stay in the controls until Oui; Non or closing forgets them.
+class frmConfiguration : public QDialog {
+    Q_OBJECT
+public:
+    // The eight directory pickers, in the numbering the new-directory dialog uses.
+    static constexpr int NombreSelecteurs = 8;
+    static constexpr int numeroSource(TypeSource type) { return int(type); }
+    static constexpr int numeroCopie(TypeSource type) { return 4 + int(type); }
+
+    explicit frmConfiguration(Rapporteur& rapporteur, QWidget* parent = nullptr);
+    ~frmConfiguration() override;
+
+    // The picker the new-directory dialog works on, set by the last "Nouveau répertoire" pressed.
+    int cibleNouveauRepertoire = -1;
+
+    // Null outside 0 to 7.
+    SelecteurRepertoire* selecteur(int numero) const;
+    // The read-only path text of a picker; empty outside 0 to 7.
+    QString texteSelecteur(int numero) const;
+    // Runs the named change handler of that picker.
+    void repertoireChange(int numero);
+
+    // A directory list's handler mirrors its path into the text under it.
+    void dirSourceDéfautC_Change();
+    void dirSourceDéfautPAS_Change();
+    void DirSourceDéfautASM_Change();
+    void dirSourceDéfautBAS_Change();
+    void dirDestDéfautC_Change();
+    void dirDestDéfautPAS_Change();
+    void dirDestDéfautASM_Change();
+    void dirDestDéfautBAS_Change();
+
+    // The items of a list control in displayed order.
+    static ListeExtensions ListeVersTableau(const QListWidget* liste);
+
+signals:
+    // Oui has saved the settings; the main window puts itself on the default kind.
+    void configurationAcceptee(TypeSource typeParDefaut);
+
+public slots:
+    // Every way of closing (Oui, Non, Escape, the title bar) ends here; the new-directory dialog goes too.
+    void done(int resultat) override;
+
+private:
+    struct Selecteur {
+        QComboBox* drv = nullptr;
+        QTreeWidget* dir = nullptr;
+        QLineEdit* txt = nullptr;
+        SelecteurRepertoire* selecteur = nullptr;
+        QString reglage; // "Prépositionnement Source (Pascal)", for the warning line
+    };
+    struct Extensions {
+        QListWidget* lst = nullptr;
+        QLineEdit* txt = nullptr;
+    };
+
+    QWidget* creeOngletGeneral();
+    QWidget* creeOngletType(TypeSource type);
+    QWidget* creeCadreRepertoire(TypeSource type, bool copie);
+    QWidget* creeCadreExtensions(TypeSource type, bool copie);
+    void charge();
+    void signale(const QString& texte);
+    void nouveauRepertoire(int numero);
+    void ajoute(const Extensions& extensions);
+    void oui();
+
+    Rapporteur& rapporteur_;
+    QTabWidget* onglets_ = nullptr;
+    QButtonGroup* typesParDefaut_ = nullptr;
+    QLabel* avertissement_ = nullptr;
+    QStringList avertissements_;
+    std::array<Selecteur, NombreSelecteurs> selecteurs_{};
+    std::array<Extensions, 4> extensionsListe_{};
+    std::array<Extensions, 4> extensionsCopie_{};
+    QPointer<frmNouveauRepertoire> nouveauRepertoire_;
+};
+
+} // namespace brivelle
