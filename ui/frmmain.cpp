@@ -1,6 +1,9 @@
 #include "frmmain.h"
 
 #include "boutonimage.h"
+#include "frmaide.h"
+#include "frmausujet.h"
+#include "frmconfiguration.h"
 #include "frmcopie.h"
 #include "ouvertureunique.h"
 #include "selecteurrepertoire.h"
@@ -248,15 +251,20 @@ void frmMain::ouvreCopie() {
 }
 
 void frmMain::ouvreConfiguration() {
-    // The configuration window opens here.
+    ouvreUneFois(configuration_, [this] {
+        auto* fenetre = new frmConfiguration(rapporteur_, this);
+        connect(fenetre, &frmConfiguration::configurationAcceptee, this,
+                [this](TypeSource type) { positionneSurType(type); });
+        return fenetre;
+    });
 }
 
 void frmMain::ouvreAide() {
-    // The help window opens here.
+    ouvreUneFois(aide_, [this] { return new frmAide(this); });
 }
 
 void frmMain::ouvreAuSujet() {
-    // The about window opens here.
+    ouvreUneFois(auSujet_, [this] { return new frmAuSujet(this); });
 }
 
 void frmMain::sortie() {

@@ -17,6 +17,9 @@ class QToolButton;
 namespace brivelle {
 
 class SelecteurRepertoire;
+class frmAide;
+class frmAuSujet;
+class frmConfiguration;
 class frmCopie;
 
 // The program's home: the kind of sources, the directory to process and the six commands.
@@ -69,6 +72,9 @@ private:
     QLabel* lblEtat_ = nullptr;
     SelecteurRepertoire* selecteur_ = nullptr;
     QPointer<frmCopie> copie_;
+    QPointer<frmConfiguration> configuration_;
+    QPointer<frmAide> aide_;
+    QPointer<frmAuSujet> auSujet_;
 };
 
 } // namespace brivelle
