@@ -177,8 +177,15 @@ private slots:
         QCOMPARE(texte<QLabel>(copie, "lblDateMAJ"), QStringLiteral("01/01/80 00:00"));
     }
 
-    // A second Copie brings the open window to the front, with what it captured; a new one captures again.
+    // A second Copie brings the open window to the front, with what it captured; once closed, however it was
+    // closed, a new one captures again.
+    void laFenetreDeCopieNOuvreQuUneFois_data() {
+        QTest::addColumn<bool>("parEchap");
+        QTest::newRow("Annuler") << false;
+        QTest::newRow("Échap") << true;
+    }
     void laFenetreDeCopieNOuvreQuUneFois() {
+        QFETCH(bool, parEchap);
         frmCopie* premiere = ouvreCopie();
         auto* pascal = principale_->findChild<QRadioButton*>(QStringLiteral("optTypesourcePAS"));
         QTest::mouseClick(pascal, Qt::LeftButton, {}, QPoint(pascal->height() / 2, pascal->height() / 2));
@@ -189,8 +196,11 @@ private slots:
                  QStringLiteral("Copie des fichiers C du répertoire"));
 
         QPointer<frmCopie> garde(premiere);
-        QTest::mouseClick(premiere->findChild<QToolButton*>(QStringLiteral("AniPushButtonAnnuler")),
-                          Qt::LeftButton);
+        if (parEchap)
+            QTest::keyClick(premiere, Qt::Key_Escape);
+        else
+            QTest::mouseClick(premiere->findChild<QToolButton*>(QStringLiteral("AniPushButtonAnnuler")),
+                              Qt::LeftButton);
         QTRY_VERIFY(!garde);
         frmCopie* seconde = ouvreCopie();
         QCOMPARE(texte<QLabel>(seconde, "lblCopieDesFichiers"),
