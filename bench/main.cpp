@@ -22,7 +22,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
-#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
@@ -46,6 +45,8 @@ struct Options {
     QList<int> tailles{1000, 10000, 100000};
     int gros = 200;
     bool garde = false;
+    bool liste = true;
+    bool copie = true;
 };
 
 QString formeLecteur(const QString& nom) {
@@ -271,10 +272,16 @@ private:
     QString racine_;
 };
 
+// The high-water mark of this process's own memory: unlike ru_maxrss, it does not inherit the parent's.
 long picMemoireKio() {
-    rusage usage{};
-    ::getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
+    QFile statut(QStringLiteral("/proc/self/status"));
+    if (!statut.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& ligne : statut.readAll().split('\n')) {
+        if (ligne.startsWith("VmHWM:"))
+            return ligne.mid(6).trimmed().split(' ').value(0).toLong();
+    }
+    return -1;
 }
 
 // One listing and one copy of a tree in a process of their own, so that the peak is theirs alone.
@@ -314,12 +321,16 @@ Options litOptions(const QStringList& arguments) {
         } else if (a == QStringLiteral("--gros")) {
             options.gros = valeur.toInt();
             ++i;
+        } else if (a == QStringLiteral("--operations")) {
+            options.liste = valeur.contains(QStringLiteral("liste"));
+            options.copie = valeur.contains(QStringLiteral("copie"));
+            ++i;
         } else if (a == QStringLiteral("--garde")) {
             options.garde = true;
         } else {
             std::fprintf(stderr,
                          "usage : bench [--racine DOSSIER] [--executions N] [--tailles 1000,10000,100000] "
-                         "[--gros N] [--garde]\n");
+                         "[--gros N] [--operations liste,copie] [--garde]\n");
             std::exit(1);
         }
     }
@@ -353,11 +364,13 @@ int main(int argc, char* argv[]) {
         genereArbreSources(versNatif(racine + QLatin1Char('/') + arbre), taille, std::uint32_t(taille));
         std::printf("\nArbre de %d fichiers de 0 à 16 Kio\n", taille);
         std::fflush(stdout);
-        banc.liste(arbre);
-        banc.copie(arbre);
+        if (options.liste)
+            banc.liste(arbre);
+        if (options.copie)
+            banc.copie(arbre);
         std::fflush(stdout);
     }
-    if (options.gros > 0) {
+    if (options.gros > 0 && options.copie) {
         genereGrosFichiers(versNatif(racine + QStringLiteral("/GROS")), options.gros, 200);
         std::printf("\n%d fichiers de 1 à 8 Mio\n", options.gros);
         banc.copie(QStringLiteral("GROS"));

@@ -1,6 +1,7 @@
 #include "operations/texteliste.h"
 
 #include "operations/parcours.h"
+#include "systeme/horloge.h"
 #include "systeme/nomsnatifs.h"
 
 #include <QTextBoundaryFinder>
@@ -16,7 +17,7 @@ constexpr int LargeurTotal = 11;
 const QByteArray Marge(35, ' ');
 
 // Below U+0300 there are no combining marks nor surrogates: every unit is a character.
-bool unitesSimples(const QString& texte) {
+bool unitesSimples(QStringView texte) {
     for (const QChar c : texte) {
         if (c.unicode() >= 0x300 || c.unicode() < 0x20)
             return false;
@@ -24,46 +25,47 @@ bool unitesSimples(const QString& texte) {
     return true;
 }
 
-// Where the text ends after its first `nombre` characters (its size if it has no more).
-qsizetype finDesCaracteres(const QString& texte, int nombre) {
-    if (unitesSimples(texte))
-        return qMin<qsizetype>(texte.size(), nombre);
-    QTextBoundaryFinder limites(QTextBoundaryFinder::Grapheme, texte);
-    qsizetype fin = 0;
-    for (int compte = 0; compte < nombre; ++compte) {
+// Where the text ends after its first `largeur` characters (its size if it has fewer), and how many
+// characters come before that end.
+struct Coupe {
+    qsizetype fin;
+    qsizetype caracteres;
+};
+
+Coupe coupeApres(QStringView texte, int largeur) {
+    if (unitesSimples(texte)) {
+        const qsizetype fin = qMin<qsizetype>(texte.size(), largeur);
+        return {fin, fin};
+    }
+    QTextBoundaryFinder limites(QTextBoundaryFinder::Grapheme, texte.data(), texte.size());
+    Coupe coupe{0, 0};
+    while (coupe.caracteres < largeur) {
         const qsizetype suivante = limites.toNextBoundary();
         if (suivante < 0)
             break;
-        fin = suivante;
+        coupe.fin = suivante;
+        ++coupe.caracteres;
     }
-    return fin;
+    return coupe;
 }
 
-// The number of characters, counted up to `plafond` at most.
-qsizetype nombreDeCaracteres(const QString& texte, int plafond) {
-    if (unitesSimples(texte))
-        return qMin<qsizetype>(texte.size(), plafond);
-    QTextBoundaryFinder limites(QTextBoundaryFinder::Grapheme, texte);
-    qsizetype compte = 0;
-    while (compte < plafond && limites.toNextBoundary() >= 0)
-        ++compte;
-    return compte;
-}
-
-void ajouteEncode(QByteArray& sortie, const QString& texte) {
-    bool ascii = true;
+void ajouteEncode(QByteArray& sortie, QStringView texte) {
     for (const QChar c : texte) {
         if (c.unicode() >= 0x80) {
-            ascii = false;
-            break;
+            sortie.append(versNatif(texte.toString()));
+            return;
         }
     }
-    if (ascii) {
-        for (const QChar c : texte)
-            sortie.append(char(c.unicode()));
-    } else {
-        sortie.append(versNatif(texte));
-    }
+    for (const QChar c : texte)
+        sortie.append(char(c.unicode()));
+}
+
+// One column of a line, straight into the bytes: a listing makes one per file and column.
+void ajouteColonne(QByteArray& sortie, QStringView texte, int largeur, bool peutCouper) {
+    const Coupe coupe = coupeApres(texte, largeur);
+    ajouteEncode(sortie, peutCouper ? texte.first(coupe.fin) : texte);
+    if (coupe.caracteres < largeur)
+        sortie.append(largeur - coupe.caracteres, ' ');
 }
 
 void ajouteDeuxChiffres(QByteArray& sortie, int valeur) {
@@ -97,17 +99,15 @@ QByteArray tailleGroupee(qint64 taille, int largeur) {
 }
 
 QString ajusteLargeur(const QString& texte, int largeur) {
-    const qsizetype coupe = finDesCaracteres(texte, largeur);
-    if (coupe < texte.size())
-        return texte.left(coupe);
-    return completeLargeur(texte, largeur);
+    const Coupe coupe = coupeApres(texte, largeur);
+    if (coupe.fin < texte.size())
+        return texte.left(coupe.fin);
+    return texte + QString(largeur - coupe.caracteres, QLatin1Char(' '));
 }
 
 QString completeLargeur(const QString& texte, int largeur) {
-    const qsizetype caracteres = nombreDeCaracteres(texte, largeur);
-    if (caracteres >= largeur)
-        return texte;
-    return texte + QString(largeur - caracteres, QLatin1Char(' '));
+    const Coupe coupe = coupeApres(texte, largeur);
+    return texte + QString(largeur - coupe.caracteres, QLatin1Char(' '));
 }
 
 TexteListe::TexteListe(const QString& repertoireSource) {
@@ -116,24 +116,22 @@ TexteListe::TexteListe(const QString& repertoireSource) {
 }
 
 void TexteListe::ajouteFichier(const QString& nom, const InfoFichier& info) {
-    ajouteEncode(octets_, ajusteLargeur(nom, LargeurNom));
+    ajouteColonne(octets_, nom, LargeurNom, true);
     octets_.append(" .");
-    ajouteEncode(octets_, completeLargeur(ExtensionDe(nom), LargeurExtension));
+    ajouteColonne(octets_, ExtensionDe(nom), LargeurExtension, false);
     octets_.append(' ');
     octets_.append(tailleGroupee(info.taille, LargeurTaille));
     octets_.append(' ');
-    const QDateTime date = info.dateModification();
-    const QDate jour = date.date();
-    const QTime heure = date.time();
-    ajouteDeuxChiffres(octets_, jour.day());
+    const HeureLocale date = heureLocale(info.modification);
+    ajouteDeuxChiffres(octets_, date.jour);
     octets_.append('/');
-    ajouteDeuxChiffres(octets_, jour.month());
+    ajouteDeuxChiffres(octets_, date.mois);
     octets_.append('/');
-    ajouteDeuxChiffres(octets_, ((jour.year() % 100) + 100) % 100);
+    ajouteDeuxChiffres(octets_, ((date.annee % 100) + 100) % 100);
     octets_.append(' ');
-    ajouteDeuxChiffres(octets_, heure.hour());
+    ajouteDeuxChiffres(octets_, date.heure);
     octets_.append(':');
-    ajouteDeuxChiffres(octets_, heure.minute());
+    ajouteDeuxChiffres(octets_, date.minute);
     octets_.append("\r\n");
     total_ += info.taille;
 }
