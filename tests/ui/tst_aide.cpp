@@ -1,5 +1,8 @@
 #include "frmaide.h"
 #include "frmausujet.h"
+#include "frmmain.h"
+
+#include "essaifenetres.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -7,6 +10,7 @@
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextDocument>
+#include <QToolButton>
 
 using namespace brivelle;
 
@@ -17,6 +21,8 @@ private slots:
     void fenetres_placeesEtFermeesParFermer_data();
     void fenetres_placeesEtFermeesParFermer();
     void auSujet_titreEnGras12Points();
+    void principale_ouvreChacuneUneFois_data();
+    void principale_ouvreChacuneUneFois();
 };
 
 void TestAide::guide_chargeAvecTitreEtSections() {
@@ -108,6 +114,35 @@ void TestAide::auSujet_titreEnGras12Points() {
     auto* image = fenetre.findChild<QLabel*>(QStringLiteral("Picture1"));
     QVERIFY(image);
     QVERIFY2(!image->pixmap().isNull(), "l'icône du programme manque");
+}
+
+void TestAide::principale_ouvreChacuneUneFois_data() {
+    QTest::addColumn<QString>("bouton");
+    QTest::addColumn<QString>("fenetre");
+    QTest::newRow("Aide") << "AniPushButtonAide"
+                          << "frmAide";
+    QTest::newRow("Au sujet") << "AniPushButtonAuSujet"
+                              << "frmAuSujet";
+}
+
+void TestAide::principale_ouvreChacuneUneFois() {
+    QFETCH(QString, bouton);
+    QFETCH(QString, fenetre);
+    LecteursTemporaires lecteurs;
+    RapporteurEssai rapporteur;
+    ecritConfiguration(lecteurs, {});
+    frmMain principale(rapporteur);
+    QVERIFY(principale.demarre());
+    principale.show();
+    auto* commande = principale.findChild<QToolButton*>(bouton);
+    QVERIFY(commande);
+    QTest::mouseClick(commande, Qt::LeftButton);
+    QTest::mouseClick(commande, Qt::LeftButton);
+    const QList<QDialog*> ouvertes = principale.findChildren<QDialog*>(fenetre);
+    QCOMPARE(ouvertes.size(), 1);
+    QVERIFY(ouvertes.front()->isVisible());
+    QVERIFY(!ouvertes.front()->isModal());
+    QVERIFY(rapporteur.messages.empty());
 }
 
 QTEST_MAIN(TestAide)

@@ -1,4 +1,5 @@
 #include "frmconfiguration.h"
+#include "frmmain.h"
 #include "selecteurrepertoire.h"
 
 #include "lecteurstemporaires.h"
@@ -54,6 +55,8 @@ private slots:
     void fermetureSansOui_neChangeRien_data();
     void fermetureSansOui_neChangeRien();
     void repertoiresIntrouvables_uneLigneEtPasDeMessage();
+    void principale_ouiLaMetSurLeTypeParDefaut();
+    void principale_ouvreUneFoisEtRechargeApresFermeture();
 
 private:
     frmConfiguration* ouvre(const QByteArray& ini);
@@ -308,6 +311,70 @@ void TestConfiguration::repertoiresIntrouvables_uneLigneEtPasDeMessage() {
              QStringLiteral("C:\\IMPRIM\\ASM"));
     QCOMPARE(fenetre_->selecteur(frmConfiguration::numeroCopie(TypeSource::ASM))->chemin(),
              QStringLiteral("C:\\"));
+}
+
+void TestConfiguration::principale_ouiLaMetSurLeTypeParDefaut() {
+    lecteurs_->creeRepertoire(QStringLiteral("C:\\SRC\\PASCAL"));
+    lecteurs_->creeRepertoire(QStringLiteral("D:\\BASIC"));
+    lecteurs_->ecrit(Ini, iniUtilisateur("Répertoire sources PAS=C:\\SRC\\PASCAL\r\n"
+                                         "Répertoire destination PAS=D:\\IMPRIM\\PAS\r\n"
+                                         "Répertoire sources BAS=D:\\BASIC\r\n"
+                                         "Répertoire destination BAS=D:\\IMPRIM\\BAS\r\n"));
+    frmMain principale(*rapporteur_);
+    QVERIFY(principale.demarre());
+    principale.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&principale));
+    QTest::mouseClick(principale.findChild<QRadioButton*>(QStringLiteral("optTypesourceBAS")), Qt::LeftButton,
+                      {}, QPoint(6, 6));
+    QCOMPARE(configuration().typeCourant, TypeSource::BAS);
+    auto* copie = principale.findChild<QLineEdit*>(QStringLiteral("txtRépertoireCopie"));
+    auto* selectionne = principale.findChild<QLineEdit*>(QStringLiteral("txtRépertoireSélectionné"));
+    QCOMPARE(selectionne->text(), QStringLiteral("D:\\BASIC"));
+
+    QTest::mouseClick(principale.findChild<QToolButton*>(QStringLiteral("AniPushButtonConfig")),
+                      Qt::LeftButton);
+    fenetre_ = principale.findChild<frmConfiguration*>();
+    QVERIFY(fenetre_);
+    montreOnglet(0);
+    coche(QStringLiteral("optFichierSourceDéfautPAS"));
+    clique(QStringLiteral("AniConfigModifOui"));
+
+    QCOMPARE(configuration().typeCourant, TypeSource::PAS);
+    QVERIFY(principale.findChild<QRadioButton*>(QStringLiteral("optTypesourcePAS"))->isChecked());
+    QCOMPARE(copie->text(), QStringLiteral("D:\\IMPRIM\\PAS"));
+    QCOMPARE(selectionne->text(), QStringLiteral("C:\\SRC\\PASCAL"));
+    QCOMPARE(principale.selecteur().chemin(), QStringLiteral("C:\\SRC\\PASCAL"));
+    QTRY_VERIFY(!fenetre_);
+}
+
+void TestConfiguration::principale_ouvreUneFoisEtRechargeApresFermeture() {
+    lecteurs_->ecrit(Ini, iniUtilisateur());
+    frmMain principale(*rapporteur_);
+    QVERIFY(principale.demarre());
+    principale.show();
+    auto* config = principale.findChild<QToolButton*>(QStringLiteral("AniPushButtonConfig"));
+
+    QTest::mouseClick(config, Qt::LeftButton);
+    fenetre_ = principale.findChild<frmConfiguration*>();
+    QVERIFY(fenetre_);
+    montreOnglet(4);
+    QTest::keyClicks(controle<QLineEdit>(QStringLiteral("txtExtCopieBAS")), "txt");
+    clique(QStringLiteral("cmdAjouteExtCopieBAS"));
+    // Pressed again while open: the same window comes to the front with its edits.
+    QTest::mouseClick(config, Qt::LeftButton);
+    QCOMPARE(principale.findChildren<frmConfiguration*>().size(), 1);
+    QCOMPARE(controle<QTabWidget>(QStringLiteral("SSTab1"))->currentIndex(), 4);
+
+    clique(QStringLiteral("AniConfigModifNon"));
+    QTRY_VERIFY(!fenetre_);
+    QTest::mouseClick(config, Qt::LeftButton);
+    fenetre_ = principale.findChild<frmConfiguration*>();
+    QVERIFY(fenetre_);
+    QCOMPARE(controle<QTabWidget>(QStringLiteral("SSTab1"))
+                 ->tabText(controle<QTabWidget>(QStringLiteral("SSTab1"))->currentIndex()),
+             QStringLiteral("Assembleur"));
+    QVERIFY(!frmConfiguration::ListeVersTableau(controle<QListWidget>(QStringLiteral("lstExtCopieBAS")))
+                 .contains("txt"));
 }
 
 QTEST_MAIN(TestConfiguration)
