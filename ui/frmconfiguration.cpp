@@ -195,7 +195,8 @@ QWidget* frmConfiguration::creeCadreRepertoire(TypeSource type, bool copie) {
     selecteur.reglage = QStringLiteral("%1 (%2)").arg(titre, description(type).optionConfiguration);
     connect(selecteur.selecteur, &SelecteurRepertoire::cheminChange, this,
             [this, numero] { repertoireChange(numero); });
-    connect(selecteur.selecteur, &SelecteurRepertoire::echec, this, &frmConfiguration::signale);
+    connect(selecteur.selecteur, &SelecteurRepertoire::echec, this,
+            [this](const QString& raison) { avertit(raison, raison); });
     connect(nouveau, &QPushButton::clicked, this, [this, numero] { nouveauRepertoire(numero); });
     return cadre;
 }
@@ -254,6 +255,8 @@ void frmConfiguration::charge() {
     if (QAbstractButton* option = typesParDefaut_->button(int(reglages.typeParDefaut)))
         option->setChecked(true);
 
+    QStringList introuvables;
+    QStringList details;
     for (const TypeSource type : TousLesTypes) {
         // A missing directory or a drive that is not ready leaves the picker where it could get to: the
         // stored directory's drive, else the current directory, as a freshly loaded directory list would.
@@ -265,34 +268,31 @@ void frmConfiguration::charge() {
             if (Resultat resultat = selecteur.selecteur->positionne(stocke); !resultat) {
                 if (selecteur.selecteur->chemin().isEmpty())
                     selecteur.selecteur->definitChemin(repertoireCourant());
-                avertissements_.append(
+                introuvables.append(selecteur.reglage);
+                details.append(
                     QStringLiteral("%1 « %2 » : %3").arg(selecteur.reglage, stocke, resultat.raison()));
             }
             // The copy directory is kept as written, even one that does not exist yet.
-            if (copie)
+            if (copie) {
                 selecteur.txt->setText(stocke);
+                selecteur.txt->setCursorPosition(0);
+                selecteur.txt->setToolTip(stocke);
+            }
         }
         for (const QString& extension : reglages.extensionsListe[type])
             ajouteTrie(extensionsListe_[indice(type)].lst, extension);
         for (const QString& extension : reglages.extensionsCopie[type])
             ajouteTrie(extensionsCopie_[indice(type)].lst, extension);
     }
-    if (!avertissements_.isEmpty())
-        signale(QString());
+    // One line for all of them, so that a bad brivelle.ini does not bring a box per picker.
+    if (!introuvables.isEmpty())
+        avertit(QStringLiteral("Introuvable : ") + introuvables.join(QStringLiteral(", ")),
+                details.join(QLatin1Char('\n')));
 }
 
-// One line for every directory that could not be reached, so that a bad brivelle.ini does not bring a box
-// per picker; the whole list is in the tooltip.
-void frmConfiguration::signale(const QString& texte) {
-    if (!texte.isEmpty())
-        avertissements_.append(texte);
-    QString ligne = avertissements_.size() == 1 ? QStringLiteral("Introuvable : ") + avertissements_.front()
-                                                : QStringLiteral("%1 répertoires introuvables : %2")
-                                                      .arg(avertissements_.size())
-                                                      .arg(avertissements_.join(QStringLiteral(" ; ")));
-    avertissement_->setToolTip(avertissements_.join(QLatin1Char('\n')));
-    avertissement_->setText(
-        avertissement_->fontMetrics().elidedText(ligne, Qt::ElideRight, pixels(5865) - 16));
+void frmConfiguration::avertit(const QString& ligne, const QString& details) {
+    avertissement_->setText(ligne);
+    avertissement_->setToolTip(details);
     avertissement_->setAccessibleName(ligne);
     avertissement_->show();
 }
@@ -324,6 +324,9 @@ namespace {
 void recopieChemin(SelecteurRepertoire* selecteur, QLineEdit* texte) {
     if (!selecteur->chemin().isEmpty())
         texte->setText(selecteur->chemin());
+    // A long path shows its drive first; the whole of it is in the tooltip.
+    texte->setCursorPosition(0);
+    texte->setToolTip(texte->text());
 }
 } // namespace
 

@@ -84,7 +84,7 @@ private:
     QWidget* creeCadreRepertoire(TypeSource type, bool copie);
     QWidget* creeCadreExtensions(TypeSource type, bool copie);
     void charge();
-    void signale(const QString& texte);
+    void avertit(const QString& ligne, const QString& details);
     void nouveauRepertoire(int numero);
     void ajoute(const Extensions& extensions);
     void oui();
@@ -93,7 +93,6 @@ private:
     QTabWidget* onglets_ = nullptr;
     QButtonGroup* typesParDefaut_ = nullptr;
     QLabel* avertissement_ = nullptr;
-    QStringList avertissements_;
     std::array<Selecteur, NombreSelecteurs> selecteurs_{};
     std::array<Extensions, 4> extensionsListe_{};
     std::array<Extensions, 4> extensionsCopie_{};

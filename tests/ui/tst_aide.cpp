@@ -35,7 +35,7 @@ void TestAide::guide_chargeAvecTitreEtSections() {
     const QTextBlock titre = document->firstBlock();
     QCOMPARE(titre.text(), QStringLiteral("Brivelle v 2.0"));
     QCOMPARE(titre.blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
-    const QColor couleur = titre.charFormat().foreground().color();
+    const QColor couleur = titre.begin().fragment().charFormat().foreground().color();
     QVERIFY2(couleur.blue() > 150 && couleur.red() < 80 && couleur.green() < 80, qPrintable(couleur.name()));
 
     const QStringList sections = {QStringLiteral("A quoi sert ce programme?"),
