@@ -227,12 +227,12 @@ public:
         const double brivelleVide = dansLeVide[0].mediane;
         const double cpVide = dansLeVide[1].mediane;
         const double rsyncVide = dansLeVide[2].mediane;
-        const int fichiersRsync = nombreDeFichiers(cibleNative);
 
         // The everyday case: the copy directory holds every file of an earlier copy, and the files that
         // changed since are older there than in the source.
         videRepertoire(cibleNative);
         rsync();
+        const int fichiersRsync = nombreDeFichiers(cibleNative);
         const QDateTime anterieure = datePlancher().addDays(-1);
         const auto ancienne = [&] { vieillit(cibleNative, nomsNatifs, anterieure); };
         std::vector<Candidat> parDessus{{ancienne, brivelle}, {ancienne, cp}, {ancienne, rsync}};
