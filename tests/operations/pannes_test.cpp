@@ -148,8 +148,9 @@ TEST_F(Pannes, fichierSourceEffaceOuIllisibleEntreLeParcoursEtSaCopie) {
         EXPECT_LT(rapporteur.entrees.size(), 3);
         EXPECT_TRUE(rapporteur.messages[0].texte.contains(victime))
             << rapporteur.messages[0].texte.toStdString();
-        if (!efface)
+        if (!efface) {
             EXPECT_EQ(lecteurs.lit(joint("D:\\COPIE2", victime)), "ancienne " + victime.left(1).toLatin1());
+        }
         // What was not copied keeps its earlier version; what was is whole.
         for (const char* nom : {"a.c", "b.c", "c.c"}) {
             const QByteArray contenu = lecteurs.lit(joint("D:\\COPIE2", QString::fromLatin1(nom)));
