@@ -203,6 +203,8 @@ void frmCopie::construit() {
     lstControleCopie_->setObjectName(QStringLiteral("lstControleCopie"));
     lstControleCopie_->setAccessibleName(QStringLiteral("Controle de la copie"));
     lstControleCopie_->setSortingEnabled(false);
+    // A run may add a hundred thousand entries: rows of one height are laid out without measuring each.
+    lstControleCopie_->setUniformItemSizes(true);
     QPalette fond = lstControleCopie_->palette();
     fond.setColor(QPalette::Base, Gris);
     lstControleCopie_->setPalette(fond);

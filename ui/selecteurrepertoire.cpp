@@ -13,6 +13,8 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace brivelle {
 
@@ -118,10 +120,15 @@ Resultat SelecteurRepertoire::affiche(const QString& absolu) {
     Valeur<QStringList> sous = sousRepertoires(absolu);
     if (!sous)
         return Resultat::echec(sous.raison());
-    QStringList noms = *std::move(sous);
+    // Sort keys are made once per name: comparing through the collator costs too much on huge directories.
     QCollator collation;
     collation.setCaseSensitivity(Qt::CaseInsensitive);
-    std::sort(noms.begin(), noms.end(), collation);
+    std::vector<std::pair<QCollatorSortKey, QString>> noms;
+    noms.reserve(sous->size());
+    for (const QString& nom : *sous)
+        noms.emplace_back(collation.sortKey(nom), nom);
+    std::sort(noms.begin(), noms.end(),
+              [](const auto& a, const auto& b) { return a.first.compare(b.first) < 0; });
 
     const QStyle* style = repertoires_->style();
     const QIcon ouvert = style->standardIcon(QStyle::SP_DirOpenIcon);
@@ -142,11 +149,16 @@ Resultat SelecteurRepertoire::affiche(const QString& absolu) {
         element->setIcon(0, ouvert);
         courant = element;
     }
-    for (const QString& nom : noms) {
-        auto* element = new QTreeWidgetItem(courant, {nom});
+    // One insertion for all the subdirectories, so that the view lays out once.
+    QList<QTreeWidgetItem*> enfants;
+    enfants.reserve(qsizetype(noms.size()));
+    for (const auto& [cle, nom] : noms) {
+        auto* element = new QTreeWidgetItem({nom});
         element->setData(0, RoleChemin, joint(absolu, nom));
         element->setIcon(0, ferme);
+        enfants.append(element);
     }
+    courant->addChildren(enfants);
     repertoires_->expandAll();
     repertoires_->setCurrentItem(courant);
     // From the top, as far as the current directory can still be seen with it.

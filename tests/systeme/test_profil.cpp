@@ -21,6 +21,8 @@ struct CasLecture {
     QString attendu; // the default is "DEFAUT"
 };
 
+void PrintTo(const CasLecture& cas, std::ostream* sortie) { *sortie << cas.nom; }
+
 class LectureProfil : public ::testing::TestWithParam<CasLecture> {};
 
 TEST_P(LectureProfil, donneLaValeurOuLeDefaut) {
@@ -65,6 +67,8 @@ struct CasEcriture {
     ClesProfil cles;
     QByteArray apres;
 };
+
+void PrintTo(const CasEcriture& cas, std::ostream* sortie) { *sortie << cas.nom; }
 
 class EcritureProfil : public ::testing::TestWithParam<CasEcriture> {};
 

@@ -1,0 +1,192 @@
+// The windows at scale, on the offscreen platform: how long the directory list takes to open a directory of
+// 100,000 entries, and how long the copy window goes without repainting while it copies 100,000 files.
+// Not a test: it prints figures.
+
+#include "frmcopie.h"
+#include "selecteurrepertoire.h"
+#include "settings/configuration.h"
+#include "systeme/lecteurs.h"
+#include "systeme/rapporteur.h"
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace brivelle;
+
+namespace {
+
+class RapporteurMuet : public Rapporteur {
+public:
+    using Rapporteur::message;
+    void message(Icone, const QString&, const QString& texte) override {
+        std::printf("  message : %s\n", qPrintable(texte));
+    }
+    void pointeurOccupe(bool) override {}
+    void entreeControle(const QString&) override {}
+};
+
+// Times between successive paints of a widget, while something runs.
+class Peintures : public QObject {
+public:
+    explicit Peintures(QWidget* cible) { cible->installEventFilter(this); }
+    qint64 plusLongIntervalle() const { return plusLong_; }
+    int nombre() const { return nombre_; }
+    void demarre() {
+        horloge_.start();
+        derniere_ = 0;
+        plusLong_ = 0;
+        nombre_ = 0;
+    }
+    void arrete() { plusLong_ = std::max(plusLong_, horloge_.elapsed() - derniere_); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* evenement) override {
+        if (evenement->type() == QEvent::Paint && horloge_.isValid()) {
+            const qint64 maintenant = horloge_.elapsed();
+            plusLong_ = std::max(plusLong_, maintenant - derniere_);
+            derniere_ = maintenant;
+            ++nombre_;
+        }
+        return false;
+    }
+
+private:
+    QElapsedTimer horloge_;
+    qint64 derniere_ = 0;
+    qint64 plusLong_ = 0;
+    int nombre_ = 0;
+};
+
+void creeEntrees(const QString& repertoire, int nombre, bool dossiers) {
+    QDir().mkpath(repertoire);
+    for (int i = 0; i < nombre; ++i) {
+        const QByteArray nom =
+            QFile::encodeName(repertoire + QStringLiteral("/entree%1.c").arg(i, 6, 10, QLatin1Char('0')));
+        if (dossiers) {
+            ::mkdir(nom.constData(), 0755);
+        } else {
+            const int fd = ::open(nom.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (fd >= 0) {
+                [[maybe_unused]] const ssize_t n = ::write(fd, "int x;\n", 7);
+                ::close(fd);
+            }
+        }
+    }
+}
+
+double mediane(QList<double> valeurs) {
+    std::sort(valeurs.begin(), valeurs.end());
+    return valeurs.at(valeurs.size() / 2);
+}
+
+void mesureListeRepertoires(int nombre) {
+    QWidget fenetre;
+    auto* disposition = new QVBoxLayout(&fenetre);
+    auto* lecteurs = new QComboBox;
+    auto* repertoires = new QTreeWidget;
+    auto* texte = new QLineEdit;
+    disposition->addWidget(lecteurs);
+    disposition->addWidget(repertoires);
+    disposition->addWidget(texte);
+    SelecteurRepertoire selecteur(lecteurs, repertoires, texte);
+    fenetre.resize(400, 500);
+    fenetre.show();
+    QApplication::processEvents();
+
+    for (const auto& [nom, dossiers] :
+         {std::pair{"GRANDSDOSSIERS", true}, std::pair{"GRANDSFICHIERS", false}}) {
+        QList<double> durees;
+        for (int essai = 0; essai < 5; ++essai) {
+            selecteur.definitChemin(QStringLiteral("C:\\"));
+            QApplication::processEvents();
+            QElapsedTimer horloge;
+            horloge.start();
+            const Resultat resultat =
+                selecteur.definitChemin(QStringLiteral("C:\\") + QString::fromLatin1(nom));
+            QApplication::processEvents(); // layout and the first paint count too
+            durees.append(horloge.nsecsElapsed() / 1e6);
+            if (!resultat)
+                std::printf("  échec : %s\n", qPrintable(resultat.raison()));
+        }
+        std::printf("Liste des répertoires, %d %s : médiane %.1f ms sur 5 (%d lignes affichées)\n", nombre,
+                    dossiers ? "sous-répertoires" : "fichiers", mediane(durees),
+                    repertoires->topLevelItemCount());
+    }
+}
+
+void mesureCopie(int nombre) {
+    Configuration& config = configuration();
+    config.typeCourant = TypeSource::C;
+    config.repertoireDestination[TypeSource::C] = QStringLiteral("C:\\COPIE");
+    config.extensionsCopie[TypeSource::C] = {QStringLiteral("c")};
+    RapporteurMuet rapporteur;
+    frmCopie fenetre(QStringLiteral("C:\\GRANDSFICHIERS"), QStringLiteral("C:\\COPIE"), rapporteur);
+    fenetre.show();
+    QApplication::processEvents();
+    auto* liste = fenetre.findChild<QListWidget*>(QStringLiteral("lstControleCopie"));
+    Peintures peintures(liste->viewport());
+    QElapsedTimer horloge;
+    qint64 premiereEntree = -1;
+    qint64 derniereEntree = 0;
+    qint64 plusLongEntreEntrees = 0;
+    QObject::connect(liste->model(), &QAbstractItemModel::rowsInserted, [&] {
+        const qint64 maintenant = horloge.elapsed();
+        if (premiereEntree < 0)
+            premiereEntree = maintenant;
+        else
+            plusLongEntreEntrees = std::max(plusLongEntreEntrees, maintenant - derniereEntree);
+        derniereEntree = maintenant;
+    });
+    horloge.start();
+    peintures.demarre();
+    fenetre.CopieFichiers();
+    peintures.arrete();
+    std::printf("Copie par la fenêtre, %d fichiers : %.1f s, %d entrées, %d repeintures de la liste ; "
+                "parcours et sélection avant la première entrée %lld ms, plus long intervalle entre deux "
+                "entrées %lld ms, plus long intervalle sans repeindre la liste %lld ms\n",
+                nombre, horloge.elapsed() / 1000.0, liste->count(), peintures.nombre(),
+                static_cast<long long>(premiereEntree), static_cast<long long>(plusLongEntreEntrees),
+                static_cast<long long>(peintures.plusLongIntervalle()));
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    const int nombre = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 100000;
+    QTemporaryDir racine(argc > 2 ? QString::fromLocal8Bit(argv[2]) + QStringLiteral("/brivelle-XXXXXX")
+                                  : QDir::tempPath() + QStringLiteral("/brivelle-XXXXXX"));
+    if (!racine.isValid() || nombre <= 0) {
+        std::fprintf(stderr,
+                     "usage : bench_fenetres [nombre d'entrées] [dossier de travail] [--sans-copie]\n");
+        return 2;
+    }
+    std::printf("Préparation de %d sous-répertoires et %d fichiers dans %s…\n", nombre, nombre,
+                qPrintable(racine.path()));
+    creeEntrees(racine.path() + QStringLiteral("/GRANDSDOSSIERS"), nombre, true);
+    creeEntrees(racine.path() + QStringLiteral("/GRANDSFICHIERS"), nombre, false);
+    QDir().mkpath(racine.path() + QStringLiteral("/COPIE"));
+    definitCarteLecteurs({{QLatin1Char('C'), racine.path()}});
+
+    mesureListeRepertoires(nombre);
+    if (!QCoreApplication::arguments().contains(QStringLiteral("--sans-copie")))
+        mesureCopie(nombre);
+    return 0;
+}
