@@ -12,11 +12,11 @@ void prepareFenetreFixe(QWidget* fenetre, int gauche, int haut, int largeur, int
     if (!fenetre->parentWidget())
         drapeaux |= Qt::Tool;
     fenetre->setWindowFlags(drapeaux);
-    const int l = pixels(largeur);
-    const int h = hauteur > 0 ? pixels(hauteur) : fenetre->sizeHint().height();
     if (fenetre->layout())
         fenetre->layout()->setSizeConstraint(QLayout::SetDefaultConstraint);
-    fenetre->setFixedSize(l, h);
+    // The designed size, grown where the content needs more: a text is never clipped.
+    const QSize voulue(pixels(largeur), hauteur > 0 ? pixels(hauteur) : fenetre->sizeHint().height());
+    fenetre->setFixedSize(voulue.expandedTo(fenetre->minimumSizeHint()));
     fenetre->move(pixels(gauche), pixels(haut));
 }
 

@@ -10,7 +10,8 @@ constexpr int pixels(int twips) {
 }
 
 // A secondary window: fixed dialog border, no minimize or maximize button, kept out of the task bar, opening
-// at its designed place. The height is left alone when it is 0 (the layout decides).
+// at its designed place and size, grown where the content needs more. A height of 0 leaves it to the layout.
+// Called once the window's content is built.
 void prepareFenetreFixe(QWidget* fenetre, int gauche, int haut, int largeur, int hauteur);
 
 } // namespace brivelle

@@ -1,6 +1,7 @@
 #include "frmchangedate.h"
 
 #include "boutonimage.h"
+#include "fenetrefixe.h"
 
 #include "settings/dateplancher.h"
 
@@ -14,11 +15,6 @@ namespace brivelle {
 
 namespace {
 
-constexpr int Gauche = 2040 / 15;
-constexpr int Haut = 1590 / 15;
-constexpr int Largeur = 4605 / 15;
-constexpr int Hauteur = 2580 / 15;
-
 // Digits only in the # places of ##/##/## ##:##, "_" where none is typed yet.
 const QString Masque = QStringLiteral("99/99/99 99:99;_");
 
@@ -27,8 +23,6 @@ const QString Masque = QStringLiteral("99/99/99 99:99;_");
 frmChangeDate::frmChangeDate(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmChangeDate"));
     setWindowTitle(QStringLiteral("Changement de date de MAJ"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setModal(false);
 
     auto* frame2 = new QGroupBox(QStringLiteral(" Date plancher actuelle de mise à jour "), this);
@@ -81,8 +75,7 @@ frmChangeDate::frmChangeDate(QWidget* parent) : QDialog(parent) {
 
     dateModifiee();
     mskDateNouvelle_->setFocus();
-    setFixedSize(QSize(Largeur, Hauteur).expandedTo(minimumSizeHint()));
-    move(Gauche, Haut);
+    prepareFenetreFixe(this, 2040, 1590, 4605, 2580);
 }
 
 void frmChangeDate::definitDateActuelle(const QString& texte) {

@@ -1,6 +1,7 @@
 #include "frmcopie.h"
 
 #include "boutonimage.h"
+#include "fenetrefixe.h"
 #include "frmchangedate.h"
 #include "ouvertureunique.h"
 
@@ -29,10 +30,6 @@ namespace brivelle {
 
 namespace {
 
-constexpr int Gauche = 1485 / 15;
-constexpr int Haut = 1470 / 15;
-constexpr int Largeur = 6330 / 15;
-constexpr int Hauteur = 5910 / 15;
 // Between two repaints of the check list while a run works: often enough to look alive, seldom enough
 // not to slow a copy of thousands of files.
 constexpr int IntervalleAffichage = 50;
@@ -132,8 +129,6 @@ void frmCopie::construit() {
     chargeRessources();
     setObjectName(QStringLiteral("frmCopie"));
     setWindowTitle(QStringLiteral("Copie des fichiers sources"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setModal(false);
 
     auto* ssPanel1 = panneau(QStringLiteral("SSPanel1"), this);
@@ -231,8 +226,7 @@ void frmCopie::construit() {
     connect(boutonChangeDate_, &QToolButton::clicked, this, &frmCopie::ouvreChangeDate);
     connect(boutonAnnuler_, &QToolButton::clicked, this, &frmCopie::close);
 
-    setFixedSize(QSize(Largeur, Hauteur).expandedTo(minimumSizeHint()));
-    move(Gauche, Haut);
+    prepareFenetreFixe(this, 1485, 1470, 6330, 5910);
 }
 
 QString frmCopie::dateMAJ() const {

@@ -5,11 +5,13 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
 namespace brivelle {
 
-// Records what the core tells the user, in order.
+// Records what the core tells the user, in order, and lets a test act while a copy run enters a file in the
+// check list (a fault striking mid-run).
 class RapporteurEnregistreur : public Rapporteur {
 public:
     struct Message {
@@ -23,11 +25,16 @@ public:
         messages.push_back({icone, titre, texte});
     }
     void pointeurOccupe(bool occupe) override { pointeurs.push_back(occupe); }
-    void entreeControle(const QString& entree) override { entrees.append(entree); }
+    void entreeControle(const QString& entree) override {
+        entrees.append(entree);
+        if (pendantEntree)
+            pendantEntree(entree);
+    }
 
     std::vector<Message> messages;
     std::vector<bool> pointeurs;
     QStringList entrees;
+    std::function<void(const QString&)> pendantEntree;
 };
 
 } // namespace brivelle

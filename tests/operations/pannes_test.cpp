@@ -15,7 +15,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 
 namespace brivelle {
 namespace {
@@ -28,17 +27,6 @@ const QString Copie = QStringLiteral("D:\\COPIE");
 const QString FichierDate = QStringLiteral("C:\\SRC\\@maj_c.dat");
 const QByteArray DateAvant = "#1999-01-01 00:00:00#\r\n";
 
-// Lets a test strike after the k-th file of a run has been copied.
-class RapporteurQuiFrappe : public RapporteurEnregistreur {
-public:
-    std::function<void(int)> apresEntree;
-    void entreeControle(const QString& entree) override {
-        RapporteurEnregistreur::entreeControle(entree);
-        if (apresEntree)
-            apresEntree(int(entrees.size()));
-    }
-};
-
 class Pannes : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -50,7 +38,7 @@ protected:
         definitHorloge([] { return QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5)); });
     }
 
-    EtatCopie lance(RapporteurQuiFrappe& rapporteur) {
+    EtatCopie lance(RapporteurEnregistreur& rapporteur) {
         EtatCopie etat{Source, Copie, {"c"}, FichierDate, QStringLiteral("01/01/99 00:00")};
         CopieFichiers(etat, rapporteur);
         return etat;
@@ -86,7 +74,7 @@ TEST_F(Pannes, repertoireDeCopieEnLectureSeule) {
     lecteurs.creeRepertoire("D:\\PROTEGE");
     lecteurs.ecrit("D:\\PROTEGE\\b.c", "ancienne b");
     QFile::setPermissions(lecteurs.natif("D:\\PROTEGE"), QFile::ReadOwner | QFile::ExeOwner);
-    RapporteurQuiFrappe rapporteur;
+    RapporteurEnregistreur rapporteur;
     EtatCopie etat{Source, "D:\\PROTEGE", {"c"}, FichierDate, QStringLiteral("01/01/99 00:00")};
     CopieFichiers(etat, rapporteur);
     EXPECT_TRUE(rapporteur.entrees.isEmpty());
@@ -97,8 +85,9 @@ TEST_F(Pannes, repertoireDeCopieEnLectureSeule) {
 }
 
 TEST_F(Pannes, repertoireDeCopieQuiDisparaitEnCours) {
-    RapporteurQuiFrappe rapporteur;
-    rapporteur.apresEntree = [&](int k) {
+    RapporteurEnregistreur rapporteur;
+    rapporteur.pendantEntree = [&](const QString&) {
+        const qsizetype k = rapporteur.entrees.size();
         if (k == 2)
             QDir(lecteurs.natif(Copie)).removeRecursively();
     };
@@ -122,9 +111,10 @@ TEST_F(Pannes, fichierSourceEffaceOuIllisibleEntreLeParcoursEtSaCopie) {
         lecteurs.ecrit("D:\\COPIE2\\a.c", "ancienne a");
         lecteurs.ecrit("D:\\COPIE2\\b.c", "ancienne b");
         lecteurs.ecrit("D:\\COPIE2\\c.c", "ancienne c");
-        RapporteurQuiFrappe rapporteur;
+        RapporteurEnregistreur rapporteur;
         QString victime;
-        rapporteur.apresEntree = [&](int k) {
+        rapporteur.pendantEntree = [&](const QString&) {
+            const qsizetype k = rapporteur.entrees.size();
             if (k != 1)
                 return;
             // The next file of the run, whichever the file system gives.
@@ -171,7 +161,7 @@ TEST_F(Pannes, disquePleinPendantLaCopie) {
     lecteurs.ecrit(joint(Copie, "gros.c"), "ancienne version du gros fichier");
     // Small files fit under the limit, the large one does not.
     EXPECT_TRUE(dansUnEnfantLimite(4096, [this] {
-        RapporteurQuiFrappe rapporteur;
+        RapporteurEnregistreur rapporteur;
         lance(rapporteur);
         return rapporteur.messages.size() == 1 && rapporteur.messages[0].texte.contains("gros.c") &&
                rapporteur.messages[0].texte.contains(QStringLiteral("fichier trop grand"));

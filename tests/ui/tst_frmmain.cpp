@@ -23,14 +23,6 @@ const QString MessageErreur = QStringLiteral("Il y a des erreurs dans BRIVELLE.I
                                              "dans se fichier ou le supprimer complètement et "
                                              "relancer le programme.");
 
-QTreeWidgetItem* entree(QTreeWidget* liste, const QString& texte) {
-    for (QTreeWidgetItemIterator it(liste); *it; ++it) {
-        if ((*it)->text(0) == texte)
-            return *it;
-    }
-    return nullptr;
-}
-
 } // namespace
 
 class tst_frmMain : public QObject {

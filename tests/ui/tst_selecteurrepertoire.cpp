@@ -1,3 +1,4 @@
+#include "essaifenetres.h"
 #include "lecteurstemporaires.h"
 #include "selecteurrepertoire.h"
 
@@ -23,14 +24,6 @@ QStringList entrees(QTreeWidget* liste) {
     for (QTreeWidgetItemIterator it(liste); *it; ++it)
         textes.append((*it)->text(0));
     return textes;
-}
-
-QTreeWidgetItem* entree(QTreeWidget* liste, const QString& texte) {
-    for (QTreeWidgetItemIterator it(liste); *it; ++it) {
-        if ((*it)->text(0) == texte)
-            return *it;
-    }
-    return nullptr;
 }
 
 } // namespace

@@ -8,15 +8,15 @@
 #include <QPair>
 #include <QString>
 #include <QStringList>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QWidget>
 
-#include <functional>
 #include <vector>
 
 namespace brivelle {
 
-// Records like its parent, and also whether a window was on screen when each message came, and lets a test
-// act while the copy run enters a file in the check list.
+// Records like its parent, and also which windows were on screen when each message came.
 class RapporteurEssai : public RapporteurEnregistreur {
 public:
     using Rapporteur::message;
@@ -24,12 +24,6 @@ public:
         RapporteurEnregistreur::message(icone, titre, texte);
         fenetresVisibles.push_back(nomsFenetresVisibles());
     }
-    void entreeControle(const QString& entree) override {
-        RapporteurEnregistreur::entreeControle(entree);
-        if (pendantEntree)
-            pendantEntree(entree);
-    }
-
     static QStringList nomsFenetresVisibles() {
         QStringList noms;
         for (const QWidget* fenetre : QApplication::topLevelWidgets()) {
@@ -41,8 +35,16 @@ public:
 
     // The object names of the windows on screen when each message came.
     std::vector<QStringList> fenetresVisibles;
-    std::function<void(const QString&)> pendantEntree;
 };
+
+// The entry of a directory list that shows this text.
+inline QTreeWidgetItem* entree(QTreeWidget* liste, const QString& texte) {
+    for (QTreeWidgetItemIterator it(liste); *it; ++it) {
+        if ((*it)->text(0) == texte)
+            return *it;
+    }
+    return nullptr;
+}
 
 using ClesConfiguration = QList<QPair<QString, QString>>;
 
