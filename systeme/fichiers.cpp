@@ -19,7 +19,6 @@ namespace brivelle {
 
 namespace {
 
-
 Resultat echecChemin(const QString& chemin) {
     return Resultat::echec(QStringLiteral("Le chemin %1 désigne un lecteur inconnu.").arg(chemin));
 }
@@ -68,49 +67,6 @@ public:
 
 private:
     DIR* dir_;
-};
-
-// A temporary file beside the target that becomes the target by rename, or disappears.
-class FichierTemporaire {
-public:
-    explicit FichierTemporaire(const QByteArray& cible) {
-        const qsizetype barre = cible.lastIndexOf('/');
-        modele_ = cible.left(barre + 1) + ".~brivelle-XXXXXX";
-        fd_ = ::mkostemp(modele_.data(), O_CLOEXEC);
-        if (fd_ < 0)
-            erreur_ = errno;
-    }
-    ~FichierTemporaire() {
-        if (fd_ >= 0)
-            ::close(fd_);
-        if (!renomme_ && erreur_ == 0)
-            ::unlink(modele_.constData());
-    }
-    FichierTemporaire(const FichierTemporaire&) = delete;
-    FichierTemporaire& operator=(const FichierTemporaire&) = delete;
-
-    bool cree() const { return fd_ >= 0; }
-    int fd() const { return fd_; }
-    int erreurCreation() const { return erreur_; }
-    // Returns 0 or the errno of the failing step.
-    int termine(const QByteArray& cible, mode_t mode) {
-        if (::fchmod(fd_, mode) != 0)
-            return errno;
-        const int fd = fd_;
-        fd_ = -1;
-        if (::close(fd) != 0)
-            return errno;
-        if (::rename(modele_.constData(), cible.constData()) != 0)
-            return errno;
-        renomme_ = true;
-        return 0;
-    }
-
-private:
-    QByteArray modele_;
-    int fd_ = -1;
-    int erreur_ = 0;
-    bool renomme_ = false;
 };
 
 bool ecritTout(int fd, const char* donnees, qint64 taille) {
@@ -166,39 +122,108 @@ bool copieContenu(int source, int destination, int& erreur, bool& erreurLecture)
     }
 }
 
-// Where a write must land: the target of a link, so that the link itself survives.
-QByteArray cibleReelle(const QByteArray& natif) {
-    struct stat s;
-    if (::lstat(natif.constData(), &s) == 0 && S_ISLNK(s.st_mode)) {
-        char tampon[PATH_MAX];
-        if (::realpath(natif.constData(), tampon))
-            return QByteArray(tampon);
+// Replaces a name of a directory whole or not at all: the bytes go to a temporary file of the same directory,
+// which is renamed over the name at the end, or removed.
+class Remplacement {
+public:
+    Remplacement(int dossier, QByteArray nom) : dossier_(dossier), nom_(std::move(nom)) {}
+    ~Remplacement() {
+        if (fd_ >= 0)
+            ::close(fd_);
+        if (cree_ && !fait_)
+            ::unlinkat(dossier_, temporaire_.constData(), 0);
     }
-    return natif;
+    Remplacement(const Remplacement&) = delete;
+    Remplacement& operator=(const Remplacement&) = delete;
+
+    // 0, or the errno of the failure.
+    int ouvre(mode_t mode) {
+        for (int essai = 0; essai < 100; ++essai) {
+            temporaire_ = ".~brivelle-" + QByteArray::number(QRandomGenerator::global()->generate(), 36);
+            fd_ = ::openat(dossier_, temporaire_.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+            if (fd_ >= 0) {
+                cree_ = true;
+                return 0;
+            }
+            if (errno != EEXIST)
+                return errno;
+        }
+        return EEXIST;
+    }
+    int fd() const { return fd_; }
+    // The file takes its mode, is closed (a late write error shows there) and takes the name.
+    int termine(mode_t mode) {
+        // The creation mask may have taken bits that the replaced file had.
+        if ((mode & masqueCreation()) != 0 && ::fchmod(fd_, mode) != 0)
+            return errno;
+        const int fd = fd_;
+        fd_ = -1;
+        if (::close(fd) != 0 ||
+            ::renameat(dossier_, temporaire_.constData(), dossier_, nom_.constData()) != 0)
+            return errno;
+        fait_ = true;
+        return 0;
+    }
+
+private:
+    int dossier_;
+    QByteArray nom_;
+    QByteArray temporaire_;
+    int fd_ = -1;
+    bool cree_ = false;
+    bool fait_ = false;
+};
+
+// What stands at a name that a file is about to replace.
+struct Cible {
+    int erreur = 0;           // what forbids the replacement, or 0
+    mode_t mode = 0;          // the mode the new file takes
+    bool lien = false;        // a link, replaced through what it points to
+    bool memeFichier = false; // the very file being copied
+};
+
+Cible examineCible(int dossier, const QByteArray& nom, const struct stat* source) {
+    Cible cible;
+    cible.mode = 0666 & ~masqueCreation();
+    struct stat existant;
+    if (::fstatat(dossier, nom.constData(), &existant, AT_SYMLINK_NOFOLLOW) != 0) {
+        cible.erreur = errno == ENOENT ? 0 : errno;
+        return cible;
+    }
+    if (S_ISLNK(existant.st_mode)) {
+        cible.lien = true;
+    } else if (source && existant.st_dev == source->st_dev && existant.st_ino == source->st_ino) {
+        cible.memeFichier = true;
+    } else if (S_ISDIR(existant.st_mode)) {
+        cible.erreur = EISDIR;
+    } else if (::faccessat(dossier, nom.constData(), W_OK, AT_EACCESS) != 0) {
+        // A copy kept read-only by its owner stays as it is.
+        cible.erreur = errno;
+    } else {
+        cible.mode = existant.st_mode & 07777;
+    }
+    return cible;
 }
 
-// Checks an existing target before replacing it; gives its mode, or the default one for a new file.
-Resultat verifieCible(const QByteArray& natif, const QString& chemin, mode_t& mode) {
-    struct stat s;
-    if (::stat(natif.constData(), &s) != 0) {
-        if (errno != ENOENT)
-            return Resultat::echec(
-                QStringLiteral("Impossible d'écrire %1 : %2").arg(chemin, raisonSysteme(errno)));
-        mode = 0666 & ~masqueCreation();
-        return Resultat::succes();
-    }
-    if (S_ISDIR(s.st_mode))
-        return Resultat::echec(QStringLiteral("Impossible d'écrire %1 : c'est un répertoire.").arg(chemin));
-    if (::faccessat(AT_FDCWD, natif.constData(), W_OK, AT_EACCESS) != 0)
-        return Resultat::echec(
-            QStringLiteral("Impossible d'écrire %1 : %2").arg(chemin, raisonSysteme(errno)));
-    mode = s.st_mode & 07777;
-    return Resultat::succes();
+// The directory and the name of a drive-form path.
+struct Emplacement {
+    QString repertoire;
+    QString nom;
+};
+
+std::optional<Emplacement> emplacement(const QString& chemin) {
+    const std::optional<QString> absolu = cheminAbsolu(chemin);
+    if (!absolu)
+        return std::nullopt;
+    const qsizetype barre = absolu->lastIndexOf(QLatin1Char('\\'));
+    return Emplacement{absolu->left(std::max<qsizetype>(barre, 3)), absolu->mid(barre + 1)};
 }
 
 } // namespace
 
-QDateTime InfoFichier::dateModification() const { return QDateTime::fromSecsSinceEpoch(modification); }
+QDateTime InfoFichier::dateModification() const {
+    return QDateTime::fromSecsSinceEpoch(modification);
+}
 
 QString raisonSysteme(int erreur) {
     static const QHash<int, QString> raisons = {
@@ -223,11 +248,14 @@ QString raisonSysteme(int erreur) {
         {ENOMEM, QStringLiteral("mémoire insuffisante")},
         {EXDEV, QStringLiteral("lien entre systèmes de fichiers différents")},
         {ENOTEMPTY, QStringLiteral("répertoire non vide")},
+        {ENODEV, QStringLiteral("lecteur non prêt")},
     };
     const auto it = raisons.constFind(erreur);
     if (it != raisons.constEnd())
         return *it;
-    return QStringLiteral("erreur système %1 (%2)").arg(erreur).arg(QString::fromLocal8Bit(std::strerror(erreur)));
+    return QStringLiteral("erreur système %1 (%2)")
+        .arg(erreur)
+        .arg(QString::fromLocal8Bit(std::strerror(erreur)));
 }
 
 Valeur<QStringList> fichiersOrdinaires() {
@@ -321,9 +349,11 @@ Valeur<QByteArray> litFichier(const QString& chemin) {
     Descripteur fd(::open(natif->constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     struct stat s;
     if (!fd.valide() || ::fstat(fd.get(), &s) != 0)
-        return Resultat::echec(QStringLiteral("Impossible de lire %1 : %2").arg(chemin, raisonSysteme(errno)));
+        return Resultat::echec(
+            QStringLiteral("Impossible de lire %1 : %2").arg(chemin, raisonSysteme(errno)));
     if (!S_ISREG(s.st_mode))
-        return Resultat::echec(QStringLiteral("Impossible de lire %1 : ce n'est pas un fichier.").arg(chemin));
+        return Resultat::echec(
+            QStringLiteral("Impossible de lire %1 : ce n'est pas un fichier.").arg(chemin));
     QByteArray contenu;
     contenu.reserve(qsizetype(s.st_size));
     char tampon[1 << 16];
@@ -334,7 +364,8 @@ Valeur<QByteArray> litFichier(const QString& chemin) {
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            return Resultat::echec(QStringLiteral("Impossible de lire %1 : %2").arg(chemin, raisonSysteme(errno)));
+            return Resultat::echec(
+                QStringLiteral("Impossible de lire %1 : %2").arg(chemin, raisonSysteme(errno)));
         }
         contenu.append(tampon, n);
     }
@@ -342,72 +373,35 @@ Valeur<QByteArray> litFichier(const QString& chemin) {
 }
 
 Resultat ecritFichier(const QString& chemin, const QByteArray& contenu) {
-    const std::optional<QByteArray> natif = cheminNatif(chemin);
-    if (!natif)
+    const std::optional<Emplacement> lieu = emplacement(chemin);
+    if (!lieu)
         return echecChemin(chemin);
-    const QByteArray cible = cibleReelle(*natif);
-    mode_t mode = 0;
-    if (Resultat verification = verifieCible(cible, chemin, mode); !verification)
-        return verification;
-    FichierTemporaire temporaire(cible);
-    if (!temporaire.cree()) {
-        return Resultat::echec(
-            QStringLiteral("Impossible d'écrire %1 : %2").arg(chemin, raisonSysteme(temporaire.erreurCreation())));
-    }
     int erreur = 0;
-    if (!ecritTout(temporaire.fd(), contenu.constData(), contenu.size()) || ::fsync(temporaire.fd()) != 0)
-        erreur = errno;
-    if (erreur == 0)
-        erreur = temporaire.termine(cible, mode);
-    if (erreur != 0)
-        return Resultat::echec(QStringLiteral("Impossible d'écrire %1 : %2").arg(chemin, raisonSysteme(erreur)));
-    return Resultat::succes();
+    const std::optional<Dossier> dossier = Dossier::ouvre(lieu->repertoire, erreur);
+    if (!dossier)
+        return Resultat::echec(
+            QStringLiteral("Impossible d'écrire %1 : %2").arg(chemin, raisonSysteme(erreur)));
+    return dossier->ecrit(lieu->nom, contenu);
 }
 
 Resultat copieFichier(const QString& source, const QString& destination) {
-    const std::optional<QByteArray> natifSource = cheminNatif(source);
-    const std::optional<QByteArray> natifDestination = cheminNatif(destination);
-    if (!natifSource)
+    const std::optional<Emplacement> depart = emplacement(source);
+    const std::optional<Emplacement> arrivee = emplacement(destination);
+    if (!depart)
         return echecChemin(source);
-    if (!natifDestination)
+    if (!arrivee)
         return echecChemin(destination);
-    Descripteur entree(::open(natifSource->constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    struct stat s;
-    if (!entree.valide() || ::fstat(entree.get(), &s) != 0)
-        return Resultat::echec(QStringLiteral("Impossible de lire %1 : %2").arg(source, raisonSysteme(errno)));
-    if (!S_ISREG(s.st_mode))
-        return Resultat::echec(QStringLiteral("Impossible de lire %1 : ce n'est pas un fichier.").arg(source));
-
-    const QByteArray cible = cibleReelle(*natifDestination);
-    struct stat existant;
-    if (::stat(cible.constData(), &existant) == 0 && existant.st_dev == s.st_dev && existant.st_ino == s.st_ino)
-        return Resultat::succes();
-    mode_t mode = 0;
-    if (Resultat verification = verifieCible(cible, destination, mode); !verification)
-        return verification;
-
-    FichierTemporaire temporaire(cible);
-    if (!temporaire.cree()) {
-        return Resultat::echec(QStringLiteral("Impossible d'écrire %1 : %2")
-                                   .arg(destination, raisonSysteme(temporaire.erreurCreation())));
-    }
     int erreur = 0;
-    bool erreurLecture = false;
-    if (!copieContenu(entree.get(), temporaire.fd(), erreur, erreurLecture)) {
-        if (erreurLecture)
-            return Resultat::echec(QStringLiteral("Impossible de lire %1 : %2").arg(source, raisonSysteme(erreur)));
+    const std::optional<Dossier> dossierSource = Dossier::ouvre(depart->repertoire, erreur);
+    if (!dossierSource)
+        return Resultat::echec(
+            QStringLiteral("Impossible de lire %1 : %2").arg(source, raisonSysteme(erreur)));
+    const std::optional<Dossier> dossierCible = Dossier::ouvre(arrivee->repertoire, erreur);
+    if (!dossierCible) {
         return Resultat::echec(
             QStringLiteral("Impossible d'écrire %1 : %2").arg(destination, raisonSysteme(erreur)));
     }
-    const timespec dates[2] = {s.st_atim, s.st_mtim};
-    if (::futimens(temporaire.fd(), dates) != 0)
-        erreur = errno;
-    if (erreur == 0)
-        erreur = temporaire.termine(cible, mode);
-    if (erreur != 0)
-        return Resultat::echec(
-            QStringLiteral("Impossible d'écrire %1 : %2").arg(destination, raisonSysteme(erreur)));
-    return Resultat::succes();
+    return dossierSource->copie(depart->nom, *dossierCible, arrivee->nom);
 }
 
 Resultat creeRepertoire(const QString& chemin) {
@@ -436,16 +430,26 @@ Valeur<Dossier> Dossier::courant() {
     return ouvre(repertoireCourant());
 }
 
-Valeur<Dossier> Dossier::ouvre(const QString& chemin) {
+std::optional<Dossier> Dossier::ouvre(const QString& chemin, int& erreur) {
     const std::optional<QByteArray> natif = cheminNatif(chemin);
-    if (!natif)
-        return echecChemin(chemin);
-    const int fd = ::open(natif->constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = natif ? ::open(natif->constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
     if (fd < 0) {
-        return Resultat::echec(
-            QStringLiteral("Impossible d'ouvrir le répertoire %1 : %2").arg(chemin, raisonSysteme(errno)));
+        erreur = natif ? errno : ENODEV;
+        return std::nullopt;
     }
     return Dossier(fd, chemin);
+}
+
+Valeur<Dossier> Dossier::ouvre(const QString& chemin) {
+    if (!cheminNatif(chemin))
+        return echecChemin(chemin);
+    int erreur = 0;
+    std::optional<Dossier> dossier = ouvre(chemin, erreur);
+    if (!dossier) {
+        return Resultat::echec(
+            QStringLiteral("Impossible d'ouvrir le répertoire %1 : %2").arg(chemin, raisonSysteme(erreur)));
+    }
+    return *std::move(dossier);
 }
 
 Valeur<InfoFichier> Dossier::info(const QString& nom) const {
@@ -457,18 +461,61 @@ Valeur<InfoFichier> Dossier::info(const QString& nom) const {
     return InfoFichier{qint64(s.st_size), qint64(s.st_mtim.tv_sec)};
 }
 
-Resultat Dossier::copie(const QString& nom, const Dossier& cible) const {
+Valeur<Dossier> Dossier::versLeLien(const QString& nom, QString& nomReel) const {
+    const QByteArray lien = cheminNatif(joint(chemin_, nom)).value_or(QByteArray());
+    char reel[PATH_MAX];
+    if (!::realpath(lien.constData(), reel))
+        return Resultat::echec(raisonSysteme(errno));
+    const QByteArray natif(reel);
+    const qsizetype barre = natif.lastIndexOf('/');
+    const QByteArray parent = natif.left(std::max<qsizetype>(barre, 1));
+    nomReel = depuisNatif(natif.mid(barre + 1));
+    const int fd = ::open(parent.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return Resultat::echec(raisonSysteme(errno));
+    return Dossier(fd, cheminDepuisNatif(parent).value_or(chemin_));
+}
+
+Resultat Dossier::ecrit(const QString& nom, const QByteArray& contenu) const {
     const QByteArray natif = versNatif(nom);
+    const auto echec = [&](int erreur) {
+        return Resultat::echec(
+            QStringLiteral("Impossible d'écrire %1 : %2").arg(joint(chemin_, nom), raisonSysteme(erreur)));
+    };
+    const Cible cible = examineCible(fd_, natif, nullptr);
+    if (cible.erreur != 0)
+        return echec(cible.erreur);
+    if (cible.lien) {
+        // Written where the link points, so that the link survives; a broken link is replaced.
+        QString nomReel;
+        if (const Valeur<Dossier> reel = versLeLien(nom, nomReel))
+            return reel->ecrit(nomReel, contenu);
+    }
+    Remplacement remplacement(fd_, natif);
+    if (const int erreur = remplacement.ouvre(cible.mode); erreur != 0)
+        return echec(erreur);
+    if (!ecritTout(remplacement.fd(), contenu.constData(), contenu.size()) || ::fsync(remplacement.fd()) != 0)
+        return echec(errno);
+    if (const int erreur = remplacement.termine(cible.mode); erreur != 0)
+        return echec(erreur);
+    return Resultat::succes();
+}
+
+Resultat Dossier::copie(const QString& nom, const Dossier& cible) const {
+    return copie(nom, cible, nom);
+}
+
+Resultat Dossier::copie(const QString& nom, const Dossier& cible, const QString& nomCible) const {
     const auto echecLecture = [&](int erreur) {
         return Resultat::echec(
             QStringLiteral("Impossible de lire %1 : %2").arg(joint(chemin_, nom), raisonSysteme(erreur)));
     };
     const auto echecEcriture = [&](int erreur) {
         return Resultat::echec(QStringLiteral("Impossible d'écrire %1 : %2")
-                                   .arg(joint(cible.chemin_, nom), raisonSysteme(erreur)));
+                                   .arg(joint(cible.chemin_, nomCible), raisonSysteme(erreur)));
     };
 
-    Descripteur entree(::openat(fd_, natif.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    Descripteur entree(::openat(fd_, versNatif(nom).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     struct stat s;
     if (!entree.valide() || ::fstat(entree.get(), &s) != 0)
         return echecLecture(errno);
@@ -477,55 +524,31 @@ Resultat Dossier::copie(const QString& nom, const Dossier& cible) const {
             QStringLiteral("Impossible de lire %1 : ce n'est pas un fichier.").arg(joint(chemin_, nom)));
     }
 
-    mode_t mode = 0666 & ~masqueCreation();
-    struct stat existant;
-    if (::fstatat(cible.fd_, natif.constData(), &existant, AT_SYMLINK_NOFOLLOW) == 0) {
-        // A link is replaced through its target, which the path-based copy knows how to find.
-        if (S_ISLNK(existant.st_mode))
-            return copieFichier(joint(chemin_, nom), joint(cible.chemin_, nom));
-        if (existant.st_dev == s.st_dev && existant.st_ino == s.st_ino)
-            return Resultat::succes();
-        if (S_ISDIR(existant.st_mode)) {
-            return Resultat::echec(QStringLiteral("Impossible d'écrire %1 : c'est un répertoire.")
-                                       .arg(joint(cible.chemin_, nom)));
-        }
-        if (::faccessat(cible.fd_, natif.constData(), W_OK, AT_EACCESS) != 0)
-            return echecEcriture(errno);
-        mode = existant.st_mode & 07777;
-    } else if (errno != ENOENT) {
-        return echecEcriture(errno);
+    const QByteArray natifCible = versNatif(nomCible);
+    const Cible etatCible = examineCible(cible.fd_, natifCible, &s);
+    if (etatCible.erreur != 0)
+        return echecEcriture(etatCible.erreur);
+    if (etatCible.memeFichier)
+        return Resultat::succes();
+    if (etatCible.lien) {
+        // Copied where the link points, so that the link survives; a broken link is replaced.
+        QString nomReel;
+        if (const Valeur<Dossier> reel = cible.versLeLien(nomCible, nomReel))
+            return copie(nom, *reel, nomReel);
     }
 
-    // A temporary name of the target directory that becomes the file by rename, or disappears.
-    QByteArray temporaire;
-    int fd = -1;
-    for (int essai = 0; fd < 0 && essai < 100; ++essai) {
-        temporaire = ".~brivelle-" + QByteArray::number(QRandomGenerator::global()->generate(), 36);
-        fd = ::openat(cible.fd_, temporaire.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        if (fd < 0 && errno != EEXIST)
-            return echecEcriture(errno);
-    }
-    if (fd < 0)
-        return echecEcriture(EEXIST);
-    Descripteur sortie(fd);
-    const auto abandonne = [&](Resultat echec) {
-        ::unlinkat(cible.fd_, temporaire.constData(), 0);
-        return echec;
-    };
-
+    Remplacement remplacement(cible.fd_, natifCible);
+    if (const int erreur = remplacement.ouvre(etatCible.mode); erreur != 0)
+        return echecEcriture(erreur);
     int erreur = 0;
     bool erreurLecture = false;
-    if (!copieContenu(entree.get(), sortie.get(), erreur, erreurLecture))
-        return abandonne(erreurLecture ? echecLecture(erreur) : echecEcriture(erreur));
+    if (!copieContenu(entree.get(), remplacement.fd(), erreur, erreurLecture))
+        return erreurLecture ? echecLecture(erreur) : echecEcriture(erreur);
     const timespec dates[2] = {s.st_atim, s.st_mtim};
-    // The creation mask may have taken bits that the replaced file had.
-    if (::futimens(sortie.get(), dates) != 0 ||
-        ((mode & masqueCreation()) != 0 && ::fchmod(sortie.get(), mode) != 0))
-        return abandonne(echecEcriture(errno));
-    if (!sortie.ferme())
-        return abandonne(echecEcriture(errno));
-    if (::renameat(cible.fd_, temporaire.constData(), cible.fd_, natif.constData()) != 0)
-        return abandonne(echecEcriture(errno));
+    if (::futimens(remplacement.fd(), dates) != 0)
+        return echecEcriture(errno);
+    if (const int fin = remplacement.termine(etatCible.mode); fin != 0)
+        return echecEcriture(fin);
     return Resultat::succes();
 }
 

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace brivelle {
 
 // Every path below is in drive form, absolute or relative to the current directories.
@@ -47,6 +49,8 @@ public:
     // The current directory of the current drive.
     static Valeur<Dossier> courant();
     static Valeur<Dossier> ouvre(const QString& chemin);
+    // The same, with the errno of a failure for the caller to word.
+    static std::optional<Dossier> ouvre(const QString& chemin, int& erreur);
     Dossier(Dossier&& autre) noexcept;
     Dossier& operator=(Dossier&&) = delete;
     Dossier(const Dossier&) = delete;
@@ -56,9 +60,14 @@ public:
     // copieFichier of a name of this directory to the same name in another one: same checks, same
     // replacement whole or not at all, same kept time.
     Resultat copie(const QString& nom, const Dossier& cible) const;
+    Resultat copie(const QString& nom, const Dossier& cible, const QString& nomCible) const;
+    // ecritFichier of a name of this directory.
+    Resultat ecrit(const QString& nom, const QByteArray& contenu) const;
 
 private:
     Dossier(int fd, QString chemin);
+    // The directory and the name that a link of this directory points to.
+    Valeur<Dossier> versLeLien(const QString& nom, QString& nomReel) const;
     int fd_;
     QString chemin_;
 };

@@ -193,7 +193,7 @@ TEST(CopieFichiers, unEchecArreteLaCopieSansRienPerdre) {
               QStringLiteral(
                   "La copie s'est arrêtée au fichier b.c ; les fichiers déjà copiés le restent et la date "
                   "de dernière mise à jour n'a pas changé.\n"
-                  "Impossible d'écrire D:\\COPIE\\b.c : c'est un répertoire."));
+                  "Impossible d'écrire D:\\COPIE\\b.c : c'est un répertoire"));
     EXPECT_EQ(lecteurs.lit(FichierDate), "#1999-01-01 00:00:00#\r\n");
     EXPECT_EQ(etat.dateMAJ, QStringLiteral("01/01/99 00:00"));
     QStringList restes = contenuDe(lecteurs, Copie);

@@ -211,7 +211,7 @@ TEST(EcritListe, unEchecDitPourquoiEtNEcritRien) {
          QStringLiteral("Impossible d'écrire C:\\FICHIER\\@lst_c.doc : un élément du chemin n'est pas un "
                         "répertoire")},
         {"liste remplacée par un répertoire", Source, QStringLiteral("C:\\BLOQUE"),
-         QStringLiteral("Impossible d'écrire C:\\BLOQUE\\@lst_c.doc : c'est un répertoire.")},
+         QStringLiteral("Impossible d'écrire C:\\BLOQUE\\@lst_c.doc : c'est un répertoire")},
     };
     for (const auto& c : cas) {
         LecteursTemporaires lecteurs;

@@ -72,8 +72,9 @@ TEST_F(Fichiers, laCopieGardeLaDateEtRemplaceLAncienne) {
     ASSERT_TRUE(copieFichier("C:\\SRC\\a.c", "D:\\COPIE\\a.c"));
     EXPECT_EQ(lecteurs.lit("D:\\COPIE\\a.c"), "nouveau");
     EXPECT_EQ(infoFichier("D:\\COPIE\\a.c")->dateModification(), date);
-    EXPECT_EQ(QDir(lecteurs.natif("D:\\COPIE")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-              QStringList{"a.c"});
+    EXPECT_EQ(
+        QDir(lecteurs.natif("D:\\COPIE")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        QStringList{"a.c"});
 }
 
 TEST_F(Fichiers, unFichierCopieSurLuiMemeGardeSonContenu) {
@@ -98,12 +99,14 @@ TEST_F(Fichiers, lesEchecsDeCopieNePerdentRien) {
         QFile::setPermissions(lecteurs.natif("D:\\PROTEGE"), QFile::ReadOwner | QFile::ExeOwner);
         EXPECT_FALSE(copieFichier("C:\\SRC\\a.c", "D:\\PROTEGE\\a.c"));
         EXPECT_EQ(lecteurs.lit("D:\\PROTEGE\\a.c"), "ancien");
-        QFile::setPermissions(lecteurs.natif("D:\\PROTEGE"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile::setPermissions(lecteurs.natif("D:\\PROTEGE"),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         // A copy kept read-only by its owner stays as it is.
         QFile::setPermissions(lecteurs.natif("D:\\PROTEGE\\a.c"), QFile::ReadOwner);
         EXPECT_FALSE(copieFichier("C:\\SRC\\a.c", "D:\\PROTEGE\\a.c"));
         EXPECT_EQ(lecteurs.lit("D:\\PROTEGE\\a.c"), "ancien");
-        EXPECT_EQ(QDir(lecteurs.natif("D:\\PROTEGE")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        EXPECT_EQ(QDir(lecteurs.natif("D:\\PROTEGE"))
+                      .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                   QStringList{"a.c"});
     }
     EXPECT_EQ(lecteurs.lit("D:\\COPIE\\a.c"), "ancien");
@@ -117,6 +120,23 @@ TEST_F(Fichiers, ecritureAtomique) {
     EXPECT_FALSE(ecritFichier("C:\\dossier", "x"));
     EXPECT_FALSE(ecritFichier("C:\\absent\\f.txt", "x"));
     EXPECT_TRUE(repertoireExiste("C:\\dossier"));
+}
+
+TEST_F(Fichiers, uneEcritureParUnLienRemplaceSaCibleEtGardeLeLien) {
+    lecteurs.ecrit("D:\\REGLAGES\\vrai.ini", "ancien");
+    lecteurs.creeRepertoire("C:\\PROG");
+    const QByteArray lien = QFile::encodeName(lecteurs.natif("C:\\PROG\\brivelle.ini"));
+    ASSERT_EQ(
+        ::symlink(QFile::encodeName(lecteurs.natif("D:\\REGLAGES\\vrai.ini")).constData(), lien.constData()),
+        0);
+    ASSERT_TRUE(ecritFichier("C:\\PROG\\brivelle.ini", "neuf"));
+    EXPECT_EQ(lecteurs.lit("D:\\REGLAGES\\vrai.ini"), "neuf");
+    struct stat s;
+    ASSERT_EQ(::lstat(lien.constData(), &s), 0);
+    EXPECT_TRUE(S_ISLNK(s.st_mode));
+    EXPECT_EQ(QDir(lecteurs.natif("D:\\REGLAGES"))
+                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"vrai.ini"});
 }
 
 TEST_F(Fichiers, lectureEtCreation) {
