@@ -1,9 +1,12 @@
 #include "essaifenetres.h"
 #include "frmmain.h"
 #include "selecteurrepertoire.h"
+#include "utilisateurordinaire.h"
 
 #include "settings/configuration.h"
+#include "systeme/lecteurs.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -58,6 +61,37 @@ private slots:
         reinitialiseConfiguration();
         QVERIFY(demarre());
         QVERIFY(rapporteur_.messages.empty());
+    }
+
+    // Installed where the user may not write: the program starts all the same, the failed save is silent and
+    // a settings file that is there stays as it was.
+    void repertoireDuProgrammeProtege() {
+        UtilisateurOrdinaire ordinaire(*lecteurs_);
+        lecteurs_->creeRepertoire(QStringLiteral("C:\\PROTEGE"));
+        definitRepertoireProgramme(QStringLiteral("C:\\PROTEGE"));
+        const QString ini = QStringLiteral("C:\\PROTEGE\\brivelle.ini");
+        const QByteArray ancien = "[Initialisations]\r\nType sources=BAS \r\n";
+        lecteurs_->ecrit(ini, ancien);
+        const QFile::Permissions lecture = QFile::ReadOwner | QFile::ExeOwner;
+        QVERIFY(QFile::setPermissions(lecteurs_->natif(QStringLiteral("C:\\PROTEGE")), lecture));
+
+        QVERIFY(demarre());
+        QVERIFY(rapporteur_.messages.empty());
+        QVERIFY(enfant<QRadioButton>("optTypesourceBAS")->isChecked());
+        QCOMPARE(lecteurs_->lit(ini), ancien);
+
+        // Without a file there, the first-run message comes at every start and nothing is written.
+        QVERIFY(QFile::setPermissions(lecteurs_->natif(QStringLiteral("C:\\PROTEGE")),
+                                      lecture | QFile::WriteOwner));
+        QVERIFY(QFile::remove(lecteurs_->natif(ini)));
+        QVERIFY(QFile::setPermissions(lecteurs_->natif(QStringLiteral("C:\\PROTEGE")), lecture));
+        fenetre_.reset();
+        reinitialiseConfiguration();
+        QVERIFY(demarre());
+        QCOMPARE(rapporteur_.messages.size(), std::size_t(1));
+        QVERIFY(!lecteurs_->existe(ini));
+        QVERIFY(QFile::setPermissions(lecteurs_->natif(QStringLiteral("C:\\PROTEGE")),
+                                      lecture | QFile::WriteOwner));
     }
 
     void erreurAuDemarrage_data() {
