@@ -1,3 +1,4 @@
+#include "dates.h"
 #include "impressionqt.h"
 #include "lecteurstemporaires.h"
 #include "rapporteurenregistreur.h"
@@ -23,10 +24,6 @@ namespace {
 const QString Source = QStringLiteral("C:\\SRC");
 const QString Copie = QStringLiteral("D:\\COPIE");
 const QString FichierDate = QStringLiteral("C:\\SRC\\@maj_c.dat");
-
-QDateTime le(int annee, int mois, int jour, int heure, int minute, int seconde = 0) {
-    return QDateTime(QDate(annee, mois, jour), QTime(heure, minute, seconde));
-}
 
 EtatCopie etatFenetre(const QString& dateMAJ, const ListeExtensions& extensions = {"c", "h"}) {
     return EtatCopie{Source, Copie, extensions, FichierDate, dateMAJ};

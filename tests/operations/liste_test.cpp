@@ -1,3 +1,4 @@
+#include "dates.h"
 #include "impressionqt.h"
 #include "lecteurstemporaires.h"
 #include "rapporteurenregistreur.h"
@@ -23,10 +24,6 @@ namespace {
 const QString Source = QStringLiteral("D:\\SRC");
 const QString Impression = QStringLiteral("C:\\IMPRIM");
 const QString Listing = QStringLiteral("C:\\IMPRIM\\@lst_c.doc");
-
-QDateTime le(int annee, int mois, int jour, int heure, int minute, int seconde = 0) {
-    return QDateTime(QDate(annee, mois, jour), QTime(heure, minute, seconde));
-}
 
 // A file whose name is bytes, not text: the fixture's own calls only take valid UTF-8, and its temporary
 // directory cannot remove such a name, so the file goes with the guard.

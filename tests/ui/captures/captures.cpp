@@ -5,16 +5,15 @@
 #include "frmchangedate.h"
 #include "frmcopie.h"
 #include "frmmain.h"
+#include "traductionqt.h"
 
 #include "systeme/horloge.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
-#include <QTranslator>
 
 #include <cstdio>
 
@@ -42,10 +41,7 @@ int main(int argc, char* argv[]) {
         return 2;
     }
     const QString dossier = QString::fromLocal8Bit(argv[1]);
-    QTranslator traductionQt;
-    if (traductionQt.load(QLocale(QLocale::French), QStringLiteral("qtbase"), QStringLiteral("_"),
-                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        application.installTranslator(&traductionQt);
+    installeTraductionQt(application);
 
     LecteursTemporaires lecteurs;
     definitHorloge([] { return QDateTime(QDate(2024, 5, 14), QTime(16, 42, 7)); });

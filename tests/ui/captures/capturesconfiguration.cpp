@@ -6,17 +6,16 @@
 #include "frmausujet.h"
 #include "frmconfiguration.h"
 #include "frmnouveaurepertoire.h"
+#include "traductionqt.h"
 
 #include "settings/fichierconfiguration.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
-#include <QTranslator>
 
 #include <cstdio>
 
@@ -40,10 +39,7 @@ int main(int argc, char* argv[]) {
         return 2;
     }
     const QString dossier = QString::fromLocal8Bit(argv[1]);
-    QTranslator traductionQt;
-    if (traductionQt.load(QLocale(QLocale::French), QStringLiteral("qtbase"), QStringLiteral("_"),
-                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        application.installTranslator(&traductionQt);
+    installeTraductionQt(application);
 
     LecteursTemporaires lecteurs;
     for (const char* repertoire :
