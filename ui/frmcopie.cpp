@@ -146,23 +146,24 @@ void frmCopie::construit() {
     panneau1->addWidget(label2);
     panneau1->addWidget(txtRepertoireCopie_);
 
-    auto* ssPanel2 = panneau(QStringLiteral("SSPanel2"), this);
-    auto* label3 = etiquette(QStringLiteral("Label3"), QStringLiteral("Date/Temps système"), true,
-                             Qt::AlignCenter, ssPanel2);
-    lblDateSysteme_ = etiquette(QStringLiteral("lblDateSystème"), QString(), true, Qt::AlignCenter, ssPanel2);
-    lblDateSysteme_->setAccessibleName(QStringLiteral("Date/Temps système"));
-    auto* panneau2 = new QVBoxLayout(ssPanel2);
-    panneau2->addWidget(label3);
-    panneau2->addWidget(lblDateSysteme_);
-
-    auto* ssPanel3 = panneau(QStringLiteral("SSPanel3"), this);
-    auto* label4 = etiquette(QStringLiteral("Label4"), QStringLiteral("Dernière mise à jour"), true,
-                             Qt::AlignCenter, ssPanel3);
-    lblDateMAJ_ = etiquette(QStringLiteral("lblDateMAJ"), QString(), true, Qt::AlignCenter, ssPanel3);
-    lblDateMAJ_->setAccessibleName(QStringLiteral("Dernière mise à jour"));
-    auto* panneau3 = new QVBoxLayout(ssPanel3);
-    panneau3->addWidget(label4);
-    panneau3->addWidget(lblDateMAJ_);
+    // The two date panels: a bold title over a bold centred value.
+    const auto panneauDate = [this](const QString& nomPanneau, const QString& nomTitre, const QString& titre,
+                                    const QString& nomValeur, QLabel*& valeur) {
+        auto* cadre = panneau(nomPanneau, this);
+        auto* etiquetteTitre = etiquette(nomTitre, titre, true, Qt::AlignCenter, cadre);
+        valeur = etiquette(nomValeur, QString(), true, Qt::AlignCenter, cadre);
+        valeur->setAccessibleName(titre);
+        auto* disposition = new QVBoxLayout(cadre);
+        disposition->addWidget(etiquetteTitre);
+        disposition->addWidget(valeur);
+        return cadre;
+    };
+    auto* ssPanel2 =
+        panneauDate(QStringLiteral("SSPanel2"), QStringLiteral("Label3"),
+                    QStringLiteral("Date/Temps système"), QStringLiteral("lblDateSystème"), lblDateSysteme_);
+    auto* ssPanel3 =
+        panneauDate(QStringLiteral("SSPanel3"), QStringLiteral("Label4"),
+                    QStringLiteral("Dernière mise à jour"), QStringLiteral("lblDateMAJ"), lblDateMAJ_);
 
     auto* ssPanel4 = panneau(QStringLiteral("SSPanel4"), this);
     auto* label5 = etiquette(QStringLiteral("Label5"),
