@@ -6,7 +6,7 @@ paquets=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-translations-l10n libgl-dev
     libgtest-dev googletest
-    xvfb xauth rsync
+    xvfb xauth rsync clang-format
 )
 # The sanitizer and fuzzing pass builds with clang and its runtime.
 [ "${1:-}" = "--sanitizers" ] && paquets+=(clang-14 clang libclang-rt-14-dev)

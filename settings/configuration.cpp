@@ -7,6 +7,8 @@ Configuration& configuration() {
     return enregistrement;
 }
 
-void reinitialiseConfiguration() { configuration() = Configuration(); }
+void reinitialiseConfiguration() {
+    configuration() = Configuration();
+}
 
 } // namespace brivelle

@@ -33,7 +33,9 @@ std::optional<QDateTime> dateValide(int annee, int mois, int jour, int heure, in
 
 } // namespace
 
-QDateTime DateOrigine() { return QDateTime(QDate(1980, 1, 1), QTime(0, 0, 0)); }
+QDateTime DateOrigine() {
+    return QDateTime(QDate(1980, 1, 1), QTime(0, 0, 0));
+}
 
 QByteArray formeDateMAJ(const QDateTime& date) {
     return '#' + date.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toLatin1() + "#\r\n";
@@ -73,9 +75,10 @@ QDateTime LitDateMAJ(const QString& chemin, Rapporteur& rapporteur) {
     if (!info)
         return DateOrigine();
     if (info->taille != TailleActuelle && info->taille != TailleAncienne) {
-        rapporteur.message(Icone::Exclamation,
-                           QStringLiteral("Le format du fichier de mise à jour est invalide. Il sera détruit et ") +
-                               QStringLiteral("remplacé par les valeurs par défaut."));
+        rapporteur.message(
+            Icone::Exclamation,
+            QStringLiteral("Le format du fichier de mise à jour est invalide. Il sera détruit et ") +
+                QStringLiteral("remplacé par les valeurs par défaut."));
         return DateOrigine();
     }
     const Valeur<QByteArray> contenu = litFichier(chemin);
@@ -91,6 +94,8 @@ QDateTime LitDateMAJ(const QString& chemin, Rapporteur& rapporteur) {
     return *ancienne;
 }
 
-bool EcritDateMAJ(const QString& chemin) { return ecritFichier(chemin, formeDateMAJ(maintenant())).reussi(); }
+bool EcritDateMAJ(const QString& chemin) {
+    return ecritFichier(chemin, formeDateMAJ(maintenant())).reussi();
+}
 
 } // namespace brivelle

@@ -15,7 +15,9 @@ std::optional<int> deuxChiffres(const QString& texte, qsizetype position) {
 
 } // namespace
 
-QString FormateDatePlancher(const QDateTime& date) { return date.toString(QStringLiteral("dd/MM/yy HH:mm")); }
+QString FormateDatePlancher(const QDateTime& date) {
+    return date.toString(QStringLiteral("dd/MM/yy HH:mm"));
+}
 
 std::optional<QDateTime> LitDatePlancher(const QString& texte) {
     if (texte.size() != 14 || texte.at(2) != QLatin1Char('/') || texte.at(5) != QLatin1Char('/') ||

@@ -34,11 +34,21 @@ private:
 
 } // namespace
 
-QString cleTypeSources() { return QStringLiteral("Type sources"); }
-QString cleRepertoireSource(TypeSource type) { return cle("Répertoire sources %1", type); }
-QString cleRepertoireDestination(TypeSource type) { return cle("Répertoire destination %1", type); }
-QString cleExtensionsListe(TypeSource type) { return cle("Extensions %1 de liste", type); }
-QString cleExtensionsCopie(TypeSource type) { return cle("Extensions %1 de copie", type); }
+QString cleTypeSources() {
+    return QStringLiteral("Type sources");
+}
+QString cleRepertoireSource(TypeSource type) {
+    return cle("Répertoire sources %1", type);
+}
+QString cleRepertoireDestination(TypeSource type) {
+    return cle("Répertoire destination %1", type);
+}
+QString cleExtensionsListe(TypeSource type) {
+    return cle("Extensions %1 de liste", type);
+}
+QString cleExtensionsCopie(TypeSource type) {
+    return cle("Extensions %1 de copie", type);
+}
 
 ListeExtensions extensionsListeParDefaut(TypeSource type) {
     switch (type) {
@@ -69,13 +79,17 @@ ListeExtensions extensionsCopieParDefaut(TypeSource type) {
     return {};
 }
 
-bool FichierExiste(const QString& chemin) { return fichierLisible(chemin); }
+bool FichierExiste(const QString& chemin) {
+    return fichierLisible(chemin);
+}
 
 void ChargeConfiguration(Rapporteur& rapporteur) {
     Configuration& config = configuration();
     config.cheminConfiguration = joint(repertoireProgramme(), NomFichierConfiguration);
     const LecteurConfiguration fichier(config.cheminConfiguration);
-    const auto lit = [&fichier](const QString& nomCle, const QString& defaut) { return fichier.lit(nomCle, defaut); };
+    const auto lit = [&fichier](const QString& nomCle, const QString& defaut) {
+        return fichier.lit(nomCle, defaut);
+    };
 
     // The stored value was read into a four-character buffer: only its first three characters count.
     const QString typeLu = NettoieTexte(lit(cleTypeSources(), QStringLiteral("C")).left(3)).toUpper();
@@ -90,18 +104,19 @@ void ChargeConfiguration(Rapporteur& rapporteur) {
     for (const TypeSource type : TousLesTypes)
         config.repertoireDestination[type] = lit(cleRepertoireDestination(type), RepertoireParDefaut);
     for (const TypeSource type : TousLesTypes) {
-        config.extensionsListe[type] =
-            Decoupe(lit(cleExtensionsListe(type), Assemble(extensionsListeParDefaut(type), Separateur)), Separateur);
+        config.extensionsListe[type] = Decoupe(
+            lit(cleExtensionsListe(type), Assemble(extensionsListeParDefaut(type), Separateur)), Separateur);
     }
     for (const TypeSource type : TousLesTypes) {
-        config.extensionsCopie[type] =
-            Decoupe(lit(cleExtensionsCopie(type), Assemble(extensionsCopieParDefaut(type), Separateur)), Separateur);
+        config.extensionsCopie[type] = Decoupe(
+            lit(cleExtensionsCopie(type), Assemble(extensionsCopieParDefaut(type), Separateur)), Separateur);
     }
 
     if (!FichierExiste(config.cheminConfiguration)) {
-        rapporteur.message(Icone::Exclamation,
-                           QStringLiteral("Le fichier d'initialisation n'existe pas. Vous devez le configurer") +
-                               QChar(13) + QStringLiteral("Utilisez la commande Config pour cela."));
+        rapporteur.message(
+            Icone::Exclamation,
+            QStringLiteral("Le fichier d'initialisation n'existe pas. Vous devez le configurer") + QChar(13) +
+                QStringLiteral("Utilisez la commande Config pour cela."));
         SauveConfiguration();
     }
 }
@@ -109,7 +124,8 @@ void ChargeConfiguration(Rapporteur& rapporteur) {
 Resultat SauveConfiguration() {
     const Configuration& config = configuration();
     ClesProfil cles;
-    cles.append({cleTypeSources(), description(config.typeParDefaut).etiquette.leftJustified(4, QLatin1Char(' '))});
+    cles.append(
+        {cleTypeSources(), description(config.typeParDefaut).etiquette.leftJustified(4, QLatin1Char(' '))});
     for (const TypeSource type : TousLesTypes)
         cles.append({cleRepertoireSource(type), config.repertoireSource[type]});
     for (const TypeSource type : TousLesTypes)

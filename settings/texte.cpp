@@ -21,6 +21,8 @@ ListeExtensions Decoupe(const QString& texte, QChar separateur) {
     return propre.split(separateur, Qt::KeepEmptyParts);
 }
 
-QString Assemble(const ListeExtensions& liste, QChar separateur) { return liste.join(separateur); }
+QString Assemble(const ListeExtensions& liste, QChar separateur) {
+    return liste.join(separateur);
+}
 
 } // namespace brivelle

@@ -11,7 +11,7 @@ namespace brivelle {
 enum class TypeSource : int { C = 0, PAS = 1, ASM = 2, BAS = 3 };
 
 inline constexpr std::array<TypeSource, 4> TousLesTypes = {TypeSource::C, TypeSource::PAS, TypeSource::ASM,
-                                                          TypeSource::BAS};
+                                                           TypeSource::BAS};
 
 struct DescriptionType {
     QString etiquette;           // "PAS": settings value, keys, copy window heading
@@ -23,7 +23,9 @@ struct DescriptionType {
 
 const DescriptionType& description(TypeSource type);
 
-constexpr std::size_t indice(TypeSource type) { return std::size_t(type); }
+constexpr std::size_t indice(TypeSource type) {
+    return std::size_t(type);
+}
 
 // One value per kind, indexed by the kind.
 template <typename T> struct ParType {

@@ -40,9 +40,13 @@ EtatLecteurs& etat() {
     return e;
 }
 
-QChar majuscule(QChar lettre) { return lettre.toUpper(); }
+QChar majuscule(QChar lettre) {
+    return lettre.toUpper();
+}
 
-bool estLettreLecteur(QChar c) { return c.unicode() < 128 && c.isLetter(); }
+bool estLettreLecteur(QChar c) {
+    return c.unicode() < 128 && c.isLetter();
+}
 
 QByteArray racineNormalisee(const QString& racine) {
     QByteArray octets = versNatif(racine);
@@ -120,7 +124,9 @@ void reinitialiseLecteurs() {
     etat().programme = cheminDepuisNatif(versNatif(repertoireExecutable())).value_or(QStringLiteral("C:\\"));
 }
 
-QList<QChar> lecteurs() { return etat().racines.keys(); }
+QList<QChar> lecteurs() {
+    return etat().racines.keys();
+}
 
 bool lecteurPret(QChar lettre) {
     const EtatLecteurs& e = etat();
@@ -134,7 +140,9 @@ bool lecteurPret(QChar lettre) {
     return ::stat(racine.constData(), &s) == 0 && S_ISDIR(s.st_mode);
 }
 
-QChar lecteurCourant() { return etat().courant; }
+QChar lecteurCourant() {
+    return etat().courant;
+}
 
 Resultat changeLecteur(QChar lettre) {
     const QChar l = majuscule(lettre);
@@ -149,7 +157,9 @@ QString repertoireCourant(QChar lettre) {
     return formeLecteur(l, etat().repertoires.value(l));
 }
 
-QString repertoireCourant() { return repertoireCourant(etat().courant); }
+QString repertoireCourant() {
+    return repertoireCourant(etat().courant);
+}
 
 Resultat changeRepertoire(const QString& chemin) {
     const std::optional<CheminDecompose> cible = decompose(chemin);
@@ -157,8 +167,8 @@ Resultat changeRepertoire(const QString& chemin) {
         return Resultat::echec(QStringLiteral("Le lecteur de %1 n'existe pas.").arg(chemin));
     struct stat s;
     if (::stat(natifDe(*cible).constData(), &s) != 0) {
-        return Resultat::echec(QStringLiteral("Impossible d'ouvrir le répertoire %1 : %2")
-                                   .arg(chemin, raisonSysteme(errno)));
+        return Resultat::echec(
+            QStringLiteral("Impossible d'ouvrir le répertoire %1 : %2").arg(chemin, raisonSysteme(errno)));
     }
     if (!S_ISDIR(s.st_mode))
         return Resultat::echec(QStringLiteral("%1 n'est pas un répertoire.").arg(chemin));
@@ -173,7 +183,9 @@ QString repertoireProgramme() {
     return etat().programme;
 }
 
-void definitRepertoireProgramme(const QString& chemin) { etat().programme = chemin; }
+void definitRepertoireProgramme(const QString& chemin) {
+    etat().programme = chemin;
+}
 
 void retourneAuRepertoireProgramme() {
     const QString programme = repertoireProgramme();
@@ -201,8 +213,8 @@ std::optional<QString> cheminDepuisNatif(const QByteArray& natif) {
     qsizetype longueurMeilleure = -1;
     for (auto it = e.racines.begin(); it != e.racines.end(); ++it) {
         const QByteArray& racine = it.value();
-        const bool contient = natif.startsWith(racine) &&
-                              (natif.size() == racine.size() || natif.at(racine.size()) == '/');
+        const bool contient =
+            natif.startsWith(racine) && (natif.size() == racine.size() || natif.at(racine.size()) == '/');
         if (contient && racine.size() > longueurMeilleure) {
             meilleur = it.key();
             longueurMeilleure = racine.size();
@@ -224,6 +236,8 @@ QString joint(const QString& repertoire, const QString& nom) {
     return repertoire + QLatin1Char('\\') + nom;
 }
 
-QChar lecteurDe(const QString& chemin) { return chemin.isEmpty() ? QChar() : chemin.front(); }
+QChar lecteurDe(const QString& chemin) {
+    return chemin.isEmpty() ? QChar() : chemin.front();
+}
 
 } // namespace brivelle

@@ -6,7 +6,9 @@ namespace {
 
 constexpr char16_t DebutEchappement = 0xDC00;
 
-bool estSuite(unsigned char octet) { return (octet & 0xC0) == 0x80; }
+bool estSuite(unsigned char octet) {
+    return (octet & 0xC0) == 0x80;
+}
 
 // Length of the valid UTF-8 sequence at position i, or 0 if the byte there does not start one.
 int longueurSequence(const unsigned char* p, qsizetype reste, char32_t& point) {

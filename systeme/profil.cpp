@@ -37,7 +37,9 @@ QString decodeLigne(QByteArrayView octets) {
     return texte;
 }
 
-bool estBlanc(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); }
+bool estBlanc(QChar c) {
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t');
+}
 
 QStringView sansBlancs(QStringView texte) {
     qsizetype debut = 0;
@@ -97,13 +99,16 @@ std::optional<CleLue> cleDe(const QString& texte) {
     return CleLue{nom, sansBlancs(QStringView(texte).mid(egal + 1))};
 }
 
-bool memeNom(QStringView a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+bool memeNom(QStringView a, const QString& b) {
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
 
 QByteArray ligneCle(QStringView nom, const QString& valeur) {
     return (nom.toString() + QLatin1Char('=') + valeur).toUtf8() + "\r\n";
 }
 
-void ecritUneCle(std::vector<Ligne>& lignes, const QString& section, const QString& cle, const QString& valeur) {
+void ecritUneCle(std::vector<Ligne>& lignes, const QString& section, const QString& cle,
+                 const QString& valeur) {
     std::optional<std::size_t> finPremiereSection;
     bool dansSection = false;
     for (std::size_t i = 0; i < lignes.size(); ++i) {
@@ -171,7 +176,8 @@ QByteArray ecritClesProfilTexte(const QByteArray& contenu, const QString& sectio
     return resultat;
 }
 
-QString litCleProfil(const QString& fichier, const QString& section, const QString& cle, const QString& defaut) {
+QString litCleProfil(const QString& fichier, const QString& section, const QString& cle,
+                     const QString& defaut) {
     const Valeur<QByteArray> contenu = litFichier(fichier);
     if (!contenu)
         return defaut;
@@ -190,7 +196,8 @@ Resultat ecritClesProfil(const QString& fichier, const QString& section, const C
     return ecritFichier(fichier, ecritClesProfilTexte(ancien, section, cles));
 }
 
-Resultat ecritCleProfil(const QString& fichier, const QString& section, const QString& cle, const QString& valeur) {
+Resultat ecritCleProfil(const QString& fichier, const QString& section, const QString& cle,
+                        const QString& valeur) {
     return ecritClesProfil(fichier, section, {{cle, valeur}});
 }
 

@@ -12,12 +12,14 @@ namespace brivelle {
 // case, blanks around a value are not part of it, a missing key gives the caller's default and an empty
 // one the empty text. A write touches one line (or appends one) and keeps every other byte of the file.
 
-QString litCleProfil(const QString& fichier, const QString& section, const QString& cle, const QString& defaut);
+QString litCleProfil(const QString& fichier, const QString& section, const QString& cle,
+                     const QString& defaut);
 
 using ClesProfil = QList<QPair<QString, QString>>;
 // The bytes are those of one write per key, in order, but the file is replaced once and atomically.
 Resultat ecritClesProfil(const QString& fichier, const QString& section, const ClesProfil& cles);
-Resultat ecritCleProfil(const QString& fichier, const QString& section, const QString& cle, const QString& valeur);
+Resultat ecritCleProfil(const QString& fichier, const QString& section, const QString& cle,
+                        const QString& valeur);
 
 // The same on bytes in memory, for the tests and the fuzzer.
 QString litCleProfilTexte(const QByteArray& contenu, const QString& section, const QString& cle,

@@ -60,7 +60,9 @@ QByteArray LecteursTemporaires::lit(const QString& chemin) const {
     return fichier.readAll();
 }
 
-bool LecteursTemporaires::existe(const QString& chemin) const { return QFileInfo::exists(natif(chemin)); }
+bool LecteursTemporaires::existe(const QString& chemin) const {
+    return QFileInfo::exists(natif(chemin));
+}
 
 void LecteursTemporaires::dateModification(const QString& chemin, const QDateTime& date) const {
     QFile fichier(natif(chemin));

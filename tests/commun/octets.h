@@ -7,6 +7,8 @@
 namespace brivelle {
 
 // The bytes of a literal, NULs included.
-template <std::size_t N> QByteArray octets(const char (&litteral)[N]) { return QByteArray(litteral, N - 1); }
+template <std::size_t N> QByteArray octets(const char (&litteral)[N]) {
+    return QByteArray(litteral, N - 1);
+}
 
 } // namespace brivelle

@@ -15,9 +15,10 @@ using namespace brivelle;
 namespace {
 
 const QString Fichier = QStringLiteral("C:\\SRC\\@maj_c.dat");
-const QString MessageAncien = QStringLiteral("Ancien format de date de mise à jour. Le format sera converti.");
-const QString MessageInvalide = QStringLiteral(
-    "Le format du fichier de mise à jour est invalide. Il sera détruit et remplacé par les valeurs par défaut.");
+const QString MessageAncien =
+    QStringLiteral("Ancien format de date de mise à jour. Le format sera converti.");
+const QString MessageInvalide = QStringLiteral("Le format du fichier de mise à jour est invalide. Il sera "
+                                               "détruit et remplacé par les valeurs par défaut.");
 
 QByteArray ancienFormat(std::initializer_list<qint16> valeurs) {
     QByteArray octets;
@@ -112,7 +113,8 @@ TEST_F(DateMAJ, uneEcritureImpossibleRenvoieFauxEtGardeLAncienFichier) {
     QFile::setPermissions(lecteurs.natif("C:\\LECTURE"), QFile::ReadOwner | QFile::ExeOwner);
     EXPECT_FALSE(EcritDateMAJ("C:\\LECTURE\\@maj_c.dat"));
     EXPECT_EQ(lecteurs.lit("C:\\LECTURE\\@maj_c.dat"), "#1996-06-02 12:45:16#\r\n");
-    QFile::setPermissions(lecteurs.natif("C:\\LECTURE"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::setPermissions(lecteurs.natif("C:\\LECTURE"),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     EXPECT_TRUE(rapporteur.messages.empty());
 }
 

@@ -15,25 +15,26 @@ namespace {
 
 const QString Ini = QStringLiteral("C:\\BRIVELLE\\brivelle.ini");
 
-const QByteArray FichierParDefaut = "[Initialisations]\r\n"
-                                    "Type sources=C   \r\n"
-                                    "Répertoire sources C=c:\\\r\n"
-                                    "Répertoire sources PAS=c:\\\r\n"
-                                    "Répertoire sources ASM=c:\\\r\n"
-                                    "Répertoire sources BAS=c:\\\r\n"
-                                    "Répertoire destination C=c:\\\r\n"
-                                    "Répertoire destination PAS=c:\\\r\n"
-                                    "Répertoire destination ASM=c:\\\r\n"
-                                    "Répertoire destination BAS=c:\\\r\n"
-                                    "Extensions C de liste=c,cpp,h,hpp,inc,def,mak,rc,rtf,hpj,cur,bmp,res,ico,dlg,"
-                                    "dll,fon,rsp,asm\r\n"
-                                    "Extensions PAS de liste=pas,inc,tpu\r\n"
-                                    "Extensions ASM de liste=asm,def,inc,asi,mac\r\n"
-                                    "Extensions BAS de liste=bas,vbp,frm,cls,res,bmp,ico,ocx,dll\r\n"
-                                    "Extensions C de copie=c,cpp,h,hpp,inc,def,mak,rc,rtf,hpj,asm\r\n"
-                                    "Extensions PAS de copie=pas,inc,def\r\n"
-                                    "Extensions ASM de copie=asm,mak,inc,def,rsp\r\n"
-                                    "Extensions BAS de copie=bas,vbp,frm,cls\r\n";
+const QByteArray FichierParDefaut =
+    "[Initialisations]\r\n"
+    "Type sources=C   \r\n"
+    "Répertoire sources C=c:\\\r\n"
+    "Répertoire sources PAS=c:\\\r\n"
+    "Répertoire sources ASM=c:\\\r\n"
+    "Répertoire sources BAS=c:\\\r\n"
+    "Répertoire destination C=c:\\\r\n"
+    "Répertoire destination PAS=c:\\\r\n"
+    "Répertoire destination ASM=c:\\\r\n"
+    "Répertoire destination BAS=c:\\\r\n"
+    "Extensions C de liste=c,cpp,h,hpp,inc,def,mak,rc,rtf,hpj,cur,bmp,res,ico,dlg,"
+    "dll,fon,rsp,asm\r\n"
+    "Extensions PAS de liste=pas,inc,tpu\r\n"
+    "Extensions ASM de liste=asm,def,inc,asi,mac\r\n"
+    "Extensions BAS de liste=bas,vbp,frm,cls,res,bmp,ico,ocx,dll\r\n"
+    "Extensions C de copie=c,cpp,h,hpp,inc,def,mak,rc,rtf,hpj,asm\r\n"
+    "Extensions PAS de copie=pas,inc,def\r\n"
+    "Extensions ASM de copie=asm,mak,inc,def,rsp\r\n"
+    "Extensions BAS de copie=bas,vbp,frm,cls\r\n";
 
 class FichierConfiguration : public ::testing::Test {
 protected:
@@ -61,8 +62,9 @@ TEST_F(FichierConfiguration, premierLancementUnMessagePuisLeFichierComplet) {
     ASSERT_EQ(rapporteur.messages.size(), 1u);
     EXPECT_EQ(rapporteur.messages[0].icone, Icone::Exclamation);
     EXPECT_EQ(rapporteur.messages[0].titre, "Brivelle");
-    EXPECT_EQ(rapporteur.messages[0].texte, "Le fichier d'initialisation n'existe pas. Vous devez le configurer\r"
-                                            "Utilisez la commande Config pour cela.");
+    EXPECT_EQ(rapporteur.messages[0].texte,
+              "Le fichier d'initialisation n'existe pas. Vous devez le configurer\r"
+              "Utilisez la commande Config pour cela.");
     EXPECT_EQ(configuration().cheminConfiguration, Ini);
     EXPECT_EQ(lecteurs.lit(Ini), FichierParDefaut);
     attendLesValeursParDefaut();
@@ -77,7 +79,7 @@ TEST_F(FichierConfiguration, typeSourcesCompteParSesTroisPremiersCaracteres) {
         const char* valeur;
         TypeSource attendu;
     } cas[] = {
-        {"Pascal", TypeSource::PAS}, {"cpp", TypeSource::C},  {"  asm  ", TypeSource::ASM},
+        {"Pascal", TypeSource::PAS}, {"cpp", TypeSource::C},     {"  asm  ", TypeSource::ASM},
         {"BAS ", TypeSource::BAS},   {"basic", TypeSource::BAS}, {"PA", TypeSource::C},
         {"", TypeSource::C},         {"ASMX", TypeSource::ASM},
     };
@@ -147,7 +149,8 @@ TEST_F(FichierConfiguration, variantesDeFormeReconnues) {
         QByteArray contenu;
     } cas[] = {
         {"fins de ligne LF", "[Initialisations]\nType sources=BAS\nRépertoire sources BAS=c:\\vb\n"},
-        {"BOM UTF-8", "\xEF\xBB\xBF[Initialisations]\r\nType sources=BAS\r\nRépertoire sources BAS=c:\\vb\r\n"},
+        {"BOM UTF-8",
+         "\xEF\xBB\xBF[Initialisations]\r\nType sources=BAS\r\nRépertoire sources BAS=c:\\vb\r\n"},
         {"deux sections",
          "[Initialisations]\r\nType sources=BAS\r\n[Initialisations]\r\nRépertoire sources BAS=c:\\vb\r\n"},
     };
@@ -187,7 +190,8 @@ TEST_F(FichierConfiguration, unRepertoireProtegeNeFaitPerdreNiPlanterRien) {
         configuration().typeParDefaut = TypeSource::C;
         EXPECT_FALSE(SauveConfiguration());
         EXPECT_EQ(lecteurs.lit("C:\\PROG\\brivelle.ini"), "[Initialisations]\r\nType sources=BAS\r\n");
-        QFile::setPermissions(lecteurs.natif("C:\\PROG"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile::setPermissions(lecteurs.natif("C:\\PROG"),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
     EXPECT_TRUE(rapporteur.messages.empty());
 }

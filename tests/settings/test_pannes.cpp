@@ -16,7 +16,8 @@ namespace {
 class DisquePlein : public ::testing::Test {
 protected:
     QStringList contenuDe(const QString& repertoire) const {
-        return QDir(lecteurs.natif(repertoire)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        return QDir(lecteurs.natif(repertoire))
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     }
     LecteursTemporaires lecteurs;
     RapporteurEnregistreur rapporteur;

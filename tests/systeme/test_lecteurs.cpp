@@ -29,9 +29,9 @@ TEST_F(Lecteurs, cheminsAbsolusDepuisToutesLesFormes) {
         {"C:/SRC//prog/", "C:\\SRC\\prog"},
         {"C:\\SRC\\.\\prog\\..\\prog", "C:\\SRC\\prog"},
         {"C:\\..\\..", "C:\\"},
-        {"prog", "C:\\SRC\\prog"},      // relative to the current directory of the current drive
-        {"d:notes", "D:\\DOC\\notes"},  // relative to the current directory of drive D
-        {"\\SRC", "C:\\SRC"},           // from the root of the current drive
+        {"prog", "C:\\SRC\\prog"},     // relative to the current directory of the current drive
+        {"d:notes", "D:\\DOC\\notes"}, // relative to the current directory of drive D
+        {"\\SRC", "C:\\SRC"},          // from the root of the current drive
         {"c:", "C:\\SRC"},
     };
     for (const auto& [chemin, attendu] : cas)
@@ -93,8 +93,8 @@ TEST(Chemins, jointAjouteUneSeuleBarre) {
 }
 
 TEST(NomsNatifs, toutNomFaitLAllerRetourExact) {
-    const QByteArray noms[] = {"main.c", "d\xC3\xA9j\xC3\xA0.c", "latin1-\xE9t\xE9.c", "\xFF\xFE", "a\xC3",
-                               "\xF0\x9F\x98\x80.txt", "\xED\xA0\x80surrogate"};
+    const QByteArray noms[] = {"main.c", "d\xC3\xA9j\xC3\xA0.c", "latin1-\xE9t\xE9.c",   "\xFF\xFE",
+                               "a\xC3",  "\xF0\x9F\x98\x80.txt", "\xED\xA0\x80surrogate"};
     for (const QByteArray& nom : noms)
         EXPECT_EQ(versNatif(depuisNatif(nom)), nom) << nom.toHex().toStdString();
     EXPECT_EQ(depuisNatif("d\xC3\xA9j\xC3\xA0"), QString::fromUtf8("déjà"));

@@ -21,7 +21,9 @@ struct CasLecture {
     QString attendu; // the default is "DEFAUT"
 };
 
-void PrintTo(const CasLecture& cas, std::ostream* sortie) { *sortie << cas.nom; }
+void PrintTo(const CasLecture& cas, std::ostream* sortie) {
+    *sortie << cas.nom;
+}
 
 class LectureProfil : public ::testing::TestWithParam<CasLecture> {};
 
@@ -35,28 +37,33 @@ const QString Cle = QStringLiteral("Répertoire sources C");
 INSTANTIATE_TEST_SUITE_P(
     Cas, LectureProfil,
     ::testing::Values(
-        CasLecture{"simple", "[Initialisations]\r\nRépertoire sources C=c:\\src\r\n", Section, Cle, "c:\\src"},
+        CasLecture{"simple", "[Initialisations]\r\nRépertoire sources C=c:\\src\r\n", Section, Cle,
+                   "c:\\src"},
         CasLecture{"casseIgnoree", "[initialisations]\r\nrépertoire SOURCES c=x\r\n", Section, Cle, "x"},
-        CasLecture{"blancsAutour", "[Initialisations]\r\n  Répertoire sources C  =   c:\\a b  \r\n", Section, Cle,
-                   "c:\\a b"},
+        CasLecture{"blancsAutour", "[Initialisations]\r\n  Répertoire sources C  =   c:\\a b  \r\n", Section,
+                   Cle, "c:\\a b"},
         CasLecture{"videPresent", "[Initialisations]\r\nRépertoire sources C=\r\n", Section, Cle, ""},
         CasLecture{"absente", "[Initialisations]\r\nAutre=1\r\n", Section, Cle, "DEFAUT"},
         CasLecture{"autreSection", "[Autre]\r\nRépertoire sources C=x\r\n", Section, Cle, "DEFAUT"},
         CasLecture{"sansSection", "Répertoire sources C=x\r\n", Section, Cle, "DEFAUT"},
         CasLecture{"finsDeLigneLF", "[Initialisations]\nA=1\nRépertoire sources C=lf\n", Section, Cle, "lf"},
         CasLecture{"sansFinDeLigne", "[Initialisations]\r\nRépertoire sources C=fin", Section, Cle, "fin"},
-        CasLecture{"bom", "\xEF\xBB\xBF[Initialisations]\r\nRépertoire sources C=bom\r\n", Section, Cle, "bom"},
-        CasLecture{"windows1252", "[Initialisations]\r\nR\xE9pertoire sources C=c:\\d\xE9j\xE0\r\n", Section, Cle,
-                   "c:\\déjà"},
+        CasLecture{"bom", "\xEF\xBB\xBF[Initialisations]\r\nRépertoire sources C=bom\r\n", Section, Cle,
+                   "bom"},
+        CasLecture{"windows1252", "[Initialisations]\r\nR\xE9pertoire sources C=c:\\d\xE9j\xE0\r\n", Section,
+                   Cle, "c:\\déjà"},
         CasLecture{"deuxSectionsLaPremiere",
-                   "[Initialisations]\r\nA=1\r\n[Initialisations]\r\nRépertoire sources C=2\r\n", Section, Cle,
-                   "2"},
-        CasLecture{"premiereCleGagne", "[Initialisations]\r\nRépertoire sources C=1\r\nRépertoire sources C=2\r\n",
-                   Section, Cle, "1"},
-        CasLecture{"commentaire", "[Initialisations]\r\n;Répertoire sources C=non\r\n", Section, Cle, "DEFAUT"},
-        CasLecture{"egalDansLaValeur", "[Initialisations]\r\nRépertoire sources C=a=b\r\n", Section, Cle, "a=b"},
-        CasLecture{"octetsNuls", octets("[Initialisations]\r\nRépertoire sources C=ab\0\r\n"), Section,
-                   Cle, QString::fromUtf8("ab\0", 3)},
+                   "[Initialisations]\r\nA=1\r\n[Initialisations]\r\nRépertoire sources C=2\r\n", Section,
+                   Cle, "2"},
+        CasLecture{"premiereCleGagne",
+                   "[Initialisations]\r\nRépertoire sources C=1\r\nRépertoire sources C=2\r\n", Section, Cle,
+                   "1"},
+        CasLecture{"commentaire", "[Initialisations]\r\n;Répertoire sources C=non\r\n", Section, Cle,
+                   "DEFAUT"},
+        CasLecture{"egalDansLaValeur", "[Initialisations]\r\nRépertoire sources C=a=b\r\n", Section, Cle,
+                   "a=b"},
+        CasLecture{"octetsNuls", octets("[Initialisations]\r\nRépertoire sources C=ab\0\r\n"), Section, Cle,
+                   QString::fromUtf8("ab\0", 3)},
         CasLecture{"fichierVide", "", Section, Cle, "DEFAUT"},
         CasLecture{"dechets", "\x01\xFF\xFE[[[==]\r\n\x80\x81=\r\n", Section, Cle, "DEFAUT"}),
     [](const ::testing::TestParamInfo<CasLecture>& info) { return std::string(info.param.nom); });
@@ -68,7 +75,9 @@ struct CasEcriture {
     QByteArray apres;
 };
 
-void PrintTo(const CasEcriture& cas, std::ostream* sortie) { *sortie << cas.nom; }
+void PrintTo(const CasEcriture& cas, std::ostream* sortie) {
+    *sortie << cas.nom;
+}
 
 class EcritureProfil : public ::testing::TestWithParam<CasEcriture> {};
 
@@ -89,10 +98,17 @@ INSTANTIATE_TEST_SUITE_P(
                     "[Initialisations]\r\nA=1\r\n\r\n[Autre]\r\nX=y\n",
                     {{"B", "2"}},
                     "[Initialisations]\r\nA=1\r\nB=2\r\n\r\n[Autre]\r\nX=y\n"},
-        CasEcriture{"ajouteLaSectionALaFin", "[Autre]\nX=y\n", {{"A", "1"}}, "[Autre]\nX=y\n[Initialisations]\r\nA=1\r\n"},
-        CasEcriture{"derniereLigneSansFin", "[Autre]\r\nX=y", {{"A", "1"}},
+        CasEcriture{"ajouteLaSectionALaFin",
+                    "[Autre]\nX=y\n",
+                    {{"A", "1"}},
+                    "[Autre]\nX=y\n[Initialisations]\r\nA=1\r\n"},
+        CasEcriture{"derniereLigneSansFin",
+                    "[Autre]\r\nX=y",
+                    {{"A", "1"}},
                     "[Autre]\r\nX=y\r\n[Initialisations]\r\nA=1\r\n"},
-        CasEcriture{"derniereLigneFinieParCR", "[Initialisations]\r\nType sources=BAS\r", {{"B", "2"}},
+        CasEcriture{"derniereLigneFinieParCR",
+                    "[Initialisations]\r\nType sources=BAS\r",
+                    {{"B", "2"}},
                     "[Initialisations]\r\nType sources=BAS\r\nB=2\r\n"},
         CasEcriture{"garbageConserve",
                     "\x01\xFF garbage\r\n[Initialisations]\r\n; note\r\nA=1\r\n",
@@ -102,8 +118,11 @@ INSTANTIATE_TEST_SUITE_P(
                     "[Initialisations]\r\nR\xE9pertoire sources C=old\r\nZ=z\r\n",
                     {{"Répertoire sources C", "c:\\"}},
                     "[Initialisations]\r\nRépertoire sources C=c:\\\r\nZ=z\r\n"},
-        CasEcriture{"valeurAvecBlancs", "", {{"Type sources", "C   "}}, "[Initialisations]\r\nType sources=C   \r\n"},
-        CasEcriture{"bomConserve", "\xEF\xBB\xBF[Initialisations]\r\nA=1\r\n", {{"A", "2"}},
+        CasEcriture{
+            "valeurAvecBlancs", "", {{"Type sources", "C   "}}, "[Initialisations]\r\nType sources=C   \r\n"},
+        CasEcriture{"bomConserve",
+                    "\xEF\xBB\xBF[Initialisations]\r\nA=1\r\n",
+                    {{"A", "2"}},
                     "\xEF\xBB\xBF[Initialisations]\r\nA=2\r\n"}),
     [](const ::testing::TestParamInfo<CasEcriture>& info) { return std::string(info.param.nom); });
 
@@ -135,13 +154,14 @@ TEST_F(ProfilSurDisque, creeLeFichierPuisLeRelit) {
 TEST_F(ProfilSurDisque, unEchecDEcritureLaisseLAncienFichierIntact) {
     lecteurs.ecrit(fichier, "[Initialisations]\r\nA=1\r\n");
     UtilisateurOrdinaire ordinaire(lecteurs);
-    QFile::setPermissions(lecteurs.natif("C:\\BRIVELLE"), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther |
-                                                              QFile::ExeOther);
+    QFile::setPermissions(lecteurs.natif("C:\\BRIVELLE"),
+                          QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther);
     const Resultat resultat = ecritCleProfil(fichier, Section, "A", "2");
     EXPECT_FALSE(resultat);
     EXPECT_FALSE(resultat.raison().isEmpty());
     EXPECT_EQ(lecteurs.lit(fichier), "[Initialisations]\r\nA=1\r\n");
-    QFile::setPermissions(lecteurs.natif("C:\\BRIVELLE"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::setPermissions(lecteurs.natif("C:\\BRIVELLE"),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 TEST_F(ProfilSurDisque, unFichierIllisibleNEstJamaisRemplace) {

@@ -216,4 +216,4 @@ void TestNouveauRepertoire::fermetureConfiguration_fermeLeDialogue() {
 }
 
 QTEST_MAIN(TestNouveauRepertoire)
-#include "tst_frmnouveaurepertoire.moc"
+#include "test_frmnouveaurepertoire.moc"

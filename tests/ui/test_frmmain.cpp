@@ -294,4 +294,4 @@ private:
 };
 
 QTEST_MAIN(tst_frmMain)
-#include "tst_frmmain.moc"
+#include "test_frmmain.moc"

@@ -146,4 +146,4 @@ void TestAide::principale_ouvreChacuneUneFois() {
 }
 
 QTEST_MAIN(TestAide)
-#include "tst_aide.moc"
+#include "test_aide.moc"

@@ -290,4 +290,4 @@ private:
 };
 
 QTEST_MAIN(tst_frmCopie)
-#include "tst_frmcopie.moc"
+#include "test_frmcopie.moc"

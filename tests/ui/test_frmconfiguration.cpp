@@ -378,4 +378,4 @@ void TestConfiguration::principale_ouvreUneFoisEtRechargeApresFermeture() {
 }
 
 QTEST_MAIN(TestConfiguration)
-#include "tst_frmconfiguration.moc"
+#include "test_frmconfiguration.moc"

@@ -188,4 +188,4 @@ private:
 };
 
 QTEST_MAIN(tst_SelecteurRepertoire)
-#include "tst_selecteurrepertoire.moc"
+#include "test_selecteurrepertoire.moc"
