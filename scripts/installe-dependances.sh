@@ -8,8 +8,16 @@ paquets=(
     libgtest-dev googletest
     xvfb xauth rsync clang-format
 )
-# The sanitizer and fuzzing pass builds with clang and its runtime.
-[ "${1:-}" = "--sanitizers" ] && paquets+=(clang-14 clang libclang-rt-14-dev)
+for option in "$@"; do
+    case "$option" in
+    # The sanitizer and fuzzing pass builds with clang and its runtime.
+    --sanitizers) paquets+=(clang-14 clang libclang-rt-14-dev) ;;
+    # The Debian package: cpack's dependency list (dpkg-shlibdeps, file), its checkers, and xdotool to
+    # answer the first-run message when the installed program is tried.
+    --paquet) paquets+=(dpkg-dev file lintian desktop-file-utils appstream xdotool) ;;
+    *) echo "Option inconnue : $option" >&2 && exit 2 ;;
+    esac
+done
 manquants=()
 for paquet in "${paquets[@]}"; do
     dpkg-query -W -f='${Status}' "$paquet" 2>/dev/null | grep -q "install ok installed" || manquants+=("$paquet")

@@ -1,5 +1,6 @@
 #include "settings/fichierconfiguration.h"
 
+#include "settings/emplacementconfiguration.h"
 #include "settings/texte.h"
 #include "systeme/fichiers.h"
 #include "systeme/lecteurs.h"
@@ -85,7 +86,7 @@ bool FichierExiste(const QString& chemin) {
 
 void ChargeConfiguration(Rapporteur& rapporteur) {
     Configuration& config = configuration();
-    config.cheminConfiguration = joint(repertoireProgramme(), NomFichierConfiguration);
+    config.cheminConfiguration = choisitCheminConfiguration();
     const LecteurConfiguration fichier(config.cheminConfiguration);
     const auto lit = [&fichier](const QString& nomCle, const QString& defaut) {
         return fichier.lit(nomCle, defaut);

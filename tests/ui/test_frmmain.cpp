@@ -63,9 +63,13 @@ private slots:
         QVERIFY(rapporteur_.messages.empty());
     }
 
-    // Installed where the user may not write: the program starts all the same, the failed save is silent and
-    // a settings file that is there stays as it was.
+    // Installed where the user may not write: the program starts all the same, the settings become the
+    // user's own (first a copy of those beside the program) and the file beside the program stays as it was.
     void repertoireDuProgrammeProtege() {
+        const QByteArray xdg = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME",
+                QFile::encodeName(lecteurs_->natif(QStringLiteral("C:\\MAISON\\.config"))));
+        const QString personnel = QStringLiteral("C:\\MAISON\\.config\\brivelle\\brivelle.ini");
         UtilisateurOrdinaire ordinaire(*lecteurs_);
         lecteurs_->creeRepertoire(QStringLiteral("C:\\PROTEGE"));
         definitRepertoireProgramme(QStringLiteral("C:\\PROTEGE"));
@@ -79,19 +83,26 @@ private slots:
         QVERIFY(rapporteur_.messages.empty());
         QVERIFY(enfant<QRadioButton>("optTypesourceBAS")->isChecked());
         QCOMPARE(lecteurs_->lit(ini), ancien);
+        QCOMPARE(lecteurs_->lit(personnel), ancien);
 
-        // Without a file there, the first-run message comes at every start and nothing is written.
+        // Without any file, the first-run message comes once: the user's file is there at the next start.
         QVERIFY(QFile::setPermissions(lecteurs_->natif(QStringLiteral("C:\\PROTEGE")),
                                       lecture | QFile::WriteOwner));
         QVERIFY(QFile::remove(lecteurs_->natif(ini)));
+        QVERIFY(QFile::remove(lecteurs_->natif(personnel)));
         QVERIFY(QFile::setPermissions(lecteurs_->natif(QStringLiteral("C:\\PROTEGE")), lecture));
-        fenetre_.reset();
-        reinitialiseConfiguration();
-        QVERIFY(demarre());
-        QCOMPARE(rapporteur_.messages.size(), std::size_t(1));
-        QVERIFY(!lecteurs_->existe(ini));
+        for (const std::size_t messages : {std::size_t(1), std::size_t(0)}) {
+            fenetre_.reset();
+            reinitialiseConfiguration();
+            rapporteur_ = RapporteurEssai();
+            QVERIFY(demarre());
+            QCOMPARE(rapporteur_.messages.size(), messages);
+            QVERIFY(!lecteurs_->existe(ini));
+            QVERIFY(lecteurs_->existe(personnel));
+        }
         QVERIFY(QFile::setPermissions(lecteurs_->natif(QStringLiteral("C:\\PROTEGE")),
                                       lecture | QFile::WriteOwner));
+        qputenv("XDG_CONFIG_HOME", xdg);
     }
 
     void erreurAuDemarrage_data() {

@@ -1,0 +1,44 @@
+#include "systeme/dossiers.h"
+
+#include "systeme/fichiers.h"
+#include "systeme/lecteurs.h"
+
+#include <QFile>
+#include <QStandardPaths>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace brivelle {
+
+bool repertoireModifiable(const QString& chemin) {
+    const std::optional<QByteArray> natif = cheminNatif(chemin);
+    // The effective user decides, as it does for the writes themselves.
+    return natif && repertoireExiste(chemin) &&
+           ::faccessat(AT_FDCWD, natif->constData(), W_OK | X_OK, AT_EACCESS) == 0;
+}
+
+Resultat creeRepertoires(const QString& chemin) {
+    const std::optional<QString> absolu = cheminAbsolu(chemin);
+    if (!absolu)
+        return Resultat::echec(QStringLiteral("Le lecteur de %1 n'existe pas.").arg(chemin));
+    const QStringList composants = absolu->mid(3).split(QLatin1Char('\\'), Qt::SkipEmptyParts);
+    QString repertoire = absolu->left(3);
+    for (const QString& composant : composants) {
+        repertoire = joint(repertoire, composant);
+        if (repertoireExiste(repertoire))
+            continue;
+        if (Resultat cree = creeRepertoire(repertoire); !cree)
+            return cree;
+    }
+    return Resultat::succes();
+}
+
+std::optional<QString> repertoireReglagesUtilisateur() {
+    const QString racine = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    if (racine.isEmpty())
+        return std::nullopt;
+    return cheminDepuisNatif(QFile::encodeName(racine + QStringLiteral("/brivelle")));
+}
+
+} // namespace brivelle

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "systeme/resultat.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace brivelle {
+
+// Drive-form directories, as everywhere in this layer.
+
+// True when files may be created and replaced in the directory by this process (its effective user).
+bool repertoireModifiable(const QString& chemin);
+// Creates the directory and those of its parents that are missing.
+Resultat creeRepertoires(const QString& chemin);
+// The user's own folder for Brivelle's settings, $XDG_CONFIG_HOME/brivelle (~/.config/brivelle), which may
+// not exist yet; nothing when it lies on no drive.
+std::optional<QString> repertoireReglagesUtilisateur();
+
+} // namespace brivelle
