@@ -20,7 +20,7 @@ QString choisitCheminConfiguration() {
     const QString personnel = joint(*dossier, NomFichierConfiguration);
     if (fichierLisible(personnel))
         return personnel;
-    if (!creeRepertoires(*dossier))
+    if (!creeRepertoiresPrives(*dossier))
         return aCote;
     if (fichierLisible(aCote)) {
         const Valeur<QByteArray> modele = litFichier(aCote);

@@ -6,7 +6,10 @@
 #include <QFile>
 #include <QStandardPaths>
 
+#include <cerrno>
+
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace brivelle {
@@ -18,7 +21,7 @@ bool repertoireModifiable(const QString& chemin) {
            ::faccessat(AT_FDCWD, natif->constData(), W_OK | X_OK, AT_EACCESS) == 0;
 }
 
-Resultat creeRepertoires(const QString& chemin) {
+Resultat creeRepertoiresPrives(const QString& chemin) {
     const std::optional<QString> absolu = cheminAbsolu(chemin);
     if (!absolu)
         return Resultat::echec(QStringLiteral("Le lecteur de %1 n'existe pas.").arg(chemin));
@@ -28,8 +31,11 @@ Resultat creeRepertoires(const QString& chemin) {
         repertoire = joint(repertoire, composant);
         if (repertoireExiste(repertoire))
             continue;
-        if (Resultat cree = creeRepertoire(repertoire); !cree)
-            return cree;
+        const std::optional<QByteArray> natif = cheminNatif(repertoire);
+        if (!natif || ::mkdir(natif->constData(), 0700) != 0) {
+            return Resultat::echec(QStringLiteral("Impossible de créer le répertoire %1 : %2")
+                                       .arg(repertoire, raisonSysteme(errno)));
+        }
     }
     return Resultat::succes();
 }

@@ -12,8 +12,9 @@ namespace brivelle {
 
 // True when files may be created and replaced in the directory by this process (its effective user).
 bool repertoireModifiable(const QString& chemin);
-// Creates the directory and those of its parents that are missing.
-Resultat creeRepertoires(const QString& chemin);
+// Creates the directory and those of its parents that are missing, readable by their owner alone (the
+// user's settings folders, as the XDG rules want them).
+Resultat creeRepertoiresPrives(const QString& chemin);
 // The user's own folder for Brivelle's settings, $XDG_CONFIG_HOME/brivelle (~/.config/brivelle), which may
 // not exist yet; nothing when it lies on no drive.
 std::optional<QString> repertoireReglagesUtilisateur();

@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <sys/stat.h>
+
 using namespace brivelle;
 
 namespace {
@@ -202,6 +204,16 @@ TEST_F(EmplacementConfiguration, leFichierEstACoteDuProgrammeOuChezLUtilisateur)
         EXPECT_EQ(configuration().typeCourant, c.typeAttendu);
         EXPECT_EQ(lecteurs.lit(Personnel), personnelAttendu);
         EXPECT_EQ(lecteurs.existe(Personnel), !personnelAttendu.isEmpty());
+        if (c.personnel.isEmpty() && !personnelAttendu.isEmpty()) {
+            // Folders made for the user's settings are the user's alone.
+            for (const char* dossier : {"C:\\MAISON\\.config", "C:\\MAISON\\.config\\brivelle"}) {
+                struct stat s;
+                ASSERT_EQ(
+                    ::stat(QFile::encodeName(lecteurs.natif(QString::fromLatin1(dossier))).constData(), &s),
+                    0);
+                EXPECT_EQ(s.st_mode & 0777, 0700u) << dossier;
+            }
+        }
         if (!c.programmeModifiable) {
             EXPECT_EQ(lecteurs.lit(ACote), c.aCote); // a file beside a protected program is never touched
             EXPECT_EQ(lecteurs.existe(ACote), !c.aCote.isEmpty());
