@@ -27,6 +27,8 @@ printf 'Out %s\nAnonDirName %s\nLabel 0\nUserUMask 0000\n' "$dossier" "$dossier"
 if ! lpstat -p "$file" >/dev/null 2>&1; then
     $sudo lpadmin -p "$file" -E -v "cups-pdf:/$file" -P /usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd
 fi
+# Text keeps its Unicode through the PostScript step only when cairo writes it.
+$sudo lpadmin -p "$file" -o pdftops-renderer-default=pdftocairo
 $sudo cupsenable "$file"
 $sudo cupsaccept "$file"
 lpstat -p "$file"

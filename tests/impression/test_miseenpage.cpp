@@ -191,17 +191,16 @@ TEST_F(MiseEnPagePdf, AnnulerNeLaisseAucunPdfNiFichierTemporaire) {
     EXPECT_FALSE(QFile::exists(pdf()));
 }
 
-TEST_F(MiseEnPagePdf, DossierProtegeEchecSansFichier) {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root écrit partout";
+TEST_F(MiseEnPagePdf, PdfImpossibleAOuvrirEchecNomme) {
     source(QStringLiteral("a.c"), "int a;\n");
-    QFile::setPermissions(lecteurs_.natif(QStringLiteral("D:\\COPIE")), QFile::ReadOwner | QFile::ExeOwner);
-    imprime({QStringLiteral("a.c")});
-    QFile::setPermissions(lecteurs_.natif(QStringLiteral("D:\\COPIE")),
-                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString ailleurs = lecteurs_.natif(QStringLiteral("D:\\ABSENT\\sortie.pdf"));
+    bilan_ =
+        ImprimeEnPdf(ailleurs, QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()), 300,
+                     QStringLiteral("essai"), QStringLiteral("D:\\COPIE"), {QStringLiteral("a.c")}, {});
     EXPECT_TRUE(bilan_.echec);
     EXPECT_FALSE(bilan_.raisonEchec.isEmpty());
-    EXPECT_FALSE(QFile::exists(pdf()));
+    EXPECT_EQ(bilan_.fichiers, 0);
+    EXPECT_FALSE(QFile::exists(ailleurs));
 }
 
 TEST(FichiersAImprimer, LaListePuisChaqueFichierCopieUneFois) {
