@@ -3,13 +3,14 @@
 # through a real queue. Starts cupsd if it is not running. Idempotent; needs root (or sudo).
 # Queue: brivelle-pdf. Folder: /var/spool/brivelle-pdf (created, writable by all).
 set -euo pipefail
+export LC_ALL=C
 
 file=brivelle-pdf
 dossier=/var/spool/brivelle-pdf
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo -n"
 
-if ! lpstat -r >/dev/null 2>&1 || lpstat -r 2>/dev/null | grep -q "not running"; then
+if ! lpstat -r 2>/dev/null | grep -q "is running"; then
     $sudo mkdir -p /run/cups
     $sudo cupsd
     for _ in $(seq 50); do

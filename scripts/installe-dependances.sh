@@ -7,6 +7,7 @@ paquets=(
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-translations-l10n libgl-dev
     libgtest-dev googletest
     xvfb xauth rsync clang-format
+    fonts-dejavu-core poppler-utils cups printer-driver-cups-pdf enscript ghostscript
 )
 # The sanitizer and fuzzing pass builds with clang and its runtime.
 [ "${1:-}" = "--sanitizers" ] && paquets+=(clang-14 clang libclang-rt-14-dev)

@@ -78,6 +78,8 @@ void ImprimeCopie(TypeSource type, const QString& repertoireCopie, const QString
     QPrinter imprimante(QPrinter::HighResolution);
     imprimante.setDocName(QFileInfo(nomPdf).completeBaseName());
     imprimante.setCreator(TitreProgramme);
+    // Room for the holes of a binder and for the printer's own unprintable edge.
+    imprimante.setPageMargins(QMarginsF(15, 12, 12, 12), QPageLayout::Millimeter);
     if (const std::optional<QByteArray> natif = cheminNatif(joint(repertoireCopie, nomPdf)))
         imprimante.setOutputFileName(depuisNatif(*natif));
     // The default printer comes first; the PDF name waits in the dialog for whoever picks a file.
