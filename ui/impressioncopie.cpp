@@ -82,8 +82,8 @@ void ImprimeCopie(TypeSource type, const QString& repertoireCopie, const QString
     imprimante.setPageMargins(QMarginsF(15, 12, 12, 12), QPageLayout::Millimeter);
     if (const std::optional<QByteArray> natif = cheminNatif(joint(repertoireCopie, nomPdf)))
         imprimante.setOutputFileName(depuisNatif(*natif));
-    // The default printer comes first; the PDF name waits in the dialog for whoever picks a file.
-    if (!QPrinterInfo::defaultPrinter().isNull())
+    // A printer comes first when there is one; the PDF name waits in the dialog for whoever picks a file.
+    if (!QPrinterInfo::availablePrinterNames().isEmpty())
         imprimante.setOutputFormat(QPrinter::NativeFormat);
 
     const QStringList apercu = noms.first(std::min<qsizetype>(noms.size(), FichiersApercu));
