@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Makes a CUPS print queue that writes each job as a PDF into a known folder, for the test that prints
 # through a real queue. Starts cupsd if it is not running. Idempotent; needs root (or sudo).
-# Queue: brivelle-pdf. Folder: /var/spool/brivelle-pdf (created, writable by all).
+# Queue: brivelle-pdf. Folder: /var/spool/brivelle-pdf (created, writable by all). Queue brivelle-refus
+# refuses every job.
 set -euo pipefail
 export LC_ALL=C
 
@@ -33,3 +34,10 @@ $sudo lpadmin -p "$file" -o pdftops-renderer-default=pdftocairo
 $sudo cupsenable "$file"
 $sudo cupsaccept "$file"
 lpstat -p "$file"
+
+# A second queue that refuses every job, for the test of a printer's refusal.
+refus=brivelle-refus
+if ! lpstat -p "$refus" >/dev/null 2>&1; then
+    $sudo lpadmin -p "$refus" -E -v "cups-pdf:/$file" -P /usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd
+fi
+$sudo cupsreject "$refus"

@@ -1,6 +1,7 @@
 #include "impressioncopie.h"
 
 #include "choiximpression.h"
+#include "erreurcups.h"
 
 #include "impression/impression.h"
 #include "settings/configuration.h"
@@ -109,6 +110,10 @@ void ImprimeCopie(TypeSource type, const QString& repertoireCopie, const QString
                 imprimante.abort();
             else if (imprimante.printerState() == QPrinter::Error)
                 bilan.echec = true;
+            else if (const std::optional<QString> refus = refusCups(); refus && bilan.fichiers > 0) {
+                bilan.echec = true;
+                bilan.raisonEchec = *refus;
+            }
         }
     }
     rapporteur.pointeurOccupe(false);

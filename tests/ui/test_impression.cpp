@@ -28,6 +28,7 @@ const QDateTime Maintenant(QDate(2024, 3, 5), QTime(10, 20, 30));
 // The queue that scripts/file-impression-pdf.sh makes: cups-pdf writes each job into this folder.
 const QString FileCups = QStringLiteral("brivelle-pdf");
 const QString DossierCups = QStringLiteral("/var/spool/brivelle-pdf");
+const QString FileRefus = QStringLiteral("brivelle-refus");
 
 // Answers the print dialogue at once: keeps what it was offered, then points the printer where the test says.
 class ChoixEssai : public ChoixImpression {
@@ -210,6 +211,24 @@ private slots:
         QCOMPARE(entetes(pages), (QStringList{"@lst_c.doc", "a.h", "b.c"}));
         QVERIFY(pages[1].contains(QStringLiteral("/* café */")));
         QFile::remove(sortie);
+    }
+
+    // A queue that refuses the job: one critical message, in French, not a count of printed pages.
+    void fileQuiRefuseUnSeulMessage() {
+        if (QPrinterInfo::printerInfo(FileRefus).isNull())
+            QFAIL("file d'impression brivelle-refus absente : lancez scripts/file-impression-pdf.sh (root)");
+        cliqueOK();
+        choix_->oriente = [](QPrinter& imprimante) {
+            imprimante.setOutputFormat(QPrinter::NativeFormat);
+            imprimante.setOutputFileName(QString());
+            imprimante.setPrinterName(FileRefus);
+        };
+        QTest::mouseClick(imprimer_, Qt::LeftButton);
+        QCOMPARE(rapporteur_.messages.size(), std::size_t(1));
+        QCOMPARE(rapporteur_.messages[0].icone, Icone::Critique);
+        QVERIFY2(rapporteur_.messages[0].texte.startsWith(
+                     QStringLiteral("L'imprimante « brivelle-refus » n'a pas accepté l'impression.")),
+                 qPrintable(rapporteur_.messages[0].texte));
     }
 
 private:
