@@ -89,6 +89,9 @@ void ImprimeCopie(TypeSource type, const QString& repertoireCopie, const QString
 
     const QStringList apercu = noms.first(std::min<qsizetype>(noms.size(), FichiersApercu));
     const auto peintApercu = [&](QPrinter& support, const OptionsImpression& choisies) {
+        // Two pages per sheet turn the sheet; turning the option off in the preview turns it back.
+        if (!choisies.deuxPagesParFeuille)
+            support.setPageOrientation(QPageLayout::Portrait);
         Imprime(support, repertoireCopie, apercu, choisies);
     };
     if (!choix.choisit(parent, imprimante, options, peintApercu))
