@@ -2,6 +2,8 @@
 
 #include "impression/optionsimpression.h"
 
+#include <QString>
+
 #include <functional>
 
 class QPrinter;
@@ -9,8 +11,11 @@ class QWidget;
 
 namespace brivelle {
 
-// Paints the preview of the print on the printer it is given, with these options.
-using ApercuImpression = std::function<void(QPrinter&, const OptionsImpression&)>;
+// The preview: what paints it on the printer it is given, with these options, and what it leaves out.
+struct ApercuImpression {
+    std::function<void(QPrinter&, const OptionsImpression&)> peint;
+    QString remarque;
+};
 
 // Where the user picks the printer or the PDF file and the options. The program shows a preview and Qt's
 // print dialog; a test answers at once, without any modal window.

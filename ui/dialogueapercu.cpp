@@ -4,6 +4,7 @@
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -47,6 +48,13 @@ DialogueApercu::DialogueApercu(QPrinter& imprimante, const OptionsImpression& op
     reglages->addRow(deuxPages_);
     auto* colonne = new QVBoxLayout;
     colonne->addLayout(reglages);
+    if (!apercu_.remarque.isEmpty()) {
+        auto* remarque = new QLabel(apercu_.remarque, this);
+        remarque->setObjectName(QStringLiteral("lblRemarqueApercu"));
+        remarque->setWordWrap(true);
+        remarque->setMaximumWidth(220);
+        colonne->addWidget(remarque);
+    }
     colonne->addStretch();
 
     vue_ = new QPrintPreviewWidget(&imprimante_, this);
@@ -55,7 +63,7 @@ DialogueApercu::DialogueApercu(QPrinter& imprimante, const OptionsImpression& op
     vue_->setViewMode(QPrintPreviewWidget::SinglePageView);
     vue_->setZoomMode(QPrintPreviewWidget::FitInView);
     connect(vue_, &QPrintPreviewWidget::paintRequested, this,
-            [this](QPrinter* imprimante) { apercu_(*imprimante, this->options()); });
+            [this](QPrinter* imprimante) { apercu_.peint(*imprimante, this->options()); });
 
     auto* boutons = new QDialogButtonBox(this);
     auto* imprimer = boutons->addButton(QStringLiteral("&Imprimer…"), QDialogButtonBox::AcceptRole);

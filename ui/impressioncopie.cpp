@@ -94,7 +94,12 @@ void ImprimeCopie(TypeSource type, const QString& repertoireCopie, const QString
             support.setPageOrientation(QPageLayout::Portrait);
         Imprime(support, repertoireCopie, apercu, choisies);
     };
-    if (!choix.choisit(parent, imprimante, options, peintApercu))
+    QString remarque;
+    if (apercu.size() < noms.size())
+        remarque = QStringLiteral("L'aperçu montre les %1 premiers fichiers sur %2.")
+                       .arg(apercu.size())
+                       .arg(noms.size());
+    if (!choix.choisit(parent, imprimante, options, {peintApercu, remarque}))
         return;
     SauveOptionsImpression(fichierConfiguration, options);
 

@@ -41,7 +41,8 @@ public:
         if (!apercuPdf.isEmpty()) {
             QPrinter pourApercu(QPrinter::HighResolution);
             pourApercu.setOutputFileName(apercuPdf);
-            apercu(pourApercu, options);
+            apercu.peint(pourApercu, options);
+            remarqueApercu = apercu.remarque;
         }
         if (oriente)
             oriente(imprimante);
@@ -56,6 +57,7 @@ public:
     int appels = 0;
     QString nomPropose;
     OptionsImpression optionsProposees;
+    QString remarqueApercu;
 };
 
 QStringList entetes(const QStringList& pages) {
@@ -133,6 +135,7 @@ private slots:
         QVERIFY(pages[1].contains(QStringLiteral("/* café */")));
         QVERIFY(pages[2].contains(QStringLiteral("int b2;")));
         QCOMPARE(entetes(pagesPdf(choix_->apercuPdf)), (QStringList{"@lst_c.doc", "a.h", "b.c"}));
+        QCOMPARE(choix_->remarqueApercu, QString());
         QStringList attendus = avant + QStringList{"sortie.pdf"};
         attendus.sort();
         QCOMPARE(fichiersCopie(), attendus);
@@ -160,6 +163,21 @@ private slots:
 
         QTest::mouseClick(imprimer_, Qt::LeftButton);
         QCOMPARE(choix_->optionsProposees, (OptionsImpression{11, false, true}));
+    }
+
+    // A long print is previewed by its first twenty files, and the preview says so; the print takes them all.
+    void apercuDesVingtPremiersFichiers() {
+        for (int i = 0; i < 22; ++i)
+            lecteurs_->ecrit(QStringLiteral("C:\\SRC\\f%1.c").arg(i, 2, 10, QLatin1Char('0')), "int f;\n",
+                             QDateTime(QDate(2020, 1, 2), QTime(8, 0)));
+        cliqueOK();
+        const QString pdf = lecteurs_->natif(QStringLiteral("D:\\COPIE\\sortie.pdf"));
+        choix_->apercuPdf = lecteurs_->natif(QStringLiteral("C:\\apercu.pdf"));
+        choix_->oriente = [&pdf](QPrinter& imprimante) { imprimante.setOutputFileName(pdf); };
+        QTest::mouseClick(imprimer_, Qt::LeftButton);
+        QCOMPARE(choix_->remarqueApercu, QStringLiteral("L'aperçu montre les 20 premiers fichiers sur 25."));
+        QCOMPARE(pagesPdf(choix_->apercuPdf).size(), 20);
+        QCOMPARE(pagesPdf(pdf).size(), 25);
     }
 
     // Giving up in the dialogue prints nothing and writes nothing.
