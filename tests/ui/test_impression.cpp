@@ -12,8 +12,10 @@
 #include <QListWidget>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QProgressDialog>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QUuid>
 
@@ -178,6 +180,30 @@ private slots:
         QCOMPARE(choix_->remarqueApercu, QStringLiteral("L'aperçu montre les 20 premiers fichiers sur 25."));
         QCOMPARE(pagesPdf(choix_->apercuPdf).size(), 20);
         QCOMPARE(pagesPdf(pdf).size(), 25);
+    }
+
+    // Annuler in the progress window, half-way: no PDF, not even a part of one, and nothing else written.
+    void annulerPendantLImpression() {
+        cliqueOK();
+        const QString pdf = lecteurs_->natif(QStringLiteral("D:\\COPIE\\sortie.pdf"));
+        choix_->oriente = [&pdf](QPrinter& imprimante) { imprimante.setOutputFileName(pdf); };
+        const QStringList avant = fichiersCopie();
+        bool annule = false;
+        QTimer guetteur;
+        connect(&guetteur, &QTimer::timeout, this, [this, &annule] {
+            auto* progression =
+                copie_->findChild<QProgressDialog*>(QStringLiteral("dlgProgressionImpression"));
+            if (progression && progression->value() >= 1 && !annule) {
+                progression->cancel();
+                annule = true;
+            }
+        });
+        guetteur.start(0);
+        QTest::mouseClick(imprimer_, Qt::LeftButton);
+        QVERIFY(annule);
+        QCOMPARE(fichiersCopie(), avant);
+        QCOMPARE(rapporteur_.messages.size(), std::size_t(1));
+        QCOMPARE(rapporteur_.messages[0].texte, QStringLiteral("Impression annulée : rien n'a été imprimé."));
     }
 
     // Giving up in the dialogue prints nothing and writes nothing.
