@@ -1,8 +1,10 @@
 #include "frmcopie.h"
 
 #include "boutonimage.h"
+#include "choiximpression.h"
 #include "fenetrefixe.h"
 #include "frmchangedate.h"
+#include "impressioncopie.h"
 #include "ouvertureunique.h"
 
 #include "settings/configuration.h"
@@ -104,11 +106,14 @@ private:
 
 frmCopie::frmCopie(const QString& repertoireSource, const QString& repertoireCopie, Rapporteur& rapporteur,
                    QWidget* parent)
-    : QDialog(parent), rapporteur_(rapporteur) {
+    : QDialog(parent), rapporteur_(rapporteur),
+      dialoguesImpression_(std::make_unique<ChoixImpressionDialogues>()),
+      choixImpression_(dialoguesImpression_.get()) {
     construit();
 
     const Configuration& config = configuration();
     const TypeSource type = config.typeCourant;
+    type_ = type;
     etat_.extensionsCopieCourantes = config.extensionsCopie[type];
     etat_.repertoireCible = NettoieTexte(config.repertoireDestination[type]);
     etat_.repertoireSource = repertoireSource;
@@ -178,6 +183,10 @@ void frmCopie::construit() {
         creeBoutonImage(QStringLiteral("AniPushButtonChangeDate"), QStringLiteral("changedate"),
                         QStringLiteral("Changer la &date"), QStringLiteral("Changer la date"),
                         QStringLiteral("Choisir une autre date de dernière mise à jour"), ssPanel4);
+    boutonImprimer_ = creeBoutonImage(QStringLiteral("AniPushButtonImprimer"), QStringLiteral("imprime"),
+                                      QStringLiteral("&Imprimer"), QStringLiteral("Imprimer"),
+                                      QStringLiteral("Imprimer la liste et les fichiers copiés"), ssPanel4);
+    boutonImprimer_->setEnabled(false);
     boutonAnnuler_ = creeBoutonImage(QStringLiteral("AniPushButtonAnnuler"), QStringLiteral("annuler"),
                                      QStringLiteral("&Annuler"), QStringLiteral("Annuler"),
                                      QStringLiteral("Fermer cette fenêtre"), ssPanel4);
@@ -186,6 +195,8 @@ void frmCopie::construit() {
     boutons->addWidget(boutonOK_);
     boutons->addStretch();
     boutons->addWidget(boutonChangeDate_);
+    boutons->addStretch();
+    boutons->addWidget(boutonImprimer_);
     boutons->addStretch();
     boutons->addWidget(boutonAnnuler_);
     boutons->addStretch();
@@ -226,6 +237,10 @@ void frmCopie::construit() {
     connect(boutonOK_, &QToolButton::clicked, this, &frmCopie::CopieFichiers);
     connect(boutonChangeDate_, &QToolButton::clicked, this, &frmCopie::ouvreChangeDate);
     connect(boutonAnnuler_, &QToolButton::clicked, this, &frmCopie::close);
+    connect(boutonImprimer_, &QToolButton::clicked, this, &frmCopie::Imprime);
+    // Nothing to print until the check list holds a copied file.
+    connect(lstControleCopie_->model(), &QAbstractItemModel::rowsInserted, boutonImprimer_,
+            [this] { boutonImprimer_->setEnabled(true); });
 
     prepareFenetreFixe(this, 1485, 1470, 6330, 5910);
 }
@@ -281,6 +296,21 @@ void frmCopie::ouvreChangeDate() {
                  date->toString(QStringLiteral("hh:mm"));
     }
     dialogue->definitDateActuelle(longue);
+}
+
+void frmCopie::definitChoixImpression(ChoixImpression* choix) {
+    choixImpression_ = choix ? choix : dialoguesImpression_.get();
+}
+
+void frmCopie::Imprime() {
+    if (enCours_ || lstControleCopie_->count() == 0)
+        return;
+    QStringList entrees;
+    for (int i = 0; i < lstControleCopie_->count(); ++i)
+        entrees.append(lstControleCopie_->item(i)->text());
+    enCours_ = true;
+    ImprimeCopie(type_, etat_.repertoireCible, entrees, *choixImpression_, rapporteur_, this);
+    enCours_ = false;
 }
 
 // A run must finish: stopping it half-way would leave the floor date behind the files already copied.

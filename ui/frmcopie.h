@@ -6,6 +6,8 @@
 #include <QDialog>
 #include <QPointer>
 
+#include <memory>
+
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -14,6 +16,7 @@ class QToolButton;
 
 namespace brivelle {
 
+class ChoixImpression;
 class frmChangeDate;
 
 // Where the incremental copy runs: from where to where, the clock, the floor date and the check list.
@@ -30,10 +33,13 @@ public:
     QString dateMAJ() const;
     void definitDateMAJ(const QString& date);
     bool copieEnCours() const { return enCours_; }
+    // Where the print asks for the printer and options; the dialogues unless a test answers instead.
+    void definitChoixImpression(ChoixImpression* choix);
 
 public slots:
     void CopieFichiers();
     void ouvreChangeDate();
+    void Imprime();
     void reject() override;
 
 protected:
@@ -47,6 +53,7 @@ private:
     class RapporteurCopie;
     Rapporteur& rapporteur_;
     EtatCopie etat_;
+    TypeSource type_ = TypeSource::C;
     bool enCours_ = false;
     QLabel* lblCopieDesFichiers_ = nullptr;
     QLineEdit* txtRepertoireSource_ = nullptr;
@@ -56,9 +63,12 @@ private:
     QListWidget* lstControleCopie_ = nullptr;
     QToolButton* boutonOK_ = nullptr;
     QToolButton* boutonChangeDate_ = nullptr;
+    QToolButton* boutonImprimer_ = nullptr;
     QToolButton* boutonAnnuler_ = nullptr;
     QTimer* tmrDateSysteme_ = nullptr;
     QPointer<frmChangeDate> changeDate_;
+    std::unique_ptr<ChoixImpression> dialoguesImpression_;
+    ChoixImpression* choixImpression_ = nullptr;
 };
 
 } // namespace brivelle

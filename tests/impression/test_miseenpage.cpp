@@ -1,0 +1,227 @@
+#include "impression/impression.h"
+
+#include "dates.h"
+#include "lecteurstemporaires.h"
+#include "operations/impressionqt.h"
+#include "textepdf.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPdfWriter>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+using namespace brivelle;
+
+namespace {
+
+const QDateTime Modification = le(2026, 12, 13, 14, 30);
+
+// Stops the print once the given number of pages is painted.
+class SuiviArret : public SuiviImpression {
+public:
+    explicit SuiviArret(int pages) : pages_(pages) {}
+    bool continuer(int, int, int pages) override { return pages < pages_; }
+
+private:
+    int pages_;
+};
+
+class MiseEnPagePdf : public testing::Test {
+protected:
+    void SetUp() override { lecteurs_.creeRepertoire(QStringLiteral("D:\\COPIE")); }
+
+    void source(const QString& nom, const QByteArray& contenu) const {
+        lecteurs_.ecrit(QStringLiteral("D:\\COPIE\\") + nom, contenu, Modification);
+    }
+    QString pdf() const { return lecteurs_.natif(QStringLiteral("D:\\COPIE\\sortie.pdf")); }
+
+    // Prints the names into sortie.pdf (A4 portrait) and reads its pages back.
+    QStringList imprime(const QStringList& noms, const OptionsImpression& options = {},
+                        SuiviImpression* suivi = nullptr) {
+        bilan_ = ImprimeEnPdf(
+            pdf(), QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(15, 15, 15, 15)),
+            300, QStringLiteral("essai"), QStringLiteral("D:\\COPIE"), noms, options, suivi);
+        return QFile::exists(pdf()) ? pagesPdf(pdf()) : QStringList();
+    }
+
+    static QString lignes(int nombre, const QString& modele = QStringLiteral("ligne %1")) {
+        QString texte;
+        for (int i = 1; i <= nombre; ++i)
+            texte += modele.arg(i) + QLatin1Char('\n');
+        return texte;
+    }
+
+    LecteursTemporaires lecteurs_;
+    BilanImpression bilan_;
+};
+
+TEST_F(MiseEnPagePdf, EnteteEtNumerosDePageDeChaqueFichier) {
+    source(QStringLiteral("long.c"), lignes(200).toUtf8());
+    source(QStringLiteral("court.c"), "int x;\n");
+    const QStringList pages = imprime({QStringLiteral("long.c"), QStringLiteral("court.c")});
+    ASSERT_GE(pages.size(), 3);
+    const int pagesLong = int(pages.size()) - 1;
+    EXPECT_EQ(bilan_.pages, pages.size());
+    EXPECT_EQ(bilan_.fichiers, 2);
+    for (int i = 0; i < pagesLong; ++i) {
+        const QString premiere = pages[i].trimmed().section(QLatin1Char('\n'), 0, 0);
+        EXPECT_TRUE(premiere.contains(QRegularExpression(
+            QStringLiteral("^long\\.c\\s+13/12/2026 14:30\\s+Page %1 / %2$").arg(i + 1).arg(pagesLong))))
+            << premiere.toStdString();
+    }
+    // Each file starts on a page of its own, numbered from 1.
+    EXPECT_TRUE(pages.last().contains(
+        QRegularExpression(QStringLiteral("court\\.c\\s+13/12/2026 14:30\\s+Page 1 / 1"))));
+    EXPECT_TRUE(pages.last().contains(QRegularExpression(QStringLiteral("\\n\\s*1 int x;"))));
+    EXPECT_FALSE(pages.last().contains(QStringLiteral("ligne")));
+}
+
+TEST_F(MiseEnPagePdf, NumerosDeLigneDansUneGouttiereAjustee) {
+    source(QStringLiteral("a.c"), lignes(120).toUtf8());
+    // In small print the 120 lines fit one page, whose columns pdftotext keeps aligned.
+    OptionsImpression petit;
+    petit.taillePolice = 5;
+    const QStringList pages = imprime({QStringLiteral("a.c")}, petit);
+    ASSERT_EQ(pages.size(), 1);
+    const QString tout = pages.join(QLatin1Char('\n'));
+    // The gutter is as wide as line 120's number: the text of line 7 starts in the same column.
+    const auto colonneTexte = [&tout](int ligne) {
+        const QRegularExpressionMatch trouve =
+            QRegularExpression(QStringLiteral("^( *)%1 (ligne %1)$").arg(ligne),
+                               QRegularExpression::MultilineOption)
+                .match(tout);
+        return trouve.hasMatch() ? trouve.capturedStart(2) - trouve.capturedStart(1) : -1;
+    };
+    EXPECT_GT(colonneTexte(7), 0) << tout.toStdString();
+    EXPECT_EQ(colonneTexte(7), colonneTexte(120));
+    EXPECT_EQ(colonneTexte(7), colonneTexte(42));
+
+    OptionsImpression sansNumeros;
+    sansNumeros.numerosLignes = false;
+    const QString nu = imprime({QStringLiteral("a.c")}, sansNumeros).join(QLatin1Char('\n'));
+    EXPECT_TRUE(nu.contains(QStringLiteral("ligne 120")));
+    EXPECT_FALSE(nu.contains(QRegularExpression(QStringLiteral("\\d+ ligne"))));
+}
+
+TEST_F(MiseEnPagePdf, LigneLongueRepliéeAvecSaMarqueSansRienPerdre) {
+    const QString longue = QStringLiteral("debut") + QString(400, QLatin1Char('x')) + QStringLiteral("fin");
+    source(QStringLiteral("a.c"), (longue + QStringLiteral("\nsuivante\n")).toUtf8());
+    const QString tout = imprime({QStringLiteral("a.c")}).join(QLatin1Char('\n'));
+    EXPECT_TRUE(tout.contains(QRegularExpression(QStringLiteral("\\n\\s*1 debutx+\\n"))));
+    EXPECT_TRUE(tout.contains(QRegularExpression(QStringLiteral("\\n\\s*\u21AA x+fin\\n"))));
+    EXPECT_TRUE(tout.contains(QRegularExpression(QStringLiteral("\\n\\s*2 suivante"))));
+    EXPECT_EQ(tout.count(QLatin1Char('x')), 400);
+}
+
+TEST_F(MiseEnPagePdf, SautDePageCommenceUnePage) {
+    source(QStringLiteral("a.c"), "avant\n\fapres\n");
+    const QStringList pages = imprime({QStringLiteral("a.c")});
+    ASSERT_EQ(pages.size(), 2);
+    EXPECT_TRUE(pages[0].contains(QStringLiteral("avant")));
+    EXPECT_FALSE(pages[0].contains(QStringLiteral("apres")));
+    EXPECT_TRUE(pages[1].contains(QRegularExpression(QStringLiteral("Page 2 / 2"))));
+    EXPECT_TRUE(pages[1].contains(QRegularExpression(QStringLiteral("\\n\\s*2 apres"))));
+}
+
+TEST_F(MiseEnPagePdf, AccentsDeUtf8EtDeWindows1252EtControlesVisibles) {
+    source(QStringLiteral("utf8.c"), "/* caf\xc3\xa9 */\n");
+    source(QStringLiteral("ansi.c"), "/* caf\xe9 \x80 */\n");
+    source(QStringLiteral("controle.c"), "a\x01"
+                                         "b\x1b[0m\r\n");
+    const QStringList pages =
+        imprime({QStringLiteral("utf8.c"), QStringLiteral("ansi.c"), QStringLiteral("controle.c")});
+    ASSERT_EQ(pages.size(), 3);
+    EXPECT_TRUE(pages[0].contains(QStringLiteral("/* café */")));
+    EXPECT_TRUE(pages[1].contains(QStringLiteral("/* café € */")));
+    EXPECT_TRUE(pages[2].contains(QStringLiteral("a^Ab^[[0m")));
+}
+
+TEST_F(MiseEnPagePdf, BinaireEtFichierDisparuSautesEtNommes) {
+    source(QStringLiteral("a.c"), "int a;\n");
+    source(QStringLiteral("prog.exe"), QByteArray("MZ\x90\0\x03", 5));
+    const QStringList pages =
+        imprime({QStringLiteral("a.c"), QStringLiteral("prog.exe"), QStringLiteral("parti.c")});
+    ASSERT_EQ(pages.size(), 1);
+    EXPECT_EQ(bilan_.fichiers, 1);
+    ASSERT_EQ(bilan_.sautes.size(), 2);
+    EXPECT_EQ(bilan_.sautes[0].nom, QStringLiteral("prog.exe"));
+    EXPECT_EQ(bilan_.sautes[0].raison, QStringLiteral("fichier binaire"));
+    EXPECT_EQ(bilan_.sautes[1].nom, QStringLiteral("parti.c"));
+    EXPECT_TRUE(bilan_.sautes[1].raison.contains(QStringLiteral("parti.c")));
+}
+
+TEST_F(MiseEnPagePdf, DeuxPagesParFeuilleCoteACoteEnPaysage) {
+    source(QStringLiteral("a.c"), "a\f\nb\f\nc\n");
+    source(QStringLiteral("b.c"), "d\n");
+    OptionsImpression options;
+    options.deuxPagesParFeuille = true;
+    const QStringList feuilles = imprime({QStringLiteral("a.c"), QStringLiteral("b.c")}, options);
+    ASSERT_EQ(feuilles.size(), 2);
+    EXPECT_EQ(bilan_.pages, 4);
+    const QSizeF taille = taillePagePdf(pdf());
+    EXPECT_GT(taille.width(), taille.height());
+    const QString premiereLigne = feuilles[0].trimmed().section(QLatin1Char('\n'), 0, 0);
+    EXPECT_TRUE(
+        premiereLigne.contains(QRegularExpression(QStringLiteral("a\\.c.*Page 1 / 3.*a\\.c.*Page 2 / 3"))))
+        << premiereLigne.toStdString();
+    EXPECT_TRUE(feuilles[1].contains(QRegularExpression(QStringLiteral("Page 3 / 3.*b\\.c.*Page 1 / 1"))));
+}
+
+TEST_F(MiseEnPagePdf, AnnulerNeLaisseAucunPdfNiFichierTemporaire) {
+    source(QStringLiteral("a.c"), lignes(500).toUtf8());
+    const QByteArray ancien = "%PDF-1.4 ancien";
+    lecteurs_.ecrit(QStringLiteral("D:\\COPIE\\sortie.pdf"), ancien);
+    const QStringList avant =
+        QDir(lecteurs_.natif(QStringLiteral("D:\\COPIE"))).entryList(QDir::Files | QDir::Hidden);
+
+    SuiviArret arret(3);
+    imprime({QStringLiteral("a.c")}, {}, &arret);
+    EXPECT_TRUE(bilan_.annule);
+    EXPECT_EQ(lecteurs_.lit(QStringLiteral("D:\\COPIE\\sortie.pdf")), ancien);
+    EXPECT_EQ(QDir(lecteurs_.natif(QStringLiteral("D:\\COPIE"))).entryList(QDir::Files | QDir::Hidden),
+              avant);
+
+    // Nothing printable: no PDF either.
+    QFile::remove(pdf());
+    imprime({QStringLiteral("absent.c")});
+    EXPECT_FALSE(QFile::exists(pdf()));
+}
+
+TEST_F(MiseEnPagePdf, PdfImpossibleAOuvrirEchecNomme) {
+    source(QStringLiteral("a.c"), "int a;\n");
+    const QString ailleurs = lecteurs_.natif(QStringLiteral("D:\\ABSENT\\sortie.pdf"));
+    bilan_ =
+        ImprimeEnPdf(ailleurs, QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()), 300,
+                     QStringLiteral("essai"), QStringLiteral("D:\\COPIE"), {QStringLiteral("a.c")}, {});
+    EXPECT_TRUE(bilan_.echec);
+    EXPECT_FALSE(bilan_.raisonEchec.isEmpty());
+    EXPECT_EQ(bilan_.fichiers, 0);
+    EXPECT_FALSE(QFile::exists(ailleurs));
+}
+
+TEST(FichiersAImprimer, LaListePuisChaqueFichierCopieUneFois) {
+    LecteursTemporaires lecteurs;
+    lecteurs.creeRepertoire(QStringLiteral("D:\\COPIE"));
+    const QStringList entrees{QStringLiteral("N° 1 : b.c"), QStringLiteral("N° 2 : a : b.c"),
+                              QStringLiteral("N° 3 : b.c")};
+    EXPECT_EQ(FichiersAImprimer(TypeSource::C, QStringLiteral("D:\\COPIE"), entrees),
+              (QStringList{QStringLiteral("b.c"), QStringLiteral("a : b.c")}));
+    lecteurs.ecrit(QStringLiteral("D:\\COPIE\\@lst_c.doc"), "liste");
+    EXPECT_EQ(FichiersAImprimer(TypeSource::C, QStringLiteral("D:\\COPIE"), entrees),
+              (QStringList{QStringLiteral("@lst_c.doc"), QStringLiteral("b.c"), QStringLiteral("a : b.c")}));
+    EXPECT_EQ(FichiersAImprimer(TypeSource::PAS, QStringLiteral("D:\\COPIE"), entrees).first(),
+              QStringLiteral("b.c"));
+}
+
+TEST(NomPdfParDefaut, TypeDateEtHeure) {
+    EXPECT_EQ(NomPdfParDefaut(TypeSource::C, le(2026, 12, 13, 14, 30)),
+              QStringLiteral("impression_c_2026-12-13_1430.pdf"));
+    EXPECT_EQ(NomPdfParDefaut(TypeSource::PAS, le(2027, 1, 2, 9, 5)),
+              QStringLiteral("impression_pas_2027-01-02_0905.pdf"));
+}
+
+} // namespace

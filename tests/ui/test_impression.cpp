@@ -1,0 +1,297 @@
+#include "choiximpression.h"
+#include "essaifenetres.h"
+#include "frmcopie.h"
+#include "frmmain.h"
+#include "textepdf.h"
+
+#include "systeme/horloge.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QListWidget>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QProgressDialog>
+#include <QRegularExpression>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QUuid>
+
+#include <functional>
+#include <memory>
+
+using namespace brivelle;
+
+namespace {
+
+const QDateTime Maintenant(QDate(2024, 3, 5), QTime(10, 20, 30));
+// The queue that scripts/file-impression-pdf.sh makes: cups-pdf writes each job into this folder.
+const QString FileCups = QStringLiteral("brivelle-pdf");
+const QString DossierCups = QStringLiteral("/var/spool/brivelle-pdf");
+const QString FileRefus = QStringLiteral("brivelle-refus");
+
+// Answers the print dialogue at once: keeps what it was offered, then points the printer where the test says.
+class ChoixEssai : public ChoixImpression {
+public:
+    bool choisit(QWidget*, QPrinter& imprimante, OptionsImpression& options,
+                 const ApercuImpression& apercu) override {
+        ++appels;
+        nomPropose = imprimante.outputFileName();
+        optionsProposees = options;
+        if (!apercuPdf.isEmpty()) {
+            QPrinter pourApercu(QPrinter::HighResolution);
+            pourApercu.setOutputFileName(apercuPdf);
+            apercu.peint(pourApercu, options);
+            remarqueApercu = apercu.remarque;
+        }
+        if (oriente)
+            oriente(imprimante);
+        options = optionsChoisies;
+        return accepte;
+    }
+
+    bool accepte = true;
+    OptionsImpression optionsChoisies;
+    std::function<void(QPrinter&)> oriente;
+    QString apercuPdf;
+    int appels = 0;
+    QString nomPropose;
+    OptionsImpression optionsProposees;
+    QString remarqueApercu;
+};
+
+QStringList entetes(const QStringList& pages) {
+    QStringList noms;
+    for (const QString& page : pages)
+        noms.append(page.trimmed().section(QLatin1Char(' '), 0, 0));
+    return noms;
+}
+
+} // namespace
+
+class tst_Impression : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() {
+        lecteurs_ = std::make_unique<LecteursTemporaires>();
+        rapporteur_ = RapporteurEssai();
+        choix_ = std::make_unique<ChoixEssai>();
+        definitHorloge([] { return Maintenant; });
+        lecteurs_->creeRepertoire(QStringLiteral("C:\\SRC"));
+        lecteurs_->creeRepertoire(QStringLiteral("D:\\COPIE"));
+        ecritConfiguration(*lecteurs_,
+                           {{"Répertoire sources C", "C:\\SRC"}, {"Répertoire destination C", "D:\\COPIE"}});
+        ini_ = lecteurs_->lit(QStringLiteral("C:\\BRIVELLE\\brivelle.ini"));
+        const QDateTime avant(QDate(2020, 1, 2), QTime(8, 0));
+        lecteurs_->ecrit(QStringLiteral("C:\\SRC\\b.c"), "int b;\n", avant);
+        lecteurs_->ecrit(QStringLiteral("C:\\SRC\\a.h"), "/* caf\xe9 */\n", avant);
+        lecteurs_->ecrit(QStringLiteral("C:\\SRC\\notes.txt"), "pas copié\n", avant);
+        lecteurs_->ecrit(QStringLiteral("D:\\COPIE\\@lst_c.doc"), "a.h  b.c\r\n", avant);
+        lecteurs_->ecrit(QStringLiteral("D:\\COPIE\\vieux.c"), "int v;\n", avant);
+        principale_ = std::make_unique<frmMain>(rapporteur_);
+        QVERIFY(principale_->demarre());
+        principale_->show();
+        QTest::mouseClick(principale_->findChild<QToolButton*>(QStringLiteral("AniPushButtonCopie")),
+                          Qt::LeftButton);
+        copie_ = principale_->findChild<frmCopie*>();
+        QVERIFY(copie_);
+        copie_->definitChoixImpression(choix_.get());
+        imprimer_ = copie_->findChild<QToolButton*>(QStringLiteral("AniPushButtonImprimer"));
+        QVERIFY(imprimer_);
+    }
+    void cleanup() {
+        principale_.reset();
+        choix_.reset();
+        lecteurs_.reset();
+    }
+
+    // Imprimer waits for a run that copied something, then prints the listing and the copied files only,
+    // each once, in the check list's order.
+    void imprimeLaListeEtLesFichiersCopies() {
+        QVERIFY(!imprimer_->isEnabled());
+        QCOMPARE(imprimer_->text(), QStringLiteral("&Imprimer"));
+        QCOMPARE(imprimer_->accessibleName(), QStringLiteral("Imprimer"));
+        cliqueOK();
+        QVERIFY(imprimer_->isEnabled());
+        // A second run copies b.c again: it is printed once.
+        lecteurs_->ecrit(QStringLiteral("C:\\SRC\\b.c"), "int b2;\n", Maintenant.addSecs(60));
+        cliqueOK();
+        QCOMPARE(copie_->findChild<QListWidget*>(QStringLiteral("lstControleCopie"))->count(), 3);
+
+        const QString pdf = lecteurs_->natif(QStringLiteral("D:\\COPIE\\sortie.pdf"));
+        choix_->apercuPdf = lecteurs_->natif(QStringLiteral("C:\\apercu.pdf"));
+        choix_->oriente = [&pdf](QPrinter& imprimante) { imprimante.setOutputFileName(pdf); };
+        const QStringList avant = fichiersCopie();
+        QApplication::setActiveWindow(copie_);
+        QVERIFY(QTest::qWaitForWindowActive(copie_));
+        QTest::keyClick(copie_->windowHandle(), Qt::Key_I, Qt::AltModifier);
+        QTRY_COMPARE(choix_->appels, 1);
+
+        QCOMPARE(choix_->nomPropose,
+                 lecteurs_->natif(QStringLiteral("D:\\COPIE\\impression_c_2024-03-05_1020.pdf")));
+        const QStringList pages = pagesPdf(pdf);
+        QCOMPARE(entetes(pages), (QStringList{"@lst_c.doc", "a.h", "b.c"}));
+        QVERIFY(pages[1].contains(QStringLiteral("/* café */")));
+        QVERIFY(pages[2].contains(QStringLiteral("int b2;")));
+        QCOMPARE(entetes(pagesPdf(choix_->apercuPdf)), (QStringList{"@lst_c.doc", "a.h", "b.c"}));
+        QCOMPARE(choix_->remarqueApercu, QString());
+        QStringList attendus = avant + QStringList{"sortie.pdf"};
+        attendus.sort();
+        QCOMPARE(fichiersCopie(), attendus);
+        QCOMPARE(rapporteur_.messages.size(), std::size_t(1));
+        QCOMPARE(rapporteur_.messages[0].icone, Icone::Information);
+        QCOMPARE(rapporteur_.messages[0].texte, QStringLiteral("3 fichiers et 3 pages imprimés."));
+    }
+
+    // The options come from [Impression] and go back there; the 17 keys keep their bytes. A file that went
+    // away before the print is named in the message.
+    void optionsRetenuesEtFichierDisparuNomme() {
+        cliqueOK();
+        QFile::remove(lecteurs_->natif(QStringLiteral("D:\\COPIE\\a.h")));
+        const QString pdf = lecteurs_->natif(QStringLiteral("D:\\COPIE\\sortie.pdf"));
+        choix_->oriente = [&pdf](QPrinter& imprimante) { imprimante.setOutputFileName(pdf); };
+        choix_->optionsChoisies = OptionsImpression{11, false, true};
+        QTest::mouseClick(imprimer_, Qt::LeftButton);
+        QCOMPARE(choix_->optionsProposees, OptionsImpression{});
+        QCOMPARE(entetes(pagesPdf(pdf)).size(), 1); // two pages on one sheet
+        QVERIFY(lecteurs_->lit(QStringLiteral("C:\\BRIVELLE\\brivelle.ini")).startsWith(ini_));
+        QVERIFY(
+            rapporteur_.messages.back().texte.startsWith(QStringLiteral("2 fichiers et 2 pages imprimés.")));
+        QVERIFY(
+            rapporteur_.messages.back().texte.contains(QStringLiteral("Fichiers non imprimés :\na.h : ")));
+
+        QTest::mouseClick(imprimer_, Qt::LeftButton);
+        QCOMPARE(choix_->optionsProposees, (OptionsImpression{11, false, true}));
+    }
+
+    // A long print is previewed by its first twenty files, and the preview says so; the print takes them all.
+    void apercuDesVingtPremiersFichiers() {
+        for (int i = 0; i < 22; ++i)
+            lecteurs_->ecrit(QStringLiteral("C:\\SRC\\f%1.c").arg(i, 2, 10, QLatin1Char('0')), "int f;\n",
+                             QDateTime(QDate(2020, 1, 2), QTime(8, 0)));
+        cliqueOK();
+        const QString pdf = lecteurs_->natif(QStringLiteral("D:\\COPIE\\sortie.pdf"));
+        choix_->apercuPdf = lecteurs_->natif(QStringLiteral("C:\\apercu.pdf"));
+        choix_->oriente = [&pdf](QPrinter& imprimante) { imprimante.setOutputFileName(pdf); };
+        QTest::mouseClick(imprimer_, Qt::LeftButton);
+        QCOMPARE(choix_->remarqueApercu, QStringLiteral("L'aperçu montre les 20 premiers fichiers sur 25."));
+        QCOMPARE(pagesPdf(choix_->apercuPdf).size(), 20);
+        QCOMPARE(pagesPdf(pdf).size(), 25);
+    }
+
+    // Annuler in the progress window, half-way: no PDF, not even a part of one, and nothing else written.
+    void annulerPendantLImpression() {
+        cliqueOK();
+        const QString pdf = lecteurs_->natif(QStringLiteral("D:\\COPIE\\sortie.pdf"));
+        choix_->oriente = [&pdf](QPrinter& imprimante) { imprimante.setOutputFileName(pdf); };
+        const QStringList avant = fichiersCopie();
+        bool annule = false;
+        QTimer guetteur;
+        connect(&guetteur, &QTimer::timeout, this, [this, &annule] {
+            auto* progression =
+                copie_->findChild<QProgressDialog*>(QStringLiteral("dlgProgressionImpression"));
+            if (progression && progression->value() >= 1 && !annule) {
+                progression->cancel();
+                annule = true;
+            }
+        });
+        guetteur.start(0);
+        QTest::mouseClick(imprimer_, Qt::LeftButton);
+        QVERIFY(annule);
+        QCOMPARE(fichiersCopie(), avant);
+        QCOMPARE(rapporteur_.messages.size(), std::size_t(1));
+        QCOMPARE(rapporteur_.messages[0].texte, QStringLiteral("Impression annulée : rien n'a été imprimé."));
+    }
+
+    // Giving up in the dialogue prints nothing and writes nothing.
+    void abandonNEcritRien() {
+        cliqueOK();
+        choix_->accepte = false;
+        const QStringList avant = fichiersCopie();
+        const QByteArray ini = lecteurs_->lit(QStringLiteral("C:\\BRIVELLE\\brivelle.ini"));
+        QTest::mouseClick(imprimer_, Qt::LeftButton);
+        QCOMPARE(choix_->appels, 1);
+        QCOMPARE(fichiersCopie(), avant);
+        QCOMPARE(lecteurs_->lit(QStringLiteral("C:\\BRIVELLE\\brivelle.ini")), ini);
+        QVERIFY(rapporteur_.messages.empty());
+    }
+
+    // Through a real CUPS queue: QPrinter spools the job, cups-pdf writes it out as a PDF.
+    void imprimeParUneFileCups() {
+        if (QPrinterInfo::printerInfo(FileCups).isNull())
+            QFAIL("file d'impression brivelle-pdf absente : lancez scripts/file-impression-pdf.sh (root)");
+        cliqueOK();
+        const QString jeton = QStringLiteral("brivelle") + QUuid::createUuid().toString(QUuid::Id128);
+        choix_->oriente = [&jeton](QPrinter& imprimante) {
+            // As the dialogue does when a printer is picked: no output file.
+            imprimante.setOutputFormat(QPrinter::NativeFormat);
+            imprimante.setOutputFileName(QString());
+            imprimante.setPrinterName(FileCups);
+            imprimante.setDocName(jeton);
+        };
+        QTest::mouseClick(imprimer_, Qt::LeftButton);
+        QCOMPARE(rapporteur_.messages.back().texte, QStringLiteral("3 fichiers et 3 pages imprimés."));
+
+        // cups-pdf names the file after the job's title; wait until it is there and whole.
+        QString sortie;
+        QElapsedTimer attente;
+        attente.start();
+        QStringList pages;
+        while (attente.elapsed() < 60000) {
+            const QStringList trouves =
+                QDir(DossierCups).entryList({QStringLiteral("*%1*.pdf").arg(jeton)}, QDir::Files);
+            if (!trouves.isEmpty()) {
+                sortie = QDir(DossierCups).filePath(trouves.first());
+                pages = pagesPdf(sortie);
+                if (pages.size() == 3)
+                    break;
+            }
+            QTest::qWait(100);
+        }
+        QVERIFY2(!sortie.isEmpty(), "la file n'a écrit aucun PDF en 60 s");
+        QCOMPARE(entetes(pages), (QStringList{"@lst_c.doc", "a.h", "b.c"}));
+        QVERIFY(pages[1].contains(QStringLiteral("/* café */")));
+        QFile::remove(sortie);
+    }
+
+    // A queue that refuses the job: one critical message, in French, not a count of printed pages.
+    void fileQuiRefuseUnSeulMessage() {
+        if (QPrinterInfo::printerInfo(FileRefus).isNull())
+            QFAIL("file d'impression brivelle-refus absente : lancez scripts/file-impression-pdf.sh (root)");
+        cliqueOK();
+        choix_->oriente = [](QPrinter& imprimante) {
+            imprimante.setOutputFormat(QPrinter::NativeFormat);
+            imprimante.setOutputFileName(QString());
+            imprimante.setPrinterName(FileRefus);
+        };
+        QTest::mouseClick(imprimer_, Qt::LeftButton);
+        QCOMPARE(rapporteur_.messages.size(), std::size_t(1));
+        QCOMPARE(rapporteur_.messages[0].icone, Icone::Critique);
+        QVERIFY2(rapporteur_.messages[0].texte.startsWith(
+                     QStringLiteral("L'imprimante « brivelle-refus » n'a pas accepté l'impression.")),
+                 qPrintable(rapporteur_.messages[0].texte));
+    }
+
+private:
+    void cliqueOK() {
+        QTest::mouseClick(copie_->findChild<QToolButton*>(QStringLiteral("AniPushButtonOK")), Qt::LeftButton);
+    }
+    QStringList fichiersCopie() const {
+        return QDir(lecteurs_->natif(QStringLiteral("D:\\COPIE")))
+            .entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    }
+
+    std::unique_ptr<LecteursTemporaires> lecteurs_;
+    RapporteurEssai rapporteur_;
+    std::unique_ptr<ChoixEssai> choix_;
+    std::unique_ptr<frmMain> principale_;
+    frmCopie* copie_ = nullptr;
+    QToolButton* imprimer_ = nullptr;
+    QByteArray ini_;
+};
+
+QTEST_MAIN(tst_Impression)
+#include "test_impression.moc"

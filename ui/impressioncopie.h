@@ -1,0 +1,21 @@
+#pragma once
+
+#include "settings/typesource.h"
+#include "systeme/rapporteur.h"
+
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace brivelle {
+
+class ChoixImpression;
+
+// Prints what a copy run brought to the copy directory: the kind's listing if it is there, then each file of
+// the check list once. The user picks the printer or PDF file and the options through `choix`; a progress
+// window with Annuler follows the print; one message tells how it went.
+void ImprimeCopie(TypeSource type, const QString& repertoireCopie, const QStringList& entreesControle,
+                  ChoixImpression& choix, Rapporteur& rapporteur, QWidget* parent);
+
+} // namespace brivelle
