@@ -1,6 +1,7 @@
 #include "frmcopie.h"
 
 #include "boutonimage.h"
+#include "champs.h"
 #include "fenetrefixe.h"
 #include "frmchangedate.h"
 #include "ouvertureunique.h"
@@ -34,8 +35,6 @@ namespace {
 // not to slow a copy of thousands of files.
 constexpr int IntervalleAffichage = 50;
 
-const QColor Gris(0xd4, 0xd4, 0xd4);
-
 QFrame* panneau(const QString& nom, QWidget* parent) {
     auto* cadre = new QFrame(parent);
     cadre->setObjectName(nom);
@@ -62,9 +61,7 @@ QLineEdit* texteGris(const QString& nom, const QString& nomAccessible, QWidget* 
     texte->setObjectName(nom);
     texte->setAccessibleName(nomAccessible);
     texte->setReadOnly(true);
-    QPalette fond = texte->palette();
-    fond.setColor(QPalette::Base, Gris);
-    texte->setPalette(fond);
+    grise(texte);
     return texte;
 }
 
@@ -84,6 +81,8 @@ public:
     explicit RapporteurCopie(frmCopie& fenetre) : fenetre_(fenetre) {}
     using Rapporteur::message;
     void message(Icone icone, const QString& titre, const QString& texte) override {
+        // The floor date a run has just read back is on screen before anything is said about it.
+        fenetre_.lblDateMAJ_->setText(fenetre_.etat_.dateMAJ);
         fenetre_.rapporteur_.message(icone, titre, texte);
     }
     void pointeurOccupe(bool occupe) override { fenetre_.rapporteur_.pointeurOccupe(occupe); }
@@ -121,6 +120,7 @@ frmCopie::frmCopie(const QString& repertoireSource, const QString& repertoireCop
     lblDateMAJ_->setText(FormateDatePlancher(LitDateMAJ(etat_.cheminFichierDate, rapporteur_)));
     afficheHeure();
     tmrDateSysteme_->start();
+    boutonOK_->setFocus();
 }
 
 frmCopie::~frmCopie() = default;
@@ -152,7 +152,9 @@ void frmCopie::construit() {
         auto* cadre = panneau(nomPanneau, this);
         auto* etiquetteTitre = etiquette(nomTitre, titre, true, Qt::AlignCenter, cadre);
         valeur = etiquette(nomValeur, QString(), true, Qt::AlignCenter, cadre);
-        valeur->setAccessibleName(titre);
+        // The value is read for itself (a screen reader says the time, not "Date/Temps système"); the title
+        // is its label.
+        etiquetteTitre->setBuddy(valeur);
         auto* disposition = new QVBoxLayout(cadre);
         disposition->addWidget(etiquetteTitre);
         disposition->addWidget(valeur);
@@ -201,9 +203,7 @@ void frmCopie::construit() {
     lstControleCopie_->setSortingEnabled(false);
     // A run may add a hundred thousand entries: rows of one height are laid out without measuring each.
     lstControleCopie_->setUniformItemSizes(true);
-    QPalette fond = lstControleCopie_->palette();
-    fond.setColor(QPalette::Base, Gris);
-    lstControleCopie_->setPalette(fond);
+    grise(lstControleCopie_);
     label1->setBuddy(lstControleCopie_);
 
     tmrDateSysteme_ = new QTimer(this);
