@@ -86,10 +86,12 @@ int main(int argc, char* argv[]) {
     // Long paths: the boxes show their ends, where the directories' own names are.
     const QString longue = QStringLiteral(
         "C:\\PROJETS\\clients\\durand-et-fils\\gestion-des-stocks\\version-2024\\sources\\pascal\\modules");
-    lecteurs.creeRepertoire(longue);
-    brivelle::configuration().repertoireSource[TypeSource::PAS] = longue;
-    brivelle::configuration().repertoireDestination[TypeSource::PAS] =
+    const QString copieLongue =
         QStringLiteral("D:\\IMPRIM\\clients\\durand-et-fils\\gestion-des-stocks\\pascal");
+    lecteurs.creeRepertoire(longue);
+    lecteurs.creeRepertoire(copieLongue);
+    brivelle::configuration().repertoireSource[TypeSource::PAS] = longue;
+    brivelle::configuration().repertoireDestination[TypeSource::PAS] = copieLongue;
     auto* cheminsLongs = new frmConfiguration(rapporteur);
     cheminsLongs->show();
     if (!QTest::qWaitForWindowExposed(cheminsLongs))
