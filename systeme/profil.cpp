@@ -171,19 +171,32 @@ bool premierOctetConvient(char octet, const QString& cle) {
     return QChar::toCaseFolded(char16_t(static_cast<unsigned char>(octet))) == premier;
 }
 
+// The length in UTF-16 units of bytes read as UTF-8, when they are valid: one per byte that does not
+// continue a sequence, two for a character beyond the first 65 536.
+qsizetype longueurUtf8(QByteArrayView octets) {
+    qsizetype longueur = 0;
+    for (const char c : octets) {
+        const auto octet = static_cast<unsigned char>(c);
+        if ((octet & 0xC0) != 0x80)
+            longueur += octet >= 0xF0 ? 2 : 1;
+    }
+    return longueur;
+}
+
 // Whether the key name of a line, still in bytes, may be one of those asked. A name in ASCII reads the same
-// in UTF-8 and in Windows-1252, and is compared as it stands; any other is decoded with its line first,
-// unless its first byte already rules every key out.
+// in UTF-8 and in Windows-1252, and is compared as it stands. Any other is decoded with its line first,
+// unless its first byte or its length, read either way, already rules every key out.
 bool peutEtreCle(QByteArrayView nom, const QStringList& cles) {
     while (!nom.isEmpty() && estBlancOctet(nom.front()))
         nom = nom.sliced(1);
     while (!nom.isEmpty() && estBlancOctet(nom.back()))
         nom.chop(1);
     if (!ascii(nom)) {
-        if (static_cast<unsigned char>(nom.front()) >= 0x80)
-            return true;
+        const qsizetype enUtf8 = longueurUtf8(nom);
+        const bool premierAscii = static_cast<unsigned char>(nom.front()) < 0x80;
         for (const QString& cle : cles) {
-            if (premierOctetConvient(nom.front(), cle))
+            if ((cle.size() == enUtf8 || cle.size() == nom.size()) &&
+                (!premierAscii || premierOctetConvient(nom.front(), cle)))
                 return true;
         }
         return false;
