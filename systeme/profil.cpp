@@ -228,11 +228,15 @@ QList<std::optional<QString>> litClesProfilTexte(const QByteArray& contenu, cons
             utile = utile.sliced(3);
         debut = finLigne < 0 ? contenu.size() : finLigne + 1;
 
+        // The decoder drops a byte order mark at the start of any line: the bytes are looked at without it.
+        QByteArrayView vue = utile;
+        if (vue.startsWith("\xEF\xBB\xBF"))
+            vue = vue.sliced(3);
         qsizetype premier = 0;
-        while (premier < utile.size() && estBlancOctet(utile[premier]))
+        while (premier < vue.size() && estBlancOctet(vue[premier]))
             ++premier;
         std::optional<QString> texte;
-        if (premier < utile.size() && utile[premier] == '[') {
+        if (premier < vue.size() && vue[premier] == '[') {
             texte = decodeLigne(utile);
             if (const std::optional<QStringView> nom = nomSection(*texte)) {
                 dansSection = memeNom(*nom, section);
@@ -241,8 +245,8 @@ QList<std::optional<QString>> litClesProfilTexte(const QByteArray& contenu, cons
         }
         if (!dansSection)
             continue;
-        const qsizetype egal = utile.indexOf('=');
-        if (egal < 0 || !peutEtreCle(utile.first(egal), cles))
+        const qsizetype egal = vue.indexOf('=');
+        if (egal < 0 || !peutEtreCle(vue.first(egal), cles))
             continue;
         if (!texte)
             texte = decodeLigne(utile);

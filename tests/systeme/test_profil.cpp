@@ -50,6 +50,10 @@ INSTANTIATE_TEST_SUITE_P(
         CasLecture{"sansFinDeLigne", "[Initialisations]\r\nRépertoire sources C=fin", Section, Cle, "fin"},
         CasLecture{"bom", "\xEF\xBB\xBF[Initialisations]\r\nRépertoire sources C=bom\r\n", Section, Cle,
                    "bom"},
+        // A mark at the start of any line is dropped with it, as the file's own is.
+        CasLecture{"bomEnDebutDeLigne",
+                   "A=1\r\n\xEF\xBB\xBF[Initialisations]\r\n\xEF\xBB\xBFR\xC3\xA9pertoire sources C=m\r\n",
+                   Section, Cle, "m"},
         CasLecture{"windows1252", "[Initialisations]\r\nR\xE9pertoire sources C=c:\\d\xE9j\xE0\r\n", Section,
                    Cle, "c:\\déjà"},
         CasLecture{"deuxSectionsLaPremiere",
