@@ -47,6 +47,7 @@ struct Options {
     bool garde = false;
     bool liste = true;
     bool copie = true;
+    int iniMio = 100; // size of the swollen brivelle.ini read at start; 0 for none
 };
 
 QString formeLecteur(const QString& nom) {
@@ -257,6 +258,63 @@ public:
         ligne("rsync -a --include…", rsyncDessus);
     }
 
+    // The start-up read of a brivelle.ini swollen with other keys, the program's own at its end: against
+    // tools that read every line of the file once.
+    void reglages() {
+        const QString fichier = ecritGrosIni(racine_, options_.iniMio);
+        RapporteurMuet muet;
+        const auto brivelle = [&] {
+            reinitialiseConfiguration();
+            ChargeConfiguration(muet);
+            if (configuration().typeCourant != TypeSource::PAS ||
+                configuration().repertoireSource[TypeSource::BAS] != QStringLiteral("C:\\BASIC") ||
+                !muet.dernierMessage.isEmpty()) {
+                std::fprintf(stderr, "bench : brivelle.ini mal lu\n");
+                std::exit(2);
+            }
+        };
+        const auto wc = [&] {
+            execute(QStringLiteral("wc"), {QStringLiteral("-l"), fichier}, {}, {}, {}, true);
+        };
+        const auto grep = [&] {
+            execute(QStringLiteral("grep"),
+                    {QStringLiteral("-ci"), QStringLiteral("^ *type sources *="), fichier}, {}, {}, {}, true);
+        };
+        const auto rien = [] {};
+        std::vector<Candidat> candidats{{rien, brivelle}, {rien, wc}, {rien, grep}};
+        mesure(options_.executions, candidats);
+        std::printf("  Lecture au démarrage\n");
+        ligne("Brivelle ChargeConfiguration", candidats[0].mediane,
+              rapport(candidats[0].mediane, candidats[1].mediane, "wc -l") + QStringLiteral("   ") +
+                  rapport(candidats[0].mediane, candidats[2].mediane, "grep -ci"));
+        ligne("LC_ALL=C wc -l", candidats[1].mediane);
+        ligne("LC_ALL=C grep -ci '^ *type sources *='", candidats[2].mediane);
+    }
+
+    // C:\BRIVELLE\brivelle.ini: other keys whose names start like the program's own and are not ASCII, so
+    // that each is looked at closely, then the 17 keys.
+    static QString ecritGrosIni(const QString& racine, int mio) {
+        const QString chemin = racine + QStringLiteral("/BRIVELLE/brivelle.ini");
+        QFile sortie(chemin);
+        if (!sortie.open(QIODevice::WriteOnly))
+            std::exit(2);
+        QByteArray bloc = "[Initialisations]\r\n";
+        for (qint64 ecrit = 0, n = 0; ecrit < qint64(mio) << 20; ++n) {
+            bloc += "R\xC3\xA9glage d'un autre programme " + QByteArray::number(n) +
+                    "=une valeur qui n'est pas pour Brivelle\r\n";
+            if (bloc.size() >= (1 << 20)) {
+                ecrit += bloc.size();
+                if (sortie.write(bloc) != bloc.size())
+                    std::exit(2);
+                bloc.clear();
+            }
+        }
+        bloc += "Type sources=PAS \r\nR\xC3\xA9pertoire sources BAS=C:\\BASIC\r\n";
+        if (sortie.write(bloc) != bloc.size())
+            std::exit(2);
+        return chemin;
+    }
+
 private:
     // A run that said anything but what a success says measured nothing.
     static void verifie(RapporteurMuet& muet, const QString& attendu) {
@@ -282,6 +340,17 @@ long picMemoireKio() {
             return ligne.mid(6).trimmed().split(' ').value(0).toLong();
     }
     return -1;
+}
+
+// The start-up read of the swollen brivelle.ini in a process of its own.
+int modeMemoireReglages(const QString& racine) {
+    definitCarteLecteurs({{QLatin1Char('C'), racine}});
+    definitRepertoireProgramme(QStringLiteral("C:\\BRIVELLE"));
+    const long auDepart = picMemoireKio();
+    RapporteurMuet muet;
+    ChargeConfiguration(muet);
+    std::printf("%ld %ld\n", auDepart, picMemoireKio());
+    return 0;
 }
 
 // One listing and one copy of a tree in a process of their own, so that the peak is theirs alone.
@@ -324,13 +393,18 @@ Options litOptions(const QStringList& arguments) {
         } else if (a == QStringLiteral("--operations")) {
             options.liste = valeur.contains(QStringLiteral("liste"));
             options.copie = valeur.contains(QStringLiteral("copie"));
+            if (!valeur.contains(QStringLiteral("reglages")))
+                options.iniMio = 0;
+            ++i;
+        } else if (a == QStringLiteral("--ini")) {
+            options.iniMio = std::max(0, valeur.toInt());
             ++i;
         } else if (a == QStringLiteral("--garde")) {
             options.garde = true;
         } else {
             std::fprintf(stderr,
                          "usage : bench [--racine DOSSIER] [--executions N] [--tailles 1000,10000,100000] "
-                         "[--gros N] [--operations liste,copie] [--garde]\n");
+                         "[--gros N] [--ini MIO] [--operations liste,copie,reglages] [--garde]\n");
             std::exit(1);
         }
     }
@@ -344,6 +418,8 @@ int main(int argc, char* argv[]) {
     const QStringList arguments = QCoreApplication::arguments();
     if (arguments.size() == 4 && arguments.at(1) == QStringLiteral("--memoire"))
         return modeMemoire(arguments.at(2), arguments.at(3));
+    if (arguments.size() == 3 && arguments.at(1) == QStringLiteral("--memoire-reglages"))
+        return modeMemoireReglages(arguments.at(2));
     const Options options = litOptions(arguments);
 
     QTemporaryDir temporaire(options.racine.isEmpty()
@@ -369,6 +445,21 @@ int main(int argc, char* argv[]) {
         if (options.copie)
             banc.copie(arbre);
         std::fflush(stdout);
+    }
+    if (options.iniMio > 0) {
+        std::printf("\nbrivelle.ini de %d Mio d'autres clés\n", options.iniMio);
+        banc.reglages();
+        QProcess processus;
+        processus.start(QCoreApplication::applicationFilePath(),
+                        {QStringLiteral("--memoire-reglages"), racine});
+        processus.waitForFinished(-1);
+        const QList<QByteArray> valeurs = processus.readAllStandardOutput().simplified().split(' ');
+        if (valeurs.size() == 2) {
+            std::printf("  Pic de mémoire de la lecture : %.1f Mio (%.1f Mio au départ)\n",
+                        valeurs[1].toDouble() / 1024, valeurs[0].toDouble() / 1024);
+        }
+        std::fflush(stdout);
+        QFile::remove(racine + QStringLiteral("/BRIVELLE/brivelle.ini"));
     }
     if (options.gros > 0 && options.copie) {
         genereGrosFichiers(versNatif(racine + QStringLiteral("/GROS")), options.gros, 200);

@@ -68,6 +68,17 @@ void ajouteColonne(QByteArray& sortie, QStringView texte, int largeur, bool peut
         sortie.append(largeur - coupe.caracteres, ' ');
 }
 
+// A line feed or a carriage return in a name would break its line in two: control characters are shown
+// as "?" (the file itself keeps its name).
+QString sansControles(const QString& texte) {
+    QString affichable = texte;
+    for (QChar& c : affichable) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            c = QLatin1Char('?');
+    }
+    return affichable;
+}
+
 void ajouteDeuxChiffres(QByteArray& sortie, int valeur) {
     sortie.append(char('0' + valeur / 10));
     sortie.append(char('0' + valeur % 10));
@@ -111,14 +122,15 @@ QString completeLargeur(const QString& texte, int largeur) {
 }
 
 TexteListe::TexteListe(const QString& repertoireSource) {
-    ajouteEncode(octets_, QStringLiteral("     Fichiers du répertoire ") + repertoireSource);
+    ajouteEncode(octets_, QStringLiteral("     Fichiers du répertoire ") + sansControles(repertoireSource));
     octets_.append("\r\n\r\n");
 }
 
 void TexteListe::ajouteFichier(const QString& nom, const InfoFichier& info) {
-    ajouteColonne(octets_, nom, LargeurNom, true);
+    const QString affichable = sansControles(nom);
+    ajouteColonne(octets_, affichable, LargeurNom, true);
     octets_.append(" .");
-    ajouteColonne(octets_, ExtensionDe(nom), LargeurExtension, false);
+    ajouteColonne(octets_, ExtensionDe(affichable), LargeurExtension, false);
     octets_.append(' ');
     octets_.append(tailleGroupee(info.taille, LargeurTaille));
     octets_.append(' ');

@@ -23,7 +23,14 @@ std::optional<int> nombre(QByteArrayView chiffres) {
     return valeur;
 }
 
+// The copy window shows the floor as dd/mm/yy and reads it back with years 1980 to 2079: a date outside
+// them (year -5 of a damaged record, or 1975, which would come back as 2075) is as unreadable as month 13.
+constexpr int PremiereAnnee = 1980;
+constexpr int DerniereAnnee = 2079;
+
 std::optional<QDateTime> dateValide(int annee, int mois, int jour, int heure, int minute, int seconde) {
+    if (annee < PremiereAnnee || annee > DerniereAnnee)
+        return std::nullopt;
     const QDate date(annee, mois, jour);
     const QTime temps(heure, minute, seconde);
     if (!date.isValid() || !temps.isValid())

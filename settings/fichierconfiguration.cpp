@@ -17,20 +17,34 @@ QString cle(const char* modele, TypeSource type) {
     return QString::fromUtf8(modele).arg(description(type).etiquette);
 }
 
-// The file is read once; a file that cannot be read gives every default.
+QStringList toutesLesCles() {
+    QStringList cles{cleTypeSources()};
+    for (const auto cleDeType :
+         {cleRepertoireSource, cleRepertoireDestination, cleExtensionsListe, cleExtensionsCopie}) {
+        for (const TypeSource type : TousLesTypes)
+            cles.append(cleDeType(type));
+    }
+    return cles;
+}
+
+// The file is read once, and the 17 keys are looked up in one pass over it: a brivelle.ini swollen with
+// other keys still opens at once. A file that cannot be read gives every default.
 class LecteurConfiguration {
 public:
-    explicit LecteurConfiguration(const QString& chemin) {
-        Valeur<QByteArray> lu = litFichier(chemin);
-        if (lu)
-            contenu_ = *std::move(lu);
+    explicit LecteurConfiguration(const QString& chemin) : cles_(toutesLesCles()) {
+        if (const Valeur<QByteArray> lu = litFichier(chemin))
+            valeurs_ = litClesProfilTexte(*lu, SectionConfiguration, cles_);
     }
     QString lit(const QString& nomCle, const QString& defaut) const {
-        return litCleProfilTexte(contenu_, SectionConfiguration, nomCle, defaut);
+        const qsizetype rang = cles_.indexOf(nomCle);
+        if (rang < 0 || rang >= valeurs_.size())
+            return defaut;
+        return valeurs_.at(rang).value_or(defaut);
     }
 
 private:
-    QByteArray contenu_;
+    QStringList cles_;
+    QList<std::optional<QString>> valeurs_;
 };
 
 } // namespace
@@ -92,7 +106,7 @@ void ChargeConfiguration(Rapporteur& rapporteur) {
         return fichier.lit(nomCle, defaut);
     };
 
-    // The stored value was read into a four-character buffer: only its first three characters count.
+    // Only the first three characters of the stored value count: "Pascal" selects PAS, "cpp" nothing.
     const QString typeLu = NettoieTexte(lit(cleTypeSources(), QStringLiteral("C")).left(3)).toUpper();
     for (const TypeSource type : TousLesTypes) {
         if (typeLu == description(type).etiquette) {

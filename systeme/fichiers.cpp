@@ -20,6 +20,8 @@ namespace brivelle {
 namespace {
 
 Resultat echecChemin(const QString& chemin) {
+    if (!cheminPossible(chemin))
+        return Resultat::echec(QStringLiteral("Le chemin %1 est introuvable.").arg(chemin));
     return Resultat::echec(QStringLiteral("Le chemin %1 désigne un lecteur inconnu.").arg(chemin));
 }
 
@@ -434,7 +436,7 @@ std::optional<Dossier> Dossier::ouvre(const QString& chemin, int& erreur) {
     const std::optional<QByteArray> natif = cheminNatif(chemin);
     const int fd = natif ? ::open(natif->constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
     if (fd < 0) {
-        erreur = natif ? errno : ENODEV;
+        erreur = natif ? errno : cheminPossible(chemin) ? ENODEV : ENOENT;
         return std::nullopt;
     }
     return Dossier(fd, chemin);

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -65,6 +66,9 @@ struct CheminDecompose {
 };
 
 std::optional<CheminDecompose> decompose(const QString& chemin) {
+    // No name holds a NUL: the system would stop the path there and reach a shorter one that may exist.
+    if (chemin.contains(QChar(0)))
+        return std::nullopt;
     EtatLecteurs& e = etat();
     CheminDecompose resultat{e.courant, {}};
     QStringView reste(chemin);
@@ -162,6 +166,10 @@ QString repertoireCourant() {
 }
 
 Resultat changeRepertoire(const QString& chemin) {
+    if (!cheminPossible(chemin)) {
+        return Resultat::echec(
+            QStringLiteral("Impossible d'ouvrir le répertoire %1 : %2").arg(chemin, raisonSysteme(ENOENT)));
+    }
     const std::optional<CheminDecompose> cible = decompose(chemin);
     if (!cible)
         return Resultat::echec(QStringLiteral("Le lecteur de %1 n'existe pas.").arg(chemin));
@@ -228,6 +236,10 @@ std::optional<QString> cheminDepuisNatif(const QByteArray& natif) {
             composants.append(depuisNatif(morceau));
     }
     return formeLecteur(*meilleur, composants);
+}
+
+bool cheminPossible(const QString& chemin) {
+    return !chemin.contains(QChar(0));
 }
 
 QString joint(const QString& repertoire, const QString& nom) {

@@ -38,11 +38,14 @@ void definitRepertoireProgramme(const QString& chemin);
 void retourneAuRepertoireProgramme();
 
 // "C:\A\B" from any drive-form path, relative ones resolved against the current directories; "." and
-// ".." are folded. Empty when the drive is unknown.
+// ".." are folded. Empty when the drive is unknown, or when the path is not possible (below).
 std::optional<QString> cheminAbsolu(const QString& chemin);
 std::optional<QByteArray> cheminNatif(const QString& chemin);
 // The drive-form path of a native absolute path, through the drive whose root holds it.
 std::optional<QString> cheminDepuisNatif(const QByteArray& natif);
+
+// False for a path that holds a NUL, which no name may hold: such a path is not found, never cut short.
+bool cheminPossible(const QString& chemin);
 
 // Joins with exactly one backslash: none is added after a directory that already ends with one.
 QString joint(const QString& repertoire, const QString& nom);

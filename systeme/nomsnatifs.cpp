@@ -5,6 +5,7 @@ namespace brivelle {
 namespace {
 
 constexpr char16_t DebutEchappement = 0xDC00;
+constexpr char16_t BarreInverse = DebutEchappement + '\\';
 
 bool estSuite(unsigned char octet) {
     return (octet & 0xC0) == 0x80;
@@ -57,7 +58,7 @@ QString depuisNatif(const QByteArray& octets) {
     while (i < n) {
         char32_t point = 0;
         const int longueur = longueurSequence(p + i, n - i, point);
-        if (longueur == 0) {
+        if (longueur == 0 || p[i] == '\\') {
             texte.append(QChar(char16_t(DebutEchappement + p[i])));
             ++i;
             continue;
@@ -79,7 +80,7 @@ QByteArray versNatif(const QString& texte) {
     const qsizetype n = texte.size();
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t c = texte.at(i).unicode();
-        if (c >= DebutEchappement + 0x80 && c <= DebutEchappement + 0xFF) {
+        if ((c >= DebutEchappement + 0x80 && c <= DebutEchappement + 0xFF) || c == BarreInverse) {
             octets.append(char(c - DebutEchappement));
             continue;
         }

@@ -136,22 +136,125 @@ void ecritUneCle(std::vector<Ligne>& lignes, const QString& section, const QStri
                   Ligne{ligneCle(cle, valeur), cle + QLatin1Char('=') + valeur});
 }
 
+bool estBlancOctet(char c) {
+    return c == ' ' || c == '\t';
+}
+
+bool ascii(QByteArrayView octets) {
+    for (const char c : octets) {
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+// Whether a name whose first byte is this ASCII character may match the key ignoring case. Only the Kelvin
+// sign and the long s fold to an ASCII letter (k and s): for any other ASCII first letter of a key, the name
+// must start with that letter, in either case, whatever its other bytes.
+bool premierOctetConvient(char octet, const QString& cle) {
+    if (cle.isEmpty())
+        return false;
+    const char16_t premier = cle.front().toCaseFolded().unicode();
+    if (premier >= 0x80 || premier == u'k' || premier == u's')
+        return true;
+    return QChar::toCaseFolded(char16_t(static_cast<unsigned char>(octet))) == premier;
+}
+
+// The length in UTF-16 units of bytes read as UTF-8, when they are valid: one per byte that does not
+// continue a sequence, two for a character beyond the first 65 536.
+qsizetype longueurUtf8(QByteArrayView octets) {
+    qsizetype longueur = 0;
+    for (const char c : octets) {
+        const auto octet = static_cast<unsigned char>(c);
+        if ((octet & 0xC0) != 0x80)
+            longueur += octet >= 0xF0 ? 2 : 1;
+    }
+    return longueur;
+}
+
+// Whether the key name of a line, still in bytes, may be one of those asked. A name in ASCII reads the same
+// in UTF-8 and in Windows-1252, and is compared as it stands. Any other is decoded with its line first,
+// unless its first byte or its length, read either way, already rules every key out.
+bool peutEtreCle(QByteArrayView nom, const QStringList& cles) {
+    while (!nom.isEmpty() && estBlancOctet(nom.front()))
+        nom = nom.sliced(1);
+    while (!nom.isEmpty() && estBlancOctet(nom.back()))
+        nom.chop(1);
+    if (!ascii(nom)) {
+        const qsizetype enUtf8 = longueurUtf8(nom);
+        const bool premierAscii = static_cast<unsigned char>(nom.front()) < 0x80;
+        for (const QString& cle : cles) {
+            if ((cle.size() == enUtf8 || cle.size() == nom.size()) &&
+                (!premierAscii || premierOctetConvient(nom.front(), cle)))
+                return true;
+        }
+        return false;
+    }
+    const QLatin1StringView latin1(nom.data(), nom.size());
+    for (const QString& cle : cles) {
+        if (cle.size() == latin1.size() && cle.compare(latin1, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
-QString litCleProfilTexte(const QByteArray& contenu, const QString& section, const QString& cle,
-                          const QString& defaut) {
+QList<std::optional<QString>> litClesProfilTexte(const QByteArray& contenu, const QString& section,
+                                                 const QStringList& cles) {
+    QList<std::optional<QString>> valeurs(cles.size());
+    qsizetype restantes = cles.size();
     bool dansSection = false;
-    for (const Ligne& ligne : decoupeLignes(contenu)) {
-        if (const std::optional<QStringView> nom = nomSection(ligne.texte)) {
-            dansSection = memeNom(*nom, section);
-            continue;
+    // Line by line over the bytes, without copying them: only section headers and the lines whose key
+    // may be asked for are decoded, so that a file of other keys costs one pass and no memory.
+    qsizetype debut = 0;
+    while (debut < contenu.size() && restantes > 0) {
+        const qsizetype finLigne = contenu.indexOf('\n', debut);
+        QByteArrayView utile(contenu.constData() + debut, (finLigne < 0 ? contenu.size() : finLigne) - debut);
+        if (utile.endsWith('\r'))
+            utile.chop(1);
+        if (debut == 0 && utile.startsWith("\xEF\xBB\xBF"))
+            utile = utile.sliced(3);
+        debut = finLigne < 0 ? contenu.size() : finLigne + 1;
+
+        // The decoder drops a byte order mark at the start of any line: the bytes are looked at without it.
+        QByteArrayView vue = utile;
+        if (vue.startsWith("\xEF\xBB\xBF"))
+            vue = vue.sliced(3);
+        qsizetype premier = 0;
+        while (premier < vue.size() && estBlancOctet(vue[premier]))
+            ++premier;
+        std::optional<QString> texte;
+        if (premier < vue.size() && vue[premier] == '[') {
+            texte = decodeLigne(utile);
+            if (const std::optional<QStringView> nom = nomSection(*texte)) {
+                dansSection = memeNom(*nom, section);
+                continue;
+            }
         }
         if (!dansSection)
             continue;
-        if (const std::optional<CleLue> lue = cleDe(ligne.texte); lue && memeNom(lue->nom, cle))
-            return lue->valeur.toString();
+        const qsizetype egal = vue.indexOf('=');
+        if (egal < 0 || !peutEtreCle(vue.first(egal), cles))
+            continue;
+        if (!texte)
+            texte = decodeLigne(utile);
+        const std::optional<CleLue> lue = cleDe(*texte);
+        if (!lue)
+            continue;
+        for (qsizetype k = 0; k < cles.size(); ++k) {
+            if (!valeurs[k] && memeNom(lue->nom, cles[k])) {
+                valeurs[k] = lue->valeur.toString();
+                --restantes;
+            }
+        }
     }
-    return defaut;
+    return valeurs;
+}
+
+QString litCleProfilTexte(const QByteArray& contenu, const QString& section, const QString& cle,
+                          const QString& defaut) {
+    return litClesProfilTexte(contenu, section, {cle}).front().value_or(defaut);
 }
 
 QByteArray ecritClesProfilTexte(const QByteArray& contenu, const QString& section, const ClesProfil& cles) {

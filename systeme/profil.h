@@ -5,6 +5,9 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringList>
+
+#include <optional>
 
 namespace brivelle {
 
@@ -20,6 +23,11 @@ using ClesProfil = QList<QPair<QString, QString>>;
 Resultat ecritClesProfil(const QString& fichier, const QString& section, const ClesProfil& cles);
 Resultat ecritCleProfil(const QString& fichier, const QString& section, const QString& cle,
                         const QString& valeur);
+
+// Several keys of one section in one reading of the bytes, as litCleProfil would give each: the value of
+// each key in the order asked, or nothing where the key is missing. A file of any size is read once.
+QList<std::optional<QString>> litClesProfilTexte(const QByteArray& contenu, const QString& section,
+                                                 const QStringList& cles);
 
 // The same on bytes in memory, for the tests and the fuzzer.
 QString litCleProfilTexte(const QByteArray& contenu, const QString& section, const QString& cle,

@@ -1,6 +1,7 @@
 #include "frmchangedate.h"
 
 #include "boutonimage.h"
+#include "champs.h"
 #include "fenetrefixe.h"
 
 #include "settings/dateplancher.h"
@@ -36,9 +37,7 @@ frmChangeDate::frmChangeDate(QWidget* parent) : QDialog(parent) {
     QFont gras = txtDateTempsMAJ_->font();
     gras.setBold(true);
     txtDateTempsMAJ_->setFont(gras);
-    QPalette gris = txtDateTempsMAJ_->palette();
-    gris.setColor(QPalette::Base, QColor(0xd4, 0xd4, 0xd4));
-    txtDateTempsMAJ_->setPalette(gris);
+    grise(txtDateTempsMAJ_);
     (new QVBoxLayout(frame2))->addWidget(txtDateTempsMAJ_);
 
     auto* frame1 = new QGroupBox(QStringLiteral(" Nouvelle date plancher de mise à jour "), this);
@@ -71,6 +70,8 @@ frmChangeDate::frmChangeDate(QWidget* parent) : QDialog(parent) {
 
     connect(mskDateNouvelle_, &QLineEdit::textChanged, this, &frmChangeDate::dateModifiee);
     connect(aniOK_, &QToolButton::clicked, this, &frmChangeDate::accepteDate);
+    // Return takes a complete, valid date, as OK would.
+    connect(mskDateNouvelle_, &QLineEdit::returnPressed, this, &frmChangeDate::accepteDate);
     connect(aniCancel, &QToolButton::clicked, this, &frmChangeDate::close);
 
     dateModifiee();

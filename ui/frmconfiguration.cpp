@@ -1,6 +1,7 @@
 #include "frmconfiguration.h"
 
 #include "boutonimage.h"
+#include "champs.h"
 #include "fenetrefixe.h"
 #include "frmnouveaurepertoire.h"
 #include "selecteurrepertoire.h"
@@ -30,13 +31,6 @@ namespace {
 // The kind's suffix in control names: the tab "Langage C" holds lstExtCopieC, the tab "Basic" lstExtCopieBAS.
 QString suffixe(TypeSource type) {
     return description(type).etiquette;
-}
-
-// Lists and read-only texts are grey, like the window, so that only what may be typed looks white.
-void grise(QWidget* controle) {
-    QPalette palette = controle->palette();
-    palette.setColor(QPalette::Base, palette.color(QPalette::Window));
-    controle->setPalette(palette);
 }
 
 // Sorted ignoring case by the user's collation; a new item goes after the ones it equals.
@@ -193,8 +187,10 @@ QWidget* frmConfiguration::creeCadreRepertoire(TypeSource type, bool copie) {
     selecteur.txt = txt;
     selecteur.selecteur = new SelecteurRepertoire(drv, dir, txt, this);
     selecteur.reglage = QStringLiteral("%1 (%2)").arg(titre, description(type).optionConfiguration);
-    connect(selecteur.selecteur, &SelecteurRepertoire::cheminChange, this,
-            [this, numero] { repertoireChange(numero); });
+    connect(selecteur.selecteur, &SelecteurRepertoire::cheminChange, this, [this, numero] {
+        selecteurs_[std::size_t(numero)].reglageGarde.reset();
+        repertoireChange(numero);
+    });
     connect(selecteur.selecteur, &SelecteurRepertoire::echec, this,
             [this](const QString& raison) { avertit(raison, raison); });
     connect(nouveau, &QPushButton::clicked, this, [this, numero] { nouveauRepertoire(numero); });
@@ -242,6 +238,7 @@ QWidget* frmConfiguration::creeCadreExtensions(TypeSource type, bool copie) {
     extensions.lst = lst;
     extensions.txt = txt;
     connect(ajouteBouton, &QPushButton::clicked, this, [this, extensions] { ajoute(extensions); });
+    connect(txt, &QLineEdit::returnPressed, this, [this, extensions] { ajoute(extensions); });
     connect(retire, &QPushButton::clicked, this, [lst] {
         const QList<QListWidgetItem*> choisis = lst->selectedItems();
         if (!choisis.isEmpty())
@@ -265,19 +262,21 @@ void frmConfiguration::charge() {
             Selecteur& selecteur = selecteurs_[std::size_t(numero)];
             const QString& stocke =
                 copie ? reglages.repertoireDestination[type] : reglages.repertoireSource[type];
-            if (Resultat resultat = selecteur.selecteur->positionne(stocke); !resultat) {
+            const Resultat resultat = selecteur.selecteur->positionne(stocke);
+            if (!resultat) {
                 if (selecteur.selecteur->chemin().isEmpty())
                     selecteur.selecteur->definitChemin(repertoireCourant());
                 introuvables.append(selecteur.reglage);
                 details.append(
                     QStringLiteral("%1 « %2 » : %3").arg(selecteur.reglage, stocke, resultat.raison()));
             }
+            // A directory that cannot be reached now stays the setting until the user moves that picker,
+            // so that Oui loses nothing.
+            if (!resultat)
+                selecteur.reglageGarde = stocke;
             // The copy directory is kept as written, even one that does not exist yet.
-            if (copie) {
-                selecteur.txt->setText(stocke);
-                selecteur.txt->setCursorPosition(0);
-                selecteur.txt->setToolTip(stocke);
-            }
+            if (copie)
+                afficheChemin(selecteur.txt, stocke);
         }
         for (const QString& extension : reglages.extensionsListe[type])
             ajouteTrie(extensionsListe_[indice(type)].lst, extension);
@@ -323,10 +322,7 @@ void frmConfiguration::repertoireChange(int numero) {
 namespace {
 void recopieChemin(SelecteurRepertoire* selecteur, QLineEdit* texte) {
     if (!selecteur->chemin().isEmpty())
-        texte->setText(selecteur->chemin());
-    // A long path shows its drive first; the whole of it is in the tooltip.
-    texte->setCursorPosition(0);
-    texte->setToolTip(texte->text());
+        afficheChemin(texte, selecteur->chemin());
 }
 } // namespace
 
@@ -380,14 +376,27 @@ void frmConfiguration::nouveauRepertoire(int numero) {
     nouveauRepertoire_ = new frmNouveauRepertoire(this, rapporteur_, this);
     nouveauRepertoire_->setAttribute(Qt::WA_DeleteOnClose);
     nouveauRepertoire_->show();
+    // The name is typed at once, without a click in the dialog first.
+    nouveauRepertoire_->raise();
+    nouveauRepertoire_->activateWindow();
 }
 
 void frmConfiguration::oui() {
     Configuration& reglages = configuration();
     reglages.typeParDefaut = TypeSource(qBound(0, typesParDefaut_->checkedId(), 3));
+    // A picker that could not be put on its setting, and was not moved since, keeps the stored directory;
+    // so does one whose text is empty.
+    const auto repertoire = [this](int numero, const QString& stocke) {
+        const Selecteur& selecteur = selecteurs_[std::size_t(numero)];
+        const QString texte = selecteur.txt->text();
+        if (selecteur.reglageGarde)
+            return *selecteur.reglageGarde;
+        return texte.isEmpty() ? stocke : texte;
+    };
     for (const TypeSource type : TousLesTypes) {
-        reglages.repertoireSource[type] = texteSelecteur(numeroSource(type));
-        reglages.repertoireDestination[type] = texteSelecteur(numeroCopie(type));
+        reglages.repertoireSource[type] = repertoire(numeroSource(type), reglages.repertoireSource[type]);
+        reglages.repertoireDestination[type] =
+            repertoire(numeroCopie(type), reglages.repertoireDestination[type]);
     }
     for (const TypeSource type : TousLesTypes) {
         reglages.extensionsListe[type] = ListeVersTableau(extensionsListe_[indice(type)].lst);

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <array>
+#include <optional>
 
 class QButtonGroup;
 class QComboBox;
@@ -73,6 +74,8 @@ private:
         QLineEdit* txt = nullptr;
         SelecteurRepertoire* selecteur = nullptr;
         QString reglage; // "Prépositionnement Source (Pascal)", for the warning line
+        // The stored directory, while the picker has not reached it nor been moved since the window opened.
+        std::optional<QString> reglageGarde;
     };
     struct Extensions {
         QListWidget* lst = nullptr;

@@ -1,6 +1,7 @@
 #include "frmcopie.h"
 
 #include "boutonimage.h"
+#include "champs.h"
 #include "choiximpression.h"
 #include "fenetrefixe.h"
 #include "frmchangedate.h"
@@ -36,8 +37,6 @@ namespace {
 // not to slow a copy of thousands of files.
 constexpr int IntervalleAffichage = 50;
 
-const QColor Gris(0xd4, 0xd4, 0xd4);
-
 QFrame* panneau(const QString& nom, QWidget* parent) {
     auto* cadre = new QFrame(parent);
     cadre->setObjectName(nom);
@@ -64,9 +63,7 @@ QLineEdit* texteGris(const QString& nom, const QString& nomAccessible, QWidget* 
     texte->setObjectName(nom);
     texte->setAccessibleName(nomAccessible);
     texte->setReadOnly(true);
-    QPalette fond = texte->palette();
-    fond.setColor(QPalette::Base, Gris);
-    texte->setPalette(fond);
+    grise(texte);
     return texte;
 }
 
@@ -86,6 +83,8 @@ public:
     explicit RapporteurCopie(frmCopie& fenetre) : fenetre_(fenetre) {}
     using Rapporteur::message;
     void message(Icone icone, const QString& titre, const QString& texte) override {
+        // The floor date a run has just read back is on screen before anything is said about it.
+        fenetre_.lblDateMAJ_->setText(fenetre_.etat_.dateMAJ);
         fenetre_.rapporteur_.message(icone, titre, texte);
     }
     void pointeurOccupe(bool occupe) override { fenetre_.rapporteur_.pointeurOccupe(occupe); }
@@ -126,6 +125,7 @@ frmCopie::frmCopie(const QString& repertoireSource, const QString& repertoireCop
     lblDateMAJ_->setText(FormateDatePlancher(LitDateMAJ(etat_.cheminFichierDate, rapporteur_)));
     afficheHeure();
     tmrDateSysteme_->start();
+    boutonOK_->setFocus();
 }
 
 frmCopie::~frmCopie() = default;
@@ -157,7 +157,9 @@ void frmCopie::construit() {
         auto* cadre = panneau(nomPanneau, this);
         auto* etiquetteTitre = etiquette(nomTitre, titre, true, Qt::AlignCenter, cadre);
         valeur = etiquette(nomValeur, QString(), true, Qt::AlignCenter, cadre);
-        valeur->setAccessibleName(titre);
+        // The value is read for itself (a screen reader says the time, not "Date/Temps système"); the title
+        // is its label.
+        etiquetteTitre->setBuddy(valeur);
         auto* disposition = new QVBoxLayout(cadre);
         disposition->addWidget(etiquetteTitre);
         disposition->addWidget(valeur);
@@ -212,9 +214,7 @@ void frmCopie::construit() {
     lstControleCopie_->setSortingEnabled(false);
     // A run may add a hundred thousand entries: rows of one height are laid out without measuring each.
     lstControleCopie_->setUniformItemSizes(true);
-    QPalette fond = lstControleCopie_->palette();
-    fond.setColor(QPalette::Base, Gris);
-    lstControleCopie_->setPalette(fond);
+    grise(lstControleCopie_);
     label1->setBuddy(lstControleCopie_);
 
     tmrDateSysteme_ = new QTimer(this);

@@ -1,6 +1,7 @@
 #include "frmmain.h"
 
 #include "boutonimage.h"
+#include "champs.h"
 #include "frmaide.h"
 #include "frmausujet.h"
 #include "frmconfiguration.h"
@@ -51,9 +52,7 @@ QLineEdit* texteSansBord(const QString& nom, const QString& nomAccessible, QWidg
     QFont gras = texte->font();
     gras.setBold(true);
     texte->setFont(gras);
-    QPalette fond = texte->palette();
-    fond.setColor(QPalette::Base, fond.color(QPalette::Window));
-    texte->setPalette(fond);
+    grise(texte);
     return texte;
 }
 
@@ -158,7 +157,8 @@ void frmMain::construit() {
 
     lblEtat_ = new QLabel(this);
     lblEtat_->setObjectName(QStringLiteral("lblEtat"));
-    lblEtat_->setAccessibleName(QStringLiteral("État"));
+    // A screen reader reads the status itself; what the line is for goes in its description.
+    lblEtat_->setAccessibleDescription(QStringLiteral("État"));
     lblEtat_->setWordWrap(true);
     QPalette rouge = lblEtat_->palette();
     rouge.setColor(QPalette::WindowText, QColor(0xa0, 0x10, 0x10));

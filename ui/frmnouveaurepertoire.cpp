@@ -1,6 +1,7 @@
 #include "frmnouveaurepertoire.h"
 
 #include "boutonimage.h"
+#include "champs.h"
 #include "fenetrefixe.h"
 #include "frmconfiguration.h"
 #include "selecteurrepertoire.h"
@@ -31,9 +32,7 @@ frmNouveauRepertoire::frmNouveauRepertoire(frmConfiguration* configuration, Rapp
     txtRepertoireEnCours_->setObjectName(QStringLiteral("txtRépertoireEnCours"));
     txtRepertoireEnCours_->setReadOnly(true);
     txtRepertoireEnCours_->setAccessibleName(QStringLiteral("Répertoire en cours"));
-    QPalette gris = txtRepertoireEnCours_->palette();
-    gris.setColor(QPalette::Base, gris.color(QPalette::Window));
-    txtRepertoireEnCours_->setPalette(gris);
+    grise(txtRepertoireEnCours_);
     auto* label2 = new QLabel(QStringLiteral("&Nouveau sous-répertoire :"), this);
     label2->setObjectName(QStringLiteral("Label2"));
     label2->setFont(gras);
@@ -71,12 +70,17 @@ frmNouveauRepertoire::frmNouveauRepertoire(frmConfiguration* configuration, Rapp
 
     connect(txtNouveauSousRep_, &QLineEdit::textChanged, this, &frmNouveauRepertoire::nomChange);
     connect(ok_, &QToolButton::clicked, this, &frmNouveauRepertoire::ok);
+    // Return creates a typed name, as OK would; with no name it does nothing, as OK cannot be pressed.
+    connect(txtNouveauSousRep_, &QLineEdit::returnPressed, this, [this] {
+        if (ok_->isEnabled())
+            ok();
+    });
     connect(annuler, &QToolButton::clicked, this, &QDialog::close);
 
     prepareFenetreFixe(this, 1530, 1530, 6390, 1575);
     if (configuration_)
-        txtRepertoireEnCours_->setText(
-            configuration_->texteSelecteur(configuration_->cibleNouveauRepertoire));
+        afficheChemin(txtRepertoireEnCours_,
+                      configuration_->texteSelecteur(configuration_->cibleNouveauRepertoire));
     nomChange(QString());
     txtNouveauSousRep_->setFocus();
 }

@@ -68,11 +68,16 @@ QChar SelecteurRepertoire::lecteur() const {
 Resultat SelecteurRepertoire::definitLecteur(QChar lettre) {
     if (Resultat utilisable = lecteurUtilisable(lettre); !utilisable)
         return utilisable;
+    // The same drive again is no change: the list stays where it is.
+    if (!chemin_.isEmpty() && lettre.toUpper() == lecteur().toUpper())
+        return Resultat::succes();
     return affiche(repertoireCourant(lettre));
 }
 
 Resultat SelecteurRepertoire::definitChemin(const QString& chemin) {
     const std::optional<QString> absolu = cheminAbsolu(chemin);
+    if (!absolu && !cheminPossible(chemin))
+        return Resultat::echec(QStringLiteral("Le répertoire %1 est introuvable.").arg(chemin));
     if (!absolu)
         return Resultat::echec(QStringLiteral("Le lecteur du répertoire %1 n'existe pas.").arg(chemin));
     if (Resultat utilisable = lecteurUtilisable(lecteurDe(*absolu)); !utilisable)
@@ -82,9 +87,10 @@ Resultat SelecteurRepertoire::definitChemin(const QString& chemin) {
 
 Resultat SelecteurRepertoire::positionne(const QString& chemin) {
     const QString avant = chemin_;
-    Resultat resultat = definitLecteur(lecteurDe(chemin));
-    if (resultat)
-        resultat = definitChemin(chemin);
+    // The drive's own current directory may be gone (removed after "Nouveau répertoire" made it current):
+    // that failure says nothing about the directory asked for, which is tried in any case.
+    definitLecteur(lecteurDe(chemin));
+    Resultat resultat = definitChemin(chemin);
     if (!resultat && !avant.isEmpty() && avant != chemin_)
         affiche(avant);
     return resultat;

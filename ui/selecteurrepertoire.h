@@ -33,12 +33,13 @@ public:
                         QObject* parent = nullptr);
 
     // As if the user picked that drive. Fails, leaving everything as it was, when the drive is unknown or
-    // not ready or its current directory cannot be read.
+    // not ready or its current directory cannot be read. The drive already shown changes nothing.
     Resultat definitLecteur(QChar lettre);
     // Moves the directory list (and the drive list with it) to a drive-form path, absolute or relative to
     // the current directories. Fails, leaving everything as it was, when the directory cannot be read.
     Resultat definitChemin(const QString& chemin);
-    // The drive list, then the directory list, all or nothing: where a window positions on a setting.
+    // The drive list, then the directory list: where a window positions on a setting. A drive step that
+    // fails is ignored; a directory step that fails puts the picker back where it was.
     Resultat positionne(const QString& chemin);
 
     // The directory list's path, absolute in drive form ("C:\SRC\prog"); empty before the first move.

@@ -14,6 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -115,6 +118,43 @@ TEST(EcritListe, fichierCompletTrieEtAligne) {
     lecteurs.ecrit(Listing, QByteArray(100000, 'z'));
     EcritListe(TypeSource::C, Source, Impression, rapporteur);
     EXPECT_EQ(lecteurs.lit(Listing), attendu);
+}
+
+// In a folder whose name holds a backslash (beside a folder a holding b, which must not be listed): a name
+// with a backslash is written as its bytes, and a line feed or a carriage return in a name shows as "?",
+// so that each file stays one line. The files keep their names on disk.
+TEST(EcritListe, barresInversesEtFinsDeLigneDansLesNoms) {
+    LecteursTemporaires lecteurs;
+    configuration().extensionsListe[TypeSource::C] = {"c"};
+    const QString racine = lecteurs.natif(QStringLiteral("D:\\"));
+    ASSERT_TRUE(QDir().mkpath(racine + QStringLiteral("/a\\b")));
+    lecteurs.ecrit(QStringLiteral("D:\\a\\b\\autre.c"), "pas celui-ci");
+    lecteurs.creeRepertoire(Impression);
+    const QString dossier = racine + QStringLiteral("/a\\b");
+    const QByteArray noms[] = {"x\\y.c", "deux\nlignes.c", "retour\r.c"};
+    std::vector<std::unique_ptr<NomBrut>> effaces;
+    for (const QByteArray& nom : noms) {
+        effaces.push_back(std::make_unique<NomBrut>(QFile::encodeName(dossier) + '/' + nom));
+        ecritNomBrut(dossier, nom, "123", le(2026, 1, 13, 8, 5));
+    }
+
+    RapporteurEnregistreur rapporteur;
+    const QString source = QStringLiteral("D:\\") + depuisNatif("a\\b");
+    EcritListe(TypeSource::C, source, Impression, rapporteur);
+
+    const QByteArray attendu = "     Fichiers du r\xC3\xA9pertoire D:\\a\\b\r\n"
+                               "\r\n"
+                               "deux?lignes.c                  .c            3 13/01/26 08:05\r\n"
+                               "retour?.c                      .c            3 13/01/26 08:05\r\n"
+                               "x\\y.c                          .c            3 13/01/26 08:05\r\n"
+                               "                                   -----------\r\n"
+                               "                                             9 octets\r\n";
+    EXPECT_EQ(lecteurs.lit(Listing), attendu);
+    ASSERT_EQ(rapporteur.messages.size(), 1u);
+    EXPECT_EQ(rapporteur.messages[0].icone, Icone::Information);
+    QStringList restants = QDir(dossier).entryList(QDir::Files);
+    restants.sort();
+    EXPECT_EQ(restants, (QStringList{"deux\nlignes.c", "retour\r.c", "x\\y.c"}));
 }
 
 TEST(EcritListe, grandesTaillesEtLonguesExtensionsNeSontJamaisCoupees) {

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 
 using namespace brivelle;
@@ -194,6 +195,40 @@ TEST_F(FichierConfiguration, unRepertoireProtegeNeFaitPerdreNiPlanterRien) {
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
     EXPECT_TRUE(rapporteur.messages.empty());
+}
+
+// Other keys by the hundred thousand before the program's own, in the same section: every value is found.
+TEST_F(FichierConfiguration, unGrosFichierDAutresClesEstLuEnEntier) {
+    QByteArray contenu = "[Initialisations]\r\n";
+    for (int i = 0; i < 100000; ++i)
+        contenu += "Autre cl\xC3\xA9 " + QByteArray::number(i) + "=" + QByteArray(40, 'v') + "\r\n";
+    charge(contenu + "Type sources=PAS\r\nR\xC3\xA9pertoire destination BAS=d:\\imprim\r\n"
+                     "Extensions ASM de liste=a,b\r\n");
+    const Configuration& config = configuration();
+    EXPECT_EQ(config.typeCourant, TypeSource::PAS);
+    EXPECT_EQ(config.repertoireDestination[TypeSource::BAS], "d:\\imprim");
+    EXPECT_EQ(config.repertoireSource[TypeSource::BAS], "c:\\");
+    EXPECT_EQ(config.extensionsListe[TypeSource::ASM], (ListeExtensions{"a", "b"}));
+    EXPECT_EQ(config.extensionsCopie[TypeSource::ASM], extensionsCopieParDefaut(TypeSource::ASM));
+    EXPECT_TRUE(rapporteur.messages.empty());
+}
+
+// Installed in a folder whose name holds a backslash, the program finds its own brivelle.ini.
+TEST_F(FichierConfiguration, leProgrammeDansUnDossierAvecBarreInverseTrouveSesReglages) {
+    const QString dossier = lecteurs.natif("C:\\") + QStringLiteral("/opt/bri\\velle");
+    ASSERT_TRUE(QDir().mkpath(dossier));
+    QFile ini(dossier + QStringLiteral("/brivelle.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[Initialisations]\r\nType sources=BAS\r\n");
+    ini.close();
+    const std::optional<QString> programme = cheminDepuisNatif(QFile::encodeName(dossier));
+    ASSERT_TRUE(programme);
+    definitRepertoireProgramme(*programme);
+    ChargeConfiguration(rapporteur);
+    EXPECT_EQ(configuration().typeCourant, TypeSource::BAS);
+    EXPECT_TRUE(rapporteur.messages.empty());
+    EXPECT_TRUE(SauveConfiguration());
+    EXPECT_EQ(QDir(dossier).entryList(QDir::Files), QStringList{"brivelle.ini"});
 }
 
 } // namespace

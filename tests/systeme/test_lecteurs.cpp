@@ -2,7 +2,14 @@
 #include "systeme/lecteurs.h"
 #include "systeme/nomsnatifs.h"
 
+#include "systeme/fichiers.h"
+
+#include <QDir>
+#include <QFile>
+
 #include <gtest/gtest.h>
+
+#include <cerrno>
 
 using namespace brivelle;
 
@@ -78,6 +85,40 @@ TEST_F(Lecteurs, natifEtRetour) {
     EXPECT_EQ(cheminDepuisNatif(cheminNatif("D:\\").value()).value_or("?"), "D:\\");
 }
 
+// A backslash is a byte of a Linux name but the separator of drive form: "a\b" stays one name both ways,
+// and never reaches the folder b of a sibling folder a.
+TEST_F(Lecteurs, unNomAvecBarreInverseFaitLAllerRetourExact) {
+    const QString src = lecteurs.natif("C:\\SRC");
+    ASSERT_TRUE(QDir().mkpath(src + QStringLiteral("/a\\b/c\\")));
+    ASSERT_TRUE(QDir().mkpath(src + QStringLiteral("/a/b")));
+    const QByteArray natif = QFile::encodeName(src) + "/a\\b/c\\";
+    const std::optional<QString> formeLecteur = cheminDepuisNatif(natif);
+    ASSERT_TRUE(formeLecteur);
+    EXPECT_EQ(*formeLecteur, "C:\\SRC\\" + depuisNatif("a\\b") + "\\" + depuisNatif("c\\"));
+    EXPECT_EQ(cheminNatif(*formeLecteur).value_or("?"), natif);
+    EXPECT_EQ(cheminAbsolu(*formeLecteur).value_or("?"), *formeLecteur);
+
+    ASSERT_TRUE(changeRepertoire(*formeLecteur));
+    EXPECT_EQ(repertoireCourant('C'), *formeLecteur);
+    // Typed in a path, the backslash still separates: a\b is the folder b of a.
+    EXPECT_EQ(cheminNatif("C:\\SRC\\a\\b").value_or("?"), QFile::encodeName(src) + "/a/b");
+}
+
+// A NUL would cut the path short for the system: the path is not found, even when what comes before exists.
+TEST_F(Lecteurs, unNulDansUnCheminLeRendIntrouvable) {
+    const QString avecNul = QStringLiteral("C:\\SRC") + QChar(0) + QStringLiteral("prog");
+    for (const QString& chemin : {avecNul, QString(QStringLiteral("C:\\SRC") + QChar(0))}) {
+        EXPECT_FALSE(cheminPossible(chemin));
+        EXPECT_FALSE(cheminNatif(chemin));
+        EXPECT_FALSE(repertoireExiste(chemin));
+        const Resultat change = changeRepertoire(chemin);
+        EXPECT_FALSE(change);
+        EXPECT_TRUE(change.raison().contains(raisonSysteme(ENOENT))) << change.raison().toStdString();
+    }
+    EXPECT_EQ(repertoireCourant('C'), "C:\\");
+    EXPECT_TRUE(cheminPossible("C:\\SRC"));
+}
+
 TEST(Chemins, lActuelleCarteParDefautMetCALaRacine) {
     const LecteursTemporaires fixture; // puts everything back when it goes
     reinitialiseLecteurs();
@@ -93,12 +134,16 @@ TEST(Chemins, jointAjouteUneSeuleBarre) {
 }
 
 TEST(NomsNatifs, toutNomFaitLAllerRetourExact) {
-    const QByteArray noms[] = {"main.c", "d\xC3\xA9j\xC3\xA0.c", "latin1-\xE9t\xE9.c",   "\xFF\xFE",
-                               "a\xC3",  "\xF0\x9F\x98\x80.txt", "\xED\xA0\x80surrogate"};
+    const QByteArray noms[] = {"main.c", "d\xC3\xA9j\xC3\xA0.c", "latin1-\xE9t\xE9.c",    "\xFF\xFE",
+                               "a\xC3",  "\xF0\x9F\x98\x80.txt", "\xED\xA0\x80surrogate", "a\\b.c",
+                               "\\",     "\xE9\\\xC3\xA9"};
     for (const QByteArray& nom : noms)
         EXPECT_EQ(versNatif(depuisNatif(nom)), nom) << nom.toHex().toStdString();
     EXPECT_EQ(depuisNatif("d\xC3\xA9j\xC3\xA0"), QString::fromUtf8("déjà"));
     EXPECT_EQ(depuisNatif("\xE9t\xE9").size(), 3);
+    // Kept apart from the separator, as a byte that does not decode is.
+    EXPECT_FALSE(depuisNatif("a\\b").contains(QLatin1Char('\\')));
+    EXPECT_EQ(depuisNatif("a\\b").size(), 3);
 }
 
 } // namespace

@@ -50,6 +50,10 @@ INSTANTIATE_TEST_SUITE_P(
         CasLecture{"sansFinDeLigne", "[Initialisations]\r\nRépertoire sources C=fin", Section, Cle, "fin"},
         CasLecture{"bom", "\xEF\xBB\xBF[Initialisations]\r\nRépertoire sources C=bom\r\n", Section, Cle,
                    "bom"},
+        // A mark at the start of any line is dropped with it, as the file's own is.
+        CasLecture{"bomEnDebutDeLigne",
+                   "A=1\r\n\xEF\xBB\xBF[Initialisations]\r\n\xEF\xBB\xBFR\xC3\xA9pertoire sources C=m\r\n",
+                   Section, Cle, "m"},
         CasLecture{"windows1252", "[Initialisations]\r\nR\xE9pertoire sources C=c:\\d\xE9j\xE0\r\n", Section,
                    Cle, "c:\\déjà"},
         CasLecture{"deuxSectionsLaPremiere",
@@ -136,6 +140,33 @@ TEST(Profil, uneLigneDUnMegaOctetNeGenePas) {
     QByteArray contenu = "[Initialisations]\r\nX=" + QByteArray(1 << 20, 'z') + "\r\nA=1\r\n";
     EXPECT_EQ(litCleProfilTexte(contenu, Section, "A", {}), "1");
     EXPECT_TRUE(ecritClesProfilTexte(contenu, Section, {{"A", "2"}}).endsWith("\r\nA=2\r\n"));
+}
+
+// One reading for many keys gives what one reading per key gives, among many other keys: names in ASCII
+// or not, a line in Windows-1252, keys of another section, a "[" line that is no header, a missing key.
+TEST(Profil, plusieursClesEnUneSeuleLecture) {
+    QByteArray contenu = "[Initialisations]\r\n";
+    for (int i = 0; i < 20000; ++i)
+        contenu += "cl\xC3\xA9" + QByteArray::number(i) + "=valeur " + QByteArray::number(i) + "\r\n";
+    contenu += "[Autre]\r\nType sources=ASM\r\n"
+               "[initialisations]\r\n"
+               "[pas une section=1\r\n"
+               "  TYPE SOURCES = PAS \r\n"
+               "R\xE9pertoire sources C=c:\\d\xE9j\xE0\r\n"
+               "Répertoire sources PAS=c:\\pas\r\n"
+               "Type sources=BAS\r\n";
+    const QStringList cles{
+        "Type sources", "Répertoire sources C", "répertoire sources pas", "[pas une section", "clé19999",
+        "Absente"};
+    const QList<std::optional<QString>> valeurs = litClesProfilTexte(contenu, Section, cles);
+    ASSERT_EQ(valeurs.size(), cles.size());
+    const std::optional<QString> attendus[] = {"PAS", "c:\\déjà",     "c:\\pas",
+                                               "1",   "valeur 19999", std::nullopt};
+    for (qsizetype k = 0; k < cles.size(); ++k) {
+        EXPECT_EQ(valeurs[k], attendus[k]) << cles[k].toStdString();
+        EXPECT_EQ(valeurs[k].value_or("DEFAUT"), litCleProfilTexte(contenu, Section, cles[k], "DEFAUT"))
+            << cles[k].toStdString();
+    }
 }
 
 class ProfilSurDisque : public ::testing::Test {

@@ -11,6 +11,7 @@
 #include "systeme/lecteurs.h"
 #include "systeme/profil.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -23,6 +24,8 @@
 #include <QToolButton>
 
 #include <memory>
+#include <type_traits>
+#include <vector>
 
 using namespace brivelle;
 
@@ -57,14 +60,22 @@ private slots:
     void repertoiresIntrouvables_uneLigneEtPasDeMessage();
     void principale_ouiLaMetSurLeTypeParDefaut();
     void principale_ouvreUneFoisEtRechargeApresFermeture();
+    void principale_repertoireCourantDisparu_aucunReglagePerdu();
+    void clavierEtCheminsLongs();
+    void controleAbsent_faitEchouerLeCasSansPlanter();
 
 private:
     frmConfiguration* ouvre(const QByteArray& ini);
+    // A missing control fails the case where it is asked for; a stand-in takes the case's remaining calls,
+    // so that the other cases still run.
     template <typename T> T* controle(const QString& nom) {
-        T* trouve = fenetre_ ? fenetre_->findChild<T*>(nom) : nullptr;
-        if (!trouve)
-            qWarning("contrôle introuvable : %s", qPrintable(nom));
-        return trouve;
+        if (T* trouve = fenetre_ ? fenetre_->findChild<T*>(nom) : nullptr)
+            return trouve;
+        QTest::qFail(qPrintable(QStringLiteral("contrôle introuvable : ") + nom), __FILE__, __LINE__);
+        using Substitut = std::conditional_t<std::is_abstract_v<T>, QPushButton, T>;
+        static_assert(std::is_base_of_v<T, Substitut>);
+        substituts_.push_back(std::make_unique<Substitut>());
+        return static_cast<T*>(static_cast<Substitut*>(substituts_.back().get()));
     }
     void clique(const QString& nom);
     void montreOnglet(int rang);
@@ -76,6 +87,7 @@ private:
     std::unique_ptr<LecteursTemporaires> lecteurs_;
     std::unique_ptr<RapporteurEnregistreur> rapporteur_;
     QPointer<frmConfiguration> fenetre_;
+    std::vector<std::unique_ptr<QWidget>> substituts_;
 };
 
 void TestConfiguration::init() {
@@ -84,6 +96,7 @@ void TestConfiguration::init() {
 }
 
 void TestConfiguration::cleanup() {
+    substituts_.clear();
     delete fenetre_;
     rapporteur_.reset();
     lecteurs_.reset();
@@ -375,6 +388,105 @@ void TestConfiguration::principale_ouvreUneFoisEtRechargeApresFermeture() {
              QStringLiteral("Assembleur"));
     QVERIFY(!frmConfiguration::ListeVersTableau(controle<QListWidget>(QStringLiteral("lstExtCopieBAS")))
                  .contains("txt"));
+}
+
+// The directory last made current on drive C has gone (the parent of a folder that "Nouveau répertoire"
+// made current was removed). Picking a kind, opening the configuration, accepting it and starting again
+// lose nothing: each picker still reaches its own directory, and one that cannot keeps its setting.
+void TestConfiguration::principale_repertoireCourantDisparu_aucunReglagePerdu() {
+    for (const char* dossier : {"C:\\SRC\\C", "C:\\SRC\\PAS", "C:\\TEMP\\NOUVEAU", "D:\\IMPRIM"})
+        lecteurs_->creeRepertoire(QString::fromUtf8(dossier));
+    const QByteArray ini = iniUtilisateur("Répertoire sources C=C:\\SRC\\C\r\n"
+                                          "Répertoire sources PAS=C:\\SRC\\PAS\r\n"
+                                          "Répertoire sources ASM=C:\\SRC\\PARTI\r\n"
+                                          "Répertoire destination PAS=D:\\IMPRIM\r\n");
+    lecteurs_->ecrit(Ini, ini);
+    auto principale = std::make_unique<frmMain>(*rapporteur_);
+    QVERIFY(principale->demarre());
+    principale->show();
+    QVERIFY(QTest::qWaitForWindowExposed(principale.get()));
+    QVERIFY(changeRepertoire(QStringLiteral("C:\\TEMP\\NOUVEAU")).reussi());
+    QVERIFY(QDir(lecteurs_->natif(QStringLiteral("C:\\TEMP"))).removeRecursively());
+
+    auto* pascal = principale->findChild<QRadioButton*>(QStringLiteral("optTypesourcePAS"));
+    QTest::mouseClick(pascal, Qt::LeftButton, {}, QPoint(6, pascal->height() / 2));
+    QCOMPARE(configuration().typeCourant, TypeSource::PAS);
+    QCOMPARE(principale->findChild<QLineEdit*>(QStringLiteral("txtRépertoireSélectionné"))->text(),
+             QStringLiteral("C:\\SRC\\PAS"));
+    QCOMPARE(principale->findChild<QLabel*>(QStringLiteral("lblEtat"))->text(), QString());
+
+    QTest::mouseClick(principale->findChild<QToolButton*>(QStringLiteral("AniPushButtonConfig")),
+                      Qt::LeftButton);
+    fenetre_ = principale->findChild<frmConfiguration*>();
+    QVERIFY(fenetre_);
+    QCOMPARE(fenetre_->texteSelecteur(frmConfiguration::numeroSource(TypeSource::C)),
+             QStringLiteral("C:\\SRC\\C"));
+    QCOMPARE(fenetre_->texteSelecteur(frmConfiguration::numeroSource(TypeSource::PAS)),
+             QStringLiteral("C:\\SRC\\PAS"));
+    QCOMPARE(fenetre_->texteSelecteur(frmConfiguration::numeroSource(TypeSource::BAS)),
+             QStringLiteral("C:\\"));
+    auto* ligne = controle<QLabel>(QStringLiteral("lblAvertissement"));
+    QVERIFY(ligne->isVisible());
+    QVERIFY2(ligne->toolTip().contains(QStringLiteral("C:\\SRC\\PARTI")), qPrintable(ligne->toolTip()));
+    QCOMPARE(ligne->toolTip().count(QLatin1Char('\n')), 0); // that one alone
+    clique(QStringLiteral("AniConfigModifOui"));
+    QTRY_VERIFY(!fenetre_);
+
+    const QStringList attendus = {
+        "Répertoire sources C=C:\\SRC\\C\r\n", "Répertoire sources PAS=C:\\SRC\\PAS\r\n",
+        "Répertoire sources ASM=C:\\SRC\\PARTI\r\n", "Répertoire sources BAS=C:\\\r\n",
+        "Répertoire destination PAS=D:\\IMPRIM\r\n"};
+    const QString ecrit = QString::fromUtf8(lecteurs_->lit(Ini));
+    for (const QString& ligneAttendue : attendus)
+        QVERIFY2(ecrit.contains(ligneAttendue), qPrintable(ecrit));
+
+    // Started again, the program finds every setting as it was.
+    principale.reset();
+    reinitialiseConfiguration();
+    frmMain relance(*rapporteur_);
+    QVERIFY(relance.demarre());
+    QVERIFY(rapporteur_->messages.empty());
+    QCOMPARE(relance.findChild<QLineEdit*>(QStringLiteral("txtRépertoireSélectionné"))->text(),
+             QStringLiteral("C:\\SRC\\C"));
+    QCOMPARE(configuration().repertoireSource[TypeSource::ASM], QStringLiteral("C:\\SRC\\PARTI"));
+}
+
+// Return in an extension box adds it as Ajoute does; a long path shows its end, and all of it in its tooltip.
+void TestConfiguration::clavierEtCheminsLongs() {
+    const QString longue =
+        QStringLiteral("C:\\") + QStringList(12, QStringLiteral("un_dossier_au_nom_long")).join('\\');
+    lecteurs_->creeRepertoire(longue);
+    ouvre(iniUtilisateur(
+        ("Répertoire sources BAS=" + longue + "\r\nRépertoire destination BAS=" + longue + "\\COPIE\r\n")
+            .toUtf8()));
+    montreOnglet(4);
+    auto* extension = controle<QLineEdit>(QStringLiteral("txtExtListeBAS"));
+    extension->setFocus();
+    QTest::keyClicks(extension, QStringLiteral("txt"));
+    QTest::keyClick(extension, Qt::Key_Return);
+    QVERIFY(frmConfiguration::ListeVersTableau(controle<QListWidget>(QStringLiteral("lstExtListeBAS")))
+                .contains(QStringLiteral("txt")));
+    QCOMPARE(extension->text(), QString());
+    QVERIFY(fenetre_->isVisible());
+
+    for (const auto& [nom, chemin] :
+         {std::pair{QStringLiteral("txtRépertoireSourceDéfautBAS"), longue},
+          std::pair{QStringLiteral("txtRépertoireDestDéfautBAS"), longue + QStringLiteral("\\COPIE")}}) {
+        auto* texte = controle<QLineEdit>(nom);
+        QCOMPARE(texte->text(), chemin);
+        QCOMPARE(texte->toolTip(), chemin);
+        QCOMPARE(texte->cursorPosition(), int(chemin.size()));
+        QVERIFY(texte->fontMetrics().horizontalAdvance(chemin) > texte->width()); // long indeed
+    }
+}
+
+void TestConfiguration::controleAbsent_faitEchouerLeCasSansPlanter() {
+    ouvre(iniUtilisateur());
+    QEXPECT_FAIL("", "ce contrôle n'existe pas", Continue);
+    auto* absent = controle<QLineEdit>(QStringLiteral("txtInexistant"));
+    absent->setText(QStringLiteral("rien"));
+    QCOMPARE(absent->text(), QStringLiteral("rien"));
+    QVERIFY(!fenetre_->findChild<QLineEdit*>(QStringLiteral("txtInexistant")));
 }
 
 QTEST_MAIN(TestConfiguration)

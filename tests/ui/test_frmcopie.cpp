@@ -5,6 +5,7 @@
 
 #include "systeme/horloge.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -103,6 +104,75 @@ private slots:
 
         QCOMPARE(entrees(liste), (QStringList{"N° 1 : ancien.c", "N° 1 : recent.c"}));
         QVERIFY(rapporteur_.messages.empty());
+    }
+
+    // The floor date read back after a run is on screen while the write error is told, not after.
+    void laDateRelueEstAfficheeAvantLeMessageDEchec() {
+        lecteurs_->ecrit(QStringLiteral("C:\\SRC\\a.c"), "a", QDateTime(QDate(2020, 1, 2), QTime(8, 0)));
+        lecteurs_->creeRepertoire(QStringLiteral("C:\\SRC\\@maj_c.dat")); // cannot be written as a file
+        frmCopie* copie = ouvreCopie();
+        copie->definitDateMAJ(QStringLiteral("31/12/95 23:59"));
+        QStringList dateAffichee;
+        rapporteur_.pendantMessage = [&] { dateAffichee.append(texte<QLabel>(copie, "lblDateMAJ")); };
+
+        QTest::mouseClick(copie->findChild<QToolButton*>(QStringLiteral("AniPushButtonOK")), Qt::LeftButton);
+
+        QCOMPARE(rapporteur_.messages.size(), std::size_t(1));
+        QCOMPARE(rapporteur_.messages[0].texte,
+                 QStringLiteral("Erreur avec l'écriture du fichier de date de mise à jour"));
+        QCOMPARE(dateAffichee, QStringList{"01/01/80 00:00"});
+        QCOMPARE(texte<QLabel>(copie, "lblDateMAJ"), QStringLiteral("01/01/80 00:00"));
+    }
+
+    // A screen reader reads the clock and the floor date themselves; their titles are their labels.
+    void lesValeursDatesSontLuesParLeursPropresTextes() {
+        frmCopie* copie = ouvreCopie();
+        const struct {
+            const char* valeur;
+            const char* titre;
+        } paires[] = {{"lblDateSystème", "Label3"}, {"lblDateMAJ", "Label4"}};
+        for (const auto& [valeur, titre] : paires) {
+            auto* label = copie->findChild<QLabel*>(QString::fromUtf8(valeur));
+            auto* etiquette = copie->findChild<QLabel*>(QString::fromUtf8(titre));
+            QVERIFY(label && etiquette);
+            QAccessibleInterface* interface = QAccessible::queryAccessibleInterface(label);
+            QVERIFY(interface);
+            QVERIFY(!label->text().isEmpty());
+            QCOMPARE(interface->text(QAccessible::Name), label->text());
+            bool etiquetee = false;
+            for (const auto& [autre, relation] : interface->relations(QAccessible::Label))
+                etiquetee = etiquetee || autre->object() == etiquette;
+            QVERIFY2(etiquetee, valeur);
+        }
+    }
+
+    // The copy window opens ready for OK; Return takes a complete date in the floor-date dialog and only
+    // then, and Escape closes the dialog.
+    void clavier() {
+        frmCopie* copie = ouvreCopie();
+        auto* ok = copie->findChild<QToolButton*>(QStringLiteral("AniPushButtonOK"));
+        QCOMPARE(copie->focusWidget(), ok);
+        // The offscreen platform activates no window by itself: the window manager's part is played here.
+        QApplication::setActiveWindow(copie);
+        QCOMPARE(QApplication::focusWidget(), ok);
+
+        QPointer<frmChangeDate> dialogue = ouvreChangeDate(copie);
+        auto* masque = dialogue->findChild<QLineEdit*>(QStringLiteral("mskDateNouvelle"));
+        QApplication::setActiveWindow(dialogue);
+        QCOMPARE(QApplication::focusWidget(), masque);
+        QTest::keyClicks(masque, QStringLiteral("31129523"));
+        QTest::keyClick(masque, Qt::Key_Return);
+        QVERIFY(dialogue->isVisible());
+        QTest::keyClicks(masque, QStringLiteral("59"));
+        QTest::keyClick(masque, Qt::Key_Return);
+        QTRY_VERIFY(!dialogue || !dialogue->isVisible());
+        QCOMPARE(texte<QLabel>(copie, "lblDateMAJ"), QStringLiteral("31/12/95 23:59"));
+
+        dialogue = ouvreChangeDate(copie);
+        QVERIFY(dialogue && dialogue->isVisible());
+        QTest::keyClick(dialogue->findChild<QLineEdit*>(QStringLiteral("mskDateNouvelle")), Qt::Key_Escape);
+        QTRY_VERIFY(!dialogue || !dialogue->isVisible());
+        QCOMPARE(texte<QLabel>(copie, "lblDateMAJ"), QStringLiteral("31/12/95 23:59"));
     }
 
     void changementDeDate_data() {

@@ -6,6 +6,11 @@
 #include "settings/configuration.h"
 #include "systeme/lecteurs.h"
 
+#include "systeme/nomsnatifs.h"
+
+#include <QAccessible>
+#include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -250,6 +255,72 @@ private slots:
         QVERIFY(enfant<QRadioButton>("optTypesourcePAS")->isChecked());
         QCOMPARE(enfant<QLineEdit>("txtRépertoireCopie")->text(), QStringLiteral("D:\\"));
         QCOMPARE(enfant<QLineEdit>("txtRépertoireSélectionné")->text(), QStringLiteral("C:\\PAS\\src"));
+    }
+
+    // A screen reader reads the status itself.
+    void laLigneDEtatEstLueParSonTexte() {
+        lecteurs_->creeRepertoire(QStringLiteral("C:\\SRC"));
+        ecritConfiguration(*lecteurs_,
+                           {{"Répertoire sources C", "C:\\SRC"}, {"Répertoire sources PAS", "C:\\PARTI"}});
+        QVERIFY(demarre());
+        montre();
+        cocheOption(enfant<QRadioButton>("optTypesourcePAS"));
+        auto* etat = enfant<QLabel>("lblEtat");
+        QVERIFY(!etat->text().isEmpty());
+        QAccessibleInterface* interface = QAccessible::queryAccessibleInterface(etat);
+        QVERIFY(interface);
+        QCOMPARE(interface->text(QAccessible::Name), etat->text());
+    }
+
+    // A NUL in a stored directory is not a shorter path: C:\SRC exists, C:\SRC<NUL>X is not found.
+    void unNulDansUnRepertoireLeRendIntrouvable() {
+        lecteurs_->creeRepertoire(QStringLiteral("C:\\SRC"));
+        ecritConfiguration(*lecteurs_, {{"Répertoire sources C",
+                                         QStringLiteral("C:\\SRC") + QChar(0) + QStringLiteral("X")}});
+        QVERIFY(!demarre());
+        QCOMPARE(rapporteur_.messages.size(), std::size_t(1));
+        QCOMPARE(rapporteur_.messages[0].titre, QStringLiteral("ERREUR dans Brivelle"));
+    }
+
+    // A folder whose name holds a backslash, beside a folder a holding b: browsed to, listed and copied
+    // from, it is itself, never the other one.
+    void unDossierAvecBarreInverseSeListeEtSeCopie() {
+        const QString src = lecteurs_->natif(QStringLiteral("C:\\SRC"));
+        QVERIFY(QDir().mkpath(src + QStringLiteral("/a\\b")));
+        lecteurs_->ecrit(QStringLiteral("C:\\SRC\\a\\b\\autre.c"), "autre");
+        QFile fichier(src + QStringLiteral("/a\\b/x\\y.c"));
+        QVERIFY(fichier.open(QIODevice::WriteOnly));
+        fichier.write("xy");
+        fichier.close();
+        lecteurs_->creeRepertoire(QStringLiteral("D:\\IMPRIM"));
+        ecritConfiguration(*lecteurs_,
+                           {{"Répertoire sources C", "C:\\SRC"}, {"Répertoire destination C", "D:\\IMPRIM"}});
+        QVERIFY(demarre());
+        montre();
+        auto* liste = enfant<QTreeWidget>("dirFichierSource");
+        const QString nom = depuisNatif("a\\b");
+        QTreeWidgetItem* element = entree(liste, nom);
+        QVERIFY(element);
+        liste->setCurrentItem(element);
+        liste->setFocus();
+        QTest::keyClick(liste, Qt::Key_Return);
+        QCOMPARE(enfant<QLineEdit>("txtRépertoireSélectionné")->text(), QStringLiteral("C:\\SRC\\") + nom);
+
+        QTest::mouseClick(enfant<QToolButton>("AniPushButtonListe"), Qt::LeftButton);
+        const QByteArray listing = lecteurs_->lit(QStringLiteral("D:\\IMPRIM\\@lst_c.doc"));
+        QVERIFY2(listing.contains("\r\nx\\y.c "), listing.constData());
+        QVERIFY(!listing.contains("autre.c"));
+
+        QTest::mouseClick(enfant<QToolButton>("AniPushButtonCopie"), Qt::LeftButton);
+        auto* copie = fenetre_->findChild<QDialog*>(QStringLiteral("frmCopie"));
+        QVERIFY(copie);
+        QTest::mouseClick(copie->findChild<QToolButton*>(QStringLiteral("AniPushButtonOK")), Qt::LeftButton);
+        QFile copiee(lecteurs_->natif(QStringLiteral("D:\\IMPRIM")) + QStringLiteral("/x\\y.c"));
+        QVERIFY(copiee.open(QIODevice::ReadOnly));
+        QCOMPARE(copiee.readAll(), QByteArray("xy"));
+        QVERIFY(!lecteurs_->existe(QStringLiteral("D:\\IMPRIM\\autre.c")));
+        QVERIFY(QFile::exists(src + QStringLiteral("/a\\b/@maj_c.dat")));
+        copie->close();
     }
 
     void chaqueCommandeAUnNomAccessible() {

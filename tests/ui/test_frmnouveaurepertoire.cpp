@@ -32,6 +32,7 @@ private slots:
     void secondBouton_ramenerSansRechargerEtViserLeDernier();
     void annuler_neCreeRien();
     void fermetureConfiguration_fermeLeDialogue();
+    void clavier_focusSurLeNomEntreeCreeEchapFerme();
 
 private:
     void ouvreConfiguration(const ClesConfiguration& cles = {});
@@ -213,6 +214,38 @@ void TestNouveauRepertoire::fermetureConfiguration_fermeLeDialogue() {
     QTest::keyClick(configuration_, Qt::Key_Escape);
     QTRY_VERIFY(!ouvert);
     QTRY_VERIFY(!configuration_);
+}
+
+// The name is typed at once; Return creates it as OK does, and does nothing while no name is typed; Escape
+// closes without creating anything.
+void TestNouveauRepertoire::clavier_focusSurLeNomEntreeCreeEchapFerme() {
+    lecteurs_->creeRepertoire(QStringLiteral("C:\\SRC"));
+    ouvreConfiguration({{"Répertoire sources C", "C:\\SRC"}});
+    QApplication::setActiveWindow(configuration_);
+    QPointer<frmNouveauRepertoire> fenetre = ouvreDialogue(QStringLiteral("cmdNouveauRepSourceC"));
+    QVERIFY(fenetre);
+    auto* nom = texte(QStringLiteral("txtNouveauSousRep"));
+    QCOMPARE(fenetre->focusWidget(), nom);
+    // The offscreen platform activates no window by itself: the window manager's part is played here.
+    QApplication::setActiveWindow(fenetre);
+    QCOMPARE(QApplication::focusWidget(), nom);
+
+    QTest::keyClick(nom, Qt::Key_Return);
+    QVERIFY(fenetre && fenetre->isVisible());
+    QTest::keyClicks(nom, QStringLiteral("imprim"));
+    QTest::keyClick(nom, Qt::Key_Return);
+    QTRY_VERIFY(!fenetre || !fenetre->isVisible());
+    QVERIFY(lecteurs_->existe(QStringLiteral("C:\\SRC\\imprim")));
+    QCOMPARE(configuration_->texteSelecteur(frmConfiguration::numeroSource(TypeSource::C)),
+             QStringLiteral("C:\\SRC\\imprim"));
+
+    fenetre = ouvreDialogue(QStringLiteral("cmdNouveauRepSourceC"));
+    QVERIFY(fenetre && fenetre->isVisible());
+    QTest::keyClicks(texte(QStringLiteral("txtNouveauSousRep")), QStringLiteral("autre"));
+    QTest::keyClick(texte(QStringLiteral("txtNouveauSousRep")), Qt::Key_Escape);
+    QTRY_VERIFY(!fenetre || !fenetre->isVisible());
+    QVERIFY(!lecteurs_->existe(QStringLiteral("C:\\SRC\\imprim\\autre")));
+    QVERIFY(rapporteur_->messages.empty());
 }
 
 QTEST_MAIN(TestNouveauRepertoire)

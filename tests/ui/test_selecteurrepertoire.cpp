@@ -3,6 +3,7 @@
 #include "selecteurrepertoire.h"
 
 #include "systeme/lecteurs.h"
+#include "systeme/nomsnatifs.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -155,6 +156,42 @@ private slots:
         QVERIFY(echec.at(0).at(0).toString().contains(QStringLiteral("C:\\SRC\\vieux")));
         QCOMPARE(txt_->text(), QStringLiteral("C:\\SRC"));
         QCOMPARE(entrees(dir_), (QStringList{"C:\\", "SRC", "neuf"}));
+    }
+
+    // The directory last made current on drive C is gone (its parent was removed after "Nouveau répertoire"
+    // made it current): the drive step fails, the directory step is made all the same, and picking the
+    // drive already shown changes nothing.
+    void unRepertoireCourantDisparuNEmpechePasDePositionner() {
+        lecteurs_->creeRepertoire(QStringLiteral("C:\\SRC\\PAS"));
+        lecteurs_->creeRepertoire(QStringLiteral("C:\\TEMP\\NOUVEAU"));
+        QVERIFY(changeRepertoire(QStringLiteral("C:\\TEMP\\NOUVEAU")).reussi());
+        QVERIFY(QDir(lecteurs_->natif(QStringLiteral("C:\\TEMP"))).removeRecursively());
+        QVERIFY(!selecteur_->definitLecteur(QLatin1Char('c')).reussi()); // a fresh picker has no drive yet
+
+        QVERIFY(selecteur_->positionne(QStringLiteral("C:\\SRC\\PAS")).reussi());
+        QCOMPARE(txt_->text(), QStringLiteral("C:\\SRC\\PAS"));
+        QVERIFY(selecteur_->definitLecteur(QLatin1Char('c')).reussi());
+        QCOMPARE(txt_->text(), QStringLiteral("C:\\SRC\\PAS"));
+        QVERIFY(selecteur_->positionne(QStringLiteral("c:\\SRC")).reussi());
+        QCOMPARE(txt_->text(), QStringLiteral("C:\\SRC"));
+    }
+
+    // A folder whose name holds a backslash is entered like any other, never its look-alike a\b.
+    void unDossierAvecBarreInverseSEntreCommeUnAutre() {
+        const QString src = lecteurs_->natif(QStringLiteral("C:\\SRC"));
+        QVERIFY(QDir().mkpath(src + QStringLiteral("/a\\b/dedans")));
+        QVERIFY(QDir().mkpath(src + QStringLiteral("/a/b/ailleurs")));
+        QVERIFY(selecteur_->definitChemin(QStringLiteral("C:\\SRC")).reussi());
+        const QString nom = depuisNatif("a\\b");
+        QTreeWidgetItem* element = entree(dir_, nom);
+        QVERIFY(element);
+
+        emit dir_->itemActivated(element, 0);
+
+        QCOMPARE(txt_->text(), QStringLiteral("C:\\SRC\\") + nom);
+        QCOMPARE(entrees(dir_), (QStringList{"C:\\", "SRC", nom, "dedans"}));
+        QVERIFY(selecteur_->positionne(txt_->text()).reussi());
+        QCOMPARE(entrees(dir_), (QStringList{"C:\\", "SRC", nom, "dedans"}));
     }
 
     void positionneEchoueSansRienDeplacer_data() {

@@ -8,6 +8,7 @@
 #include "frmnouveaurepertoire.h"
 #include "traductionqt.h"
 
+#include "settings/configuration.h"
 #include "settings/fichierconfiguration.h"
 
 #include <QApplication>
@@ -81,6 +82,23 @@ int main(int argc, char* argv[]) {
     QTest::keyClicks(nom, QStringLiteral("semaine 20"));
     reussi = enregistre(dialogue, dossier, QStringLiteral("frmnouveaurepertoire.png")) && reussi;
     configuration->close();
+
+    // Long paths: the boxes show their ends, where the directories' own names are.
+    const QString longue = QStringLiteral(
+        "C:\\PROJETS\\clients\\durand-et-fils\\gestion-des-stocks\\version-2024\\sources\\pascal\\modules");
+    const QString copieLongue =
+        QStringLiteral("D:\\IMPRIM\\clients\\durand-et-fils\\gestion-des-stocks\\pascal");
+    lecteurs.creeRepertoire(longue);
+    lecteurs.creeRepertoire(copieLongue);
+    brivelle::configuration().repertoireSource[TypeSource::PAS] = longue;
+    brivelle::configuration().repertoireDestination[TypeSource::PAS] = copieLongue;
+    auto* cheminsLongs = new frmConfiguration(rapporteur);
+    cheminsLongs->show();
+    if (!QTest::qWaitForWindowExposed(cheminsLongs))
+        return 1;
+    cheminsLongs->findChild<QTabWidget*>(QStringLiteral("SSTab1"))->setCurrentIndex(2);
+    reussi = enregistre(cheminsLongs, dossier, QStringLiteral("frmconfiguration-chemin-long.png")) && reussi;
+    cheminsLongs->close();
 
     frmAide aide;
     aide.show();

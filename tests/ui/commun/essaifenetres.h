@@ -12,6 +12,7 @@
 #include <QTreeWidgetItemIterator>
 #include <QWidget>
 
+#include <functional>
 #include <vector>
 
 namespace brivelle {
@@ -23,6 +24,8 @@ public:
     void message(Icone icone, const QString& titre, const QString& texte) override {
         RapporteurEnregistreur::message(icone, titre, texte);
         fenetresVisibles.push_back(nomsFenetresVisibles());
+        if (pendantMessage)
+            pendantMessage();
     }
     static QStringList nomsFenetresVisibles() {
         QStringList noms;
@@ -35,6 +38,8 @@ public:
 
     // The object names of the windows on screen when each message came.
     std::vector<QStringList> fenetresVisibles;
+    // Called while each message is on screen, to look at the windows then.
+    std::function<void()> pendantMessage;
 };
 
 // The entry of a directory list that shows this text.
