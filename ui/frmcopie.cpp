@@ -6,11 +6,8 @@
 #include "ouvertureunique.h"
 
 #include "settings/configuration.h"
-#include "settings/datemaj.h"
 #include "settings/dateplancher.h"
-#include "settings/texte.h"
 #include "systeme/horloge.h"
-#include "systeme/lecteurs.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -107,18 +104,13 @@ frmCopie::frmCopie(const QString& repertoireSource, const QString& repertoireCop
     : QDialog(parent), rapporteur_(rapporteur) {
     construit();
 
-    const Configuration& config = configuration();
-    const TypeSource type = config.typeCourant;
-    etat_.extensionsCopieCourantes = config.extensionsCopie[type];
-    etat_.repertoireCible = NettoieTexte(config.repertoireDestination[type]);
-    etat_.repertoireSource = repertoireSource;
-    etat_.cheminFichierDate = joint(repertoireSource, description(type).fichierDate);
-
+    const TypeSource type = configuration().typeCourant;
+    etat_ = PrepareCopie(type, repertoireSource, rapporteur_);
     lblCopieDesFichiers_->setText(
         QStringLiteral("Copie des fichiers %1 du répertoire").arg(description(type).etiquette));
     txtRepertoireSource_->setText(repertoireSource);
     txtRepertoireCopie_->setText(repertoireCopie);
-    lblDateMAJ_->setText(FormateDatePlancher(LitDateMAJ(etat_.cheminFichierDate, rapporteur_)));
+    lblDateMAJ_->setText(etat_.dateMAJ);
     afficheHeure();
     tmrDateSysteme_->start();
 }
@@ -255,7 +247,6 @@ void frmCopie::CopieFichiers() {
     enCours_ = true;
     for (QToolButton* bouton : {boutonOK_, boutonChangeDate_, boutonAnnuler_})
         bouton->setEnabled(false);
-    rapporteur_.pointeurOccupe(true);
 
     etat_.dateMAJ = dateMAJ();
     RapporteurCopie rapporteurCopie(*this);
@@ -263,7 +254,6 @@ void frmCopie::CopieFichiers() {
     lblDateMAJ_->setText(etat_.dateMAJ);
     lstControleCopie_->scrollToBottom();
 
-    rapporteur_.pointeurOccupe(false);
     for (QToolButton* bouton : {boutonOK_, boutonChangeDate_, boutonAnnuler_})
         bouton->setEnabled(true);
     enCours_ = false;
