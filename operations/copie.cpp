@@ -84,6 +84,7 @@ void CopieFichiers(EtatCopie& etat, Rapporteur& rapporteur) {
         return dit(Icone::Critique, copieArretee(selection.first(), cible.raison()));
     cible->retireRestes();
 
+    bool dateEcrite = false;
     {
         LotDeCopie lot(*source, *cible);
         qsizetype places = 0;
@@ -115,9 +116,10 @@ void CopieFichiers(EtatCopie& etat, Rapporteur& rapporteur) {
                                       "dernière mise à jour n'a pas changé.\n%1")
                            .arg(durable.raison()));
         }
+        // Written while the replaced files are still being removed: the date depends on the copies only.
+        dateEcrite = EcritDateMAJ(etat.cheminFichierDate, instantSelection);
     }
 
-    const bool dateEcrite = EcritDateMAJ(etat.cheminFichierDate, instantSelection);
     etat.dateMAJ = FormateDatePlancher(LitDateMAJ(etat.cheminFichierDate, rapporteur));
     if (!dateEcrite)
         dit(Icone::Exclamation, QStringLiteral("Erreur avec l'écriture du fichier de date de mise à jour"));

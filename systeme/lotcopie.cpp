@@ -23,6 +23,7 @@ namespace {
 
 // A source rewritten while it is copied is copied again, this many times at most.
 constexpr int EssaisSourceMobile = 3;
+constexpr off_t DebutEcritureAnticipee = 1 << 20;
 
 bool memeEtat(const struct stat& avant, const struct stat& apres) {
     return avant.st_size == apres.st_size && avant.st_mtim.tv_sec == apres.st_mtim.tv_sec &&
@@ -157,6 +158,9 @@ Resultat LotDeCopie::prepare(const QString& nom, const QString& nomCible) {
         }
     }
 
+    // The disk starts writing a large copy now, while the next ones are made, instead of all at the flush.
+    if (avant.st_size >= DebutEcritureAnticipee)
+        ::sync_file_range(sortie.get(), 0, 0, SYNC_FILE_RANGE_WRITE);
     const timespec dates[2] = {avant.st_atim, avant.st_mtim};
     int erreur = ::futimens(sortie.get(), dates) != 0 ? errno : 0;
     if (erreur == 0)
