@@ -65,7 +65,8 @@ mode_t masqueCreation() {
 }
 
 int creeTemporaire(int dossier, mode_t mode, QByteArray& nom) {
-    static const QByteArray processus = QByteArray::number(qint64(::getpid()));
+    // Asked each time: a process made by fork must not take its parent's names.
+    const QByteArray processus = QByteArray::number(qint64(::getpid()));
     for (int essai = 0; essai < 100; ++essai) {
         nom = PrefixeTemporaire + processus + '-' +
               QByteArray::number(QRandomGenerator::global()->generate(), 36);
