@@ -5,6 +5,7 @@
 
 #include "operations/copie.h"
 #include "operations/parcours.h"
+#include "settings/configuration.h"
 #include "settings/datemaj.h"
 #include "systeme/horloge.h"
 #include "systeme/lecteurs.h"
@@ -51,6 +52,49 @@ QStringList entreesAttendues(const QStringList& noms) {
 void verifieProgrammeCourant() {
     EXPECT_EQ(lecteurCourant(), QLatin1Char('C'));
     EXPECT_EQ(repertoireCourant(), QStringLiteral("C:\\BRIVELLE"));
+}
+
+// What the copy window shows when it opens, built from the kind's settings and the directory's date file.
+TEST(PrepareCopie, etatDUnTypeEtDUnRepertoire) {
+    const struct {
+        const char* cas;
+        QByteArray fichierDate; // empty: no date file
+        QString dateMAJ;
+        std::vector<Icone> messages;
+    } cas[] = {
+        {"sans fichier de date", {}, QStringLiteral("01/01/80 00:00"), {}},
+        {"forme actuelle", "#1996-06-02 12:45:16#\r\n", QStringLiteral("02/06/96 12:45"), {}},
+        {"forme ancienne",
+         QByteArray::fromHex("cb070c00180012001e000500"),
+         QStringLiteral("24/12/95 18:30"),
+         {Icone::Information}},
+        {"longueur invalide",
+         "#1996-06-02 12:45:16#\r",
+         QStringLiteral("01/01/80 00:00"),
+         {Icone::Exclamation}},
+    };
+    for (const auto& c : cas) {
+        LecteursTemporaires lecteurs;
+        Configuration& config = configuration();
+        config.repertoireDestination[TypeSource::PAS] = QStringLiteral("  D:\\IMPRIM\\PAS  ");
+        config.extensionsCopie[TypeSource::PAS] = {"pas", "inc"};
+        lecteurs.creeRepertoire(QStringLiteral("C:\\SRC\\prog"));
+        if (!c.fichierDate.isEmpty())
+            lecteurs.ecrit(QStringLiteral("C:\\SRC\\prog\\@maj_pas.dat"), c.fichierDate);
+
+        RapporteurEnregistreur rapporteur;
+        const EtatCopie etat = PrepareCopie(TypeSource::PAS, QStringLiteral("C:\\SRC\\prog"), rapporteur);
+
+        EXPECT_EQ(etat.repertoireSource, QStringLiteral("C:\\SRC\\prog")) << c.cas;
+        EXPECT_EQ(etat.repertoireCible, QStringLiteral("D:\\IMPRIM\\PAS")) << c.cas;
+        EXPECT_EQ(etat.extensionsCopieCourantes, (ListeExtensions{"pas", "inc"})) << c.cas;
+        EXPECT_EQ(etat.cheminFichierDate, QStringLiteral("C:\\SRC\\prog\\@maj_pas.dat")) << c.cas;
+        EXPECT_EQ(etat.dateMAJ, c.dateMAJ) << c.cas;
+        std::vector<Icone> icones;
+        for (const auto& message : rapporteur.messages)
+            icones.push_back(message.icone);
+        EXPECT_EQ(icones, c.messages) << c.cas;
+    }
 }
 
 TEST(CopieFichiers, copieCeQuiAChangeEtAvanceLePlancher) {
