@@ -18,7 +18,7 @@ namespace {
 
 // The copies made within this time are flushed to the disk together, then put under their names and
 // entered in the check list: one flush for many files, and a window that keeps showing progress.
-constexpr qint64 DureeLotMs = 500;
+constexpr qint64 DureeLotMs = 250;
 
 QString copieAbandonnee(const QString& raison) {
     return QStringLiteral("Aucun fichier n'a été copié.\n%1").arg(raison);
