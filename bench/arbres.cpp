@@ -1,6 +1,7 @@
 #include "arbres.h"
 
 #include <QDir>
+#include <QSet>
 
 #include <cerrno>
 #include <cstdio>
@@ -124,6 +125,71 @@ void videRepertoire(const QByteArray& repertoire) {
     if (dossier.exists() && !dossier.removeRecursively())
         echoue("suppression de", repertoire);
     creeRepertoire(repertoire);
+}
+
+namespace {
+
+QByteArray contenu(const QByteArray& chemin, struct stat& etat) {
+    const int fd = ::open(chemin.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 || ::fstat(fd, &etat) != 0)
+        echoue("lecture de", chemin);
+    QByteArray octets(qsizetype(etat.st_size), Qt::Uninitialized);
+    qsizetype lu = 0;
+    while (lu < octets.size()) {
+        const ssize_t n = ::read(fd, octets.data() + lu, size_t(octets.size() - lu));
+        if (n <= 0)
+            echoue("lecture de", chemin);
+        lu += n;
+    }
+    ::close(fd);
+    return octets;
+}
+
+} // namespace
+
+void relit(const QByteArray& repertoire, const QList<QByteArray>& noms) {
+    static char tampon[1 << 20];
+    for (const QByteArray& nom : noms) {
+        const int fd = ::open((repertoire + '/' + nom).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            echoue("lecture de", repertoire + '/' + nom);
+        while (::read(fd, tampon, sizeof tampon) > 0) {
+        }
+        ::close(fd);
+    }
+}
+
+void verifieCopies(const QByteArray& source, const QByteArray& cible, const QList<QByteArray>& noms) {
+    QSet<QByteArray> attendus(noms.begin(), noms.end());
+    for (const QByteArray& nom : std::as_const(attendus)) {
+        struct stat s;
+        struct stat c;
+        const QByteArray original = contenu(source + '/' + nom, s);
+        if (contenu(cible + '/' + nom, c) != original || s.st_mtim.tv_sec != c.st_mtim.tv_sec) {
+            std::fprintf(stderr, "bench : la copie de %s diffère de sa source\n", nom.constData());
+            std::exit(2);
+        }
+    }
+    DIR* dir = ::opendir(cible.constData());
+    if (!dir)
+        echoue("lecture de", cible);
+    int nombre = 0;
+    while (const dirent* entree = ::readdir(dir)) {
+        const QByteArray nom(entree->d_name);
+        if (nom == "." || nom == "..")
+            continue;
+        ++nombre;
+        if (!attendus.contains(nom)) {
+            std::fprintf(stderr, "bench : fichier en trop dans la copie : %s\n", nom.constData());
+            std::exit(2);
+        }
+    }
+    ::closedir(dir);
+    if (nombre != attendus.size()) {
+        std::fprintf(stderr, "bench : %d fichiers copiés au lieu de %lld\n", nombre,
+                     qlonglong(attendus.size()));
+        std::exit(2);
+    }
 }
 
 int nombreDeFichiers(const QByteArray& repertoire) {

@@ -22,6 +22,11 @@ qint64 parcoursPlancher(const QByteArray& repertoire);
 // Sets the modification time of the names of a directory (an earlier copy that is older than its source).
 void vieillit(const QByteArray& repertoire, const QList<QByteArray>& noms, const QDateTime& date);
 void videRepertoire(const QByteArray& repertoire);
+// Reads the files again, so that a timed run finds them in the page cache whatever the host dropped.
+void relit(const QByteArray& repertoire, const QList<QByteArray>& noms);
+// Ends the bench unless the copy directory holds exactly the names, each with its source's bytes and
+// modification time (to the second), and nothing else: no temporary file left.
+void verifieCopies(const QByteArray& source, const QByteArray& cible, const QList<QByteArray>& noms);
 int nombreDeFichiers(const QByteArray& repertoire);
 
 } // namespace brivelle::mesure

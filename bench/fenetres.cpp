@@ -1,12 +1,19 @@
 // The windows at scale, on the offscreen platform: how long the directory list takes to open a directory of
 // 100,000 entries, and how long the copy window goes without repainting while it copies 100,000 files.
+// With --demarrage, how long the main window takes to appear against a bare Qt window with a label and a
+// button, each in a fresh process (run it under the X server to measure, e.g. xvfb-run).
 // Not a test: it prints figures.
 
+#include "boutonimage.h"
 #include "frmcopie.h"
+#include "frmmain.h"
+#include "rapporteurfenetres.h"
 #include "selecteurrepertoire.h"
 #include "settings/configuration.h"
+#include "settings/fichierconfiguration.h"
 #include "systeme/lecteurs.h"
 #include "systeme/rapporteur.h"
+#include "traductionqt.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -14,14 +21,19 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -164,9 +176,109 @@ void mesureCopie(int nombre) {
                 static_cast<long long>(peintures.plusLongIntervalle()));
 }
 
+qint64 horlogeMonotone() {
+    timespec t;
+    ::clock_gettime(CLOCK_MONOTONIC, &t);
+    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+// Says when the window is first painted, and ends the process there.
+class PremierePeinture : public QObject {
+protected:
+    bool eventFilter(QObject*, QEvent* evenement) override {
+        if (evenement->type() == QEvent::Paint) {
+            std::printf("%lld\n", static_cast<long long>(horlogeMonotone()));
+            std::fflush(stdout);
+            ::_exit(0);
+        }
+        return false;
+    }
+};
+
+// A bare Qt window with a label and a button: what any Qt program pays before its first paint.
+int fenetreNue(int argc, char* argv[]) {
+    QApplication application(argc, argv);
+    QWidget fenetre;
+    auto* disposition = new QVBoxLayout(&fenetre);
+    disposition->addWidget(new QLabel(QStringLiteral("Brivelle")));
+    disposition->addWidget(new QPushButton(QStringLiteral("OK")));
+    PremierePeinture peinture;
+    fenetre.installEventFilter(&peinture);
+    fenetre.show();
+    return application.exec();
+}
+
+// Brivelle's start-up as main.cpp makes it, its program directory being the one given.
+int fenetreBrivelle(int argc, char* argv[], const QString& repertoireProgramme) {
+    QApplication application(argc, argv);
+    application.setApplicationName(QStringLiteral("Brivelle"));
+    installeTraductionQt(application);
+    application.setWindowIcon(image(QStringLiteral("brivelle")));
+    definitRepertoireProgramme(repertoireProgramme);
+    RapporteurFenetres rapporteur;
+    frmMain fenetre(rapporteur);
+    PremierePeinture peinture;
+    fenetre.installEventFilter(&peinture);
+    if (!fenetre.demarre())
+        return 1;
+    fenetre.show();
+    return application.exec();
+}
+
+double demarrage(const QStringList& arguments) {
+    QProcess processus;
+    const qint64 depart = horlogeMonotone();
+    processus.start(QCoreApplication::applicationFilePath(), arguments);
+    processus.waitForFinished(-1);
+    const qint64 peinture = processus.readAllStandardOutput().trimmed().toLongLong();
+    if (processus.exitCode() != 0 || peinture <= 0) {
+        std::fprintf(stderr, "bench_fenetres : %s a échoué\n", qPrintable(arguments.join(' ')));
+        std::exit(2);
+    }
+    return (peinture - depart) / 1e6;
+}
+
+// Rounds that alternate the two programs, so that a slow moment falls on both.
+int mesureDemarrage(int executions) {
+    QTemporaryDir programme;
+    // The settings file exists, as on every start but the first (whose message would wait for the user).
+    const std::optional<QString> repertoire = cheminDepuisNatif(QFile::encodeName(programme.path()));
+    if (!programme.isValid() || !repertoire)
+        return 2;
+    definitRepertoireProgramme(*repertoire);
+    RapporteurMuet muet;
+    ChargeConfiguration(muet);
+    QList<double> nue;
+    QList<double> brivelle;
+    for (int tour = 0; tour <= executions; ++tour) {
+        const double a = demarrage({QStringLiteral("--fenetre-nue")});
+        const double b = demarrage({QStringLiteral("--fenetre-brivelle"), *repertoire});
+        if (tour > 0) {
+            nue.append(a);
+            brivelle.append(b);
+        }
+    }
+    std::printf("Démarrage jusqu'à la première peinture (%s), médianes de %d :\n",
+                qPrintable(QGuiApplication::platformName()), executions);
+    std::printf("  fenêtre Qt nue (un label, un bouton) %8.1f ms\n", mediane(nue));
+    std::printf("  fenêtre principale de Brivelle       %8.1f ms  %.2f× la fenêtre nue\n", mediane(brivelle),
+                mediane(brivelle) / mediane(nue));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (argc >= 2 && std::strcmp(argv[1], "--fenetre-nue") == 0)
+        return fenetreNue(argc, argv);
+    if (argc >= 3 && std::strcmp(argv[1], "--fenetre-brivelle") == 0)
+        return fenetreBrivelle(argc, argv, QString::fromLocal8Bit(argv[2]));
+    if (argc >= 2 && std::strcmp(argv[1], "--demarrage") == 0) {
+        QApplication application(argc, argv);
+        return mesureDemarrage(argc >= 3 ? std::max(5, std::atoi(argv[2])) : 11);
+    }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
@@ -174,8 +286,8 @@ int main(int argc, char* argv[]) {
     QTemporaryDir racine(argc > 2 ? QString::fromLocal8Bit(argv[2]) + QStringLiteral("/brivelle-XXXXXX")
                                   : QDir::tempPath() + QStringLiteral("/brivelle-XXXXXX"));
     if (!racine.isValid() || nombre <= 0) {
-        std::fprintf(stderr,
-                     "usage : bench_fenetres [nombre d'entrées] [dossier de travail] [--sans-copie]\n");
+        std::fprintf(stderr, "usage : bench_fenetres [nombre d'entrées] [dossier de travail] [--sans-copie]\n"
+                             "        bench_fenetres --demarrage [exécutions]\n");
         return 2;
     }
     std::printf("Préparation de %d sous-répertoires et %d fichiers dans %s…\n", nombre, nombre,

@@ -63,6 +63,7 @@ double mediane(QList<double> valeurs) {
 struct Candidat {
     std::function<void()> prepare;
     std::function<void()> lance;
+    std::function<void()> verifie = [] {};
     double mediane = 0;
 };
 
@@ -81,6 +82,7 @@ void mesure(int executions, std::vector<Candidat>& candidats) {
             candidats[i].lance();
             if (tour > 0)
                 durees[i].append(double(chrono.nsecsElapsed()) / 1e6);
+            candidats[i].verifie();
         }
     }
     for (std::size_t i = 0; i < candidats.size(); ++i)
@@ -109,23 +111,6 @@ void execute(const QString& programme, const QStringList& arguments, const QStri
                      processus.readAllStandardError().constData());
         std::exit(2);
     }
-}
-
-// Case-insensitive patterns, as Brivelle matches extensions.
-QStringList filtreRsync(const ListeExtensions& extensions) {
-    QStringList arguments;
-    for (const QString& extension : extensions) {
-        QString motif = QStringLiteral("--include=*.");
-        for (const QChar c : extension) {
-            if (c.toLower() != c.toUpper())
-                motif += QLatin1Char('[') + c.toLower() + c.toUpper() + QLatin1Char(']');
-            else
-                motif += c;
-        }
-        arguments.append(motif);
-    }
-    arguments.append(QStringLiteral("--exclude=*"));
-    return arguments;
 }
 
 QStringList selectionBrivelle(const QString& source, const ListeExtensions& extensions) {
@@ -212,50 +197,62 @@ public:
             CopieFichiers(etat, muet);
             verifie(muet, QString());
         };
-        const auto cp = [&] {
-            execute(QStringLiteral("xargs"),
-                    {QStringLiteral("-0"), QStringLiteral("cp"), QStringLiteral("--preserve=timestamps"),
-                     QStringLiteral("-t"), cible},
-                    source, fichierListe);
+        const QStringList argumentsCp{QStringLiteral("-0"), QStringLiteral("cp"),
+                                      QStringLiteral("--preserve=timestamps"), QStringLiteral("-t"), cible};
+        const auto cp = [&] { execute(QStringLiteral("xargs"), argumentsCp, source, fichierListe); };
+        // The same copy made durable, as Brivelle makes it before it records the date.
+        const auto cpSync = [&] {
+            cp();
+            execute(QStringLiteral("sync"), {QStringLiteral("-f"), cible});
         };
-        const QStringList argumentsRsync = QStringList{QStringLiteral("-a")} + filtreRsync(extensions) +
-                                           QStringList{source + QLatin1Char('/'), cible + QLatin1Char('/')};
+        // rsync is given the very list of files that the others copy.
+        const QStringList argumentsRsync{QStringLiteral("-a"), QStringLiteral("--from0"),
+                                         QStringLiteral("--files-from=") + fichierListe,
+                                         source + QLatin1Char('/'), cible + QLatin1Char('/')};
         const auto rsync = [&] { execute(QStringLiteral("rsync"), argumentsRsync); };
+        const auto controle = [&] { verifieCopies(versNatif(source), cibleNative, nomsNatifs); };
 
-        const auto vide = [&] { videRepertoire(cibleNative); };
-        std::vector<Candidat> dansLeVide{{vide, brivelle}, {vide, cp}, {vide, rsync}};
+        // Each timed run starts with the sources read again, so that no tool pays for the disk alone.
+        const auto vide = [&] {
+            videRepertoire(cibleNative);
+            relit(versNatif(source), nomsNatifs);
+        };
+        const auto ancienne = [&] {
+            vieillit(cibleNative, nomsNatifs, datePlancher().addDays(-1));
+            relit(versNatif(source), nomsNatifs);
+        };
+        const auto candidats = [&](const std::function<void()>& prepare) {
+            return std::vector<Candidat>{{prepare, brivelle, controle},
+                                         {prepare, cp, controle},
+                                         {prepare, cpSync, controle},
+                                         {prepare, rsync, controle}};
+        };
+        std::vector<Candidat> dansLeVide = candidats(vide);
         mesure(options_.executions, dansLeVide);
-        const double brivelleVide = dansLeVide[0].mediane;
-        const double cpVide = dansLeVide[1].mediane;
-        const double rsyncVide = dansLeVide[2].mediane;
 
         // The everyday case: the copy directory holds every file of an earlier copy, and the files that
         // changed since are older there than in the source.
         videRepertoire(cibleNative);
         rsync();
-        const int fichiersRsync = nombreDeFichiers(cibleNative);
-        const QDateTime anterieure = datePlancher().addDays(-1);
-        const auto ancienne = [&] { vieillit(cibleNative, nomsNatifs, anterieure); };
-        std::vector<Candidat> parDessus{{ancienne, brivelle}, {ancienne, cp}, {ancienne, rsync}};
+        std::vector<Candidat> parDessus = candidats(ancienne);
         mesure(options_.executions, parDessus);
-        const double brivelleDessus = parDessus[0].mediane;
-        const double cpDessus = parDessus[1].mediane;
-        const double rsyncDessus = parDessus[2].mediane;
         videRepertoire(cibleNative);
 
-        std::printf("  Copie de %lld fichiers (rsync : %d), dans un répertoire vide\n",
-                    qlonglong(selection.size()), fichiersRsync);
-        ligne("Brivelle CopieFichiers", brivelleVide,
-              rapport(brivelleVide, cpVide, "xargs cp") + QStringLiteral("   ") +
-                  rapport(brivelleVide, rsyncVide, "rsync"));
-        ligne("xargs -0 cp --preserve=timestamps", cpVide);
-        ligne("rsync -a --include…", rsyncVide);
-        std::printf("  Copie sur une copie antérieure\n");
-        ligne("Brivelle CopieFichiers", brivelleDessus,
-              rapport(brivelleDessus, cpDessus, "xargs cp") + QStringLiteral("   ") +
-                  rapport(brivelleDessus, rsyncDessus, "rsync"));
-        ligne("xargs -0 cp --preserve=timestamps", cpDessus);
-        ligne("rsync -a --include…", rsyncDessus);
+        const auto affiche = [](const char* titre, const std::vector<Candidat>& c) {
+            std::printf("  %s\n", titre);
+            const double b = c[0].mediane;
+            ligne("Brivelle CopieFichiers", b,
+                  rapport(b, c[1].mediane, "xargs cp") + QStringLiteral("   ") +
+                      rapport(b, c[2].mediane, "cp+sync") + QStringLiteral("   ") +
+                      rapport(b, c[3].mediane, "rsync"));
+            ligne("xargs -0 cp --preserve=timestamps", c[1].mediane);
+            ligne("cp+sync (… && sync -f)", c[2].mediane);
+            ligne("rsync -a --files-from", c[3].mediane);
+        };
+        std::printf("  Copie de %lld fichiers, chaque copie vérifiée (octets, date, aucun temporaire)\n",
+                    qlonglong(selection.size()));
+        affiche("dans un répertoire vide", dansLeVide);
+        affiche("sur une copie antérieure", parDessus);
     }
 
     // The start-up read of a brivelle.ini swollen with other keys, the program's own at its end: against

@@ -4,77 +4,125 @@
 #include "operations/retour.h"
 #include "settings/datemaj.h"
 #include "settings/dateplancher.h"
+#include "settings/texte.h"
 #include "systeme/fichiers.h"
+#include "systeme/horloge.h"
 #include "systeme/lecteurs.h"
+#include "systeme/lotcopie.h"
+
+#include <QElapsedTimer>
 
 namespace brivelle {
 
 namespace {
 
+// The copies made within this time are flushed to the disk together, then put under their names and
+// entered in the check list: one flush for many files, and a window that keeps showing progress.
+constexpr qint64 DureeLotMs = 250;
+
 QString copieAbandonnee(const QString& raison) {
     return QStringLiteral("Aucun fichier n'a été copié.\n%1").arg(raison);
 }
 
+QString copieArretee(const QString& nom, const QString& raison) {
+    // The floor stays where it was, so that the next run copies again what this one left.
+    return QStringLiteral("La copie s'est arrêtée au fichier %1 ; les fichiers déjà copiés le restent et la "
+                          "date de dernière mise à jour n'a pas changé.\n%2")
+        .arg(nom, raison);
+}
+
 } // namespace
+
+EtatCopie PrepareCopie(TypeSource type, const QString& repertoireSource, Rapporteur& rapporteur) {
+    const Configuration& config = configuration();
+    EtatCopie etat;
+    etat.repertoireSource = repertoireSource;
+    etat.repertoireCible = NettoieTexte(config.repertoireDestination[type]);
+    etat.extensionsCopieCourantes = config.extensionsCopie[type];
+    etat.cheminFichierDate = joint(repertoireSource, description(type).fichierDate);
+    etat.dateMAJ = FormateDatePlancher(LitDateMAJ(etat.cheminFichierDate, rapporteur));
+    return etat;
+}
 
 void CopieFichiers(EtatCopie& etat, Rapporteur& rapporteur) {
     RetourAuProgramme retour(rapporteur);
+    // Said once the program's directory and the pointer are back, in the state the program stays in.
+    const auto dit = [&](Icone icone, const QString& texte) {
+        retour.termine();
+        rapporteur.message(icone, texte);
+    };
 
-    if (const Resultat courant = rendCourant(etat.repertoireSource); !courant) {
-        rapporteur.message(Icone::Critique, copieAbandonnee(courant.raison()));
-        return;
-    }
-    const Valeur<QStringList> noms = ParcourtRepertoire();
-    if (!noms) {
-        rapporteur.message(Icone::Critique, copieAbandonnee(noms.raison()));
-        return;
-    }
-    if (noms->isEmpty()) {
-        rapporteur.message(Icone::Exclamation, QStringLiteral("Pas de fichier à traiter !"));
-        return;
-    }
+    if (const Resultat courant = rendCourant(etat.repertoireSource); !courant)
+        return dit(Icone::Critique, copieAbandonnee(courant.raison()));
+    retour.occupe();
+
+    // A file saved from now on is later than the floor this run records, so the next run copies it.
+    const QDateTime instantSelection = maintenant();
+    const Valeur<Dossier> source = Dossier::courant();
+    if (!source)
+        return dit(Icone::Critique, copieAbandonnee(source.raison()));
+    const Valeur<QStringList> noms = ParcourtRepertoire(*source);
+    if (!noms)
+        return dit(Icone::Critique, copieAbandonnee(noms.raison()));
+    if (noms->isEmpty())
+        return dit(Icone::Exclamation, QStringLiteral("Pas de fichier à traiter !"));
     const std::optional<QDateTime> plancher = LitDatePlancher(etat.dateMAJ);
     if (!plancher) {
-        rapporteur.message(
-            Icone::Critique,
-            copieAbandonnee(QStringLiteral("La date de dernière mise à jour « %1 » n'est pas une "
-                                           "date valide (jj/mm/aa hh:mm).")
-                                .arg(etat.dateMAJ)));
-        return;
+        return dit(Icone::Critique,
+                   copieAbandonnee(QStringLiteral("La date de dernière mise à jour « %1 » n'est pas une "
+                                                  "date valide (jj/mm/aa hh:mm).")
+                                       .arg(etat.dateMAJ)));
     }
-    const QStringList selection = SelectionneFichiers(*noms, etat.extensionsCopieCourantes, plancher);
-    if (selection.isEmpty()) {
-        rapporteur.message(Icone::Exclamation,
-                           QStringLiteral("Pas de fichier à traiter avec les extensions de copie !"));
-        return;
-    }
+    const QStringList selection =
+        SelectionneFichiers(*source, *noms, etat.extensionsCopieCourantes, plancher);
+    if (selection.isEmpty())
+        return dit(Icone::Exclamation,
+                   QStringLiteral("Pas de fichier à traiter avec les extensions de copie !"));
 
-    // Both directories are opened once: a name is then found without resolving a path again.
-    const Valeur<Dossier> source = Dossier::courant();
     const Valeur<Dossier> cible = Dossier::ouvre(etat.repertoireCible);
-    for (qsizetype k = 0; k < selection.size(); ++k) {
-        const QString& nom = selection.at(k);
-        const Resultat copie = !source  ? Resultat::echec(source.raison())
-                               : !cible ? Resultat::echec(cible.raison())
-                                        : source->copie(nom, *cible);
-        if (!copie) {
-            // The floor stays where it was, so that the next run copies again what this one left.
-            rapporteur.message(
-                Icone::Critique,
-                QStringLiteral("La copie s'est arrêtée au fichier %1 ; les fichiers déjà copiés le "
-                               "restent et la date de dernière mise à jour n'a pas changé.\n%2")
-                    .arg(nom, copie.raison()));
-            return;
+    if (!cible)
+        return dit(Icone::Critique, copieArretee(selection.first(), cible.raison()));
+    cible->retireRestes();
+
+    bool dateEcrite = false;
+    {
+        LotDeCopie lot(*source, *cible);
+        qsizetype places = 0;
+        const auto entre = [&] {
+            ++places;
+            rapporteur.entreeControle(QStringLiteral("N° %1 : %2").arg(places).arg(selection.at(places - 1)));
+        };
+        // Stops at the first file that fails, whether it failed being copied or being put in place.
+        const auto arrete = [&](const Resultat& echec) {
+            const Resultat place = lot.place(entre);
+            dit(Icone::Critique, copieArretee(selection.at(places), place ? echec.raison() : place.raison()));
+        };
+        QElapsedTimer lotDepuis;
+        lotDepuis.start();
+        for (const QString& nom : selection) {
+            if (const Resultat copie = lot.prepare(nom, nom); !copie)
+                return arrete(copie);
+            if (lotDepuis.elapsed() >= DureeLotMs) {
+                if (const Resultat place = lot.place(entre); !place)
+                    return arrete(place);
+                lotDepuis.restart();
+            }
         }
-        rapporteur.entreeControle(QStringLiteral("N° %1 : %2").arg(k + 1).arg(nom));
+        if (const Resultat place = lot.place(entre); !place)
+            return arrete(place);
+        if (const Resultat durable = lot.termine(); !durable) {
+            return dit(Icone::Critique,
+                       QStringLiteral("Les copies n'ont pas pu être enregistrées sur le disque ; la date de "
+                                      "dernière mise à jour n'a pas changé.\n%1")
+                           .arg(durable.raison()));
+        }
+        // Written while the replaced files are still being removed: the date depends on the copies only.
+        dateEcrite = EcritDateMAJ(etat.cheminFichierDate, instantSelection);
     }
 
-    const bool dateEcrite = EcritDateMAJ(etat.cheminFichierDate);
     etat.dateMAJ = FormateDatePlancher(LitDateMAJ(etat.cheminFichierDate, rapporteur));
-    if (!dateEcrite) {
-        rapporteur.message(Icone::Exclamation,
-                           QStringLiteral("Erreur avec l'écriture du fichier de date de mise à jour"));
-    }
+    if (!dateEcrite)
+        dit(Icone::Exclamation, QStringLiteral("Erreur avec l'écriture du fichier de date de mise à jour"));
 }
 
 } // namespace brivelle

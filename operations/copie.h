@@ -1,6 +1,7 @@
 #pragma once
 
 #include "settings/configuration.h"
+#include "settings/typesource.h"
 #include "systeme/rapporteur.h"
 
 #include <QString>
@@ -16,7 +17,13 @@ struct EtatCopie {
     QString dateMAJ; // "Dernière mise à jour", dd/mm/yy hh:mm; refreshed by a run that copied files
 };
 
-// Copies the selected files, one check-list entry per file through the reporter, then records the date.
+// The state of the copy runs of a kind from a source directory, as the copy window captures it when it
+// opens: the kind's settings, the update-date file of the directory and the floor date read from it (what
+// that file has to say is said here, through the reporter).
+EtatCopie PrepareCopie(TypeSource type, const QString& repertoireSource, Rapporteur& rapporteur);
+
+// Copies the selected files, one check-list entry per file through the reporter, then records as the new
+// floor the time at which the files were chosen. The pointer is busy while it works.
 void CopieFichiers(EtatCopie& etat, Rapporteur& rapporteur);
 
 } // namespace brivelle

@@ -35,7 +35,11 @@ void EcritListe(TypeSource type, const QString& repertoireSource, const QString&
         return echoue(courant.raison());
     retour.occupe();
 
-    const Valeur<QStringList> noms = ParcourtRepertoire();
+    // Opened once: the names and then their sizes and dates are read from it.
+    const Valeur<Dossier> dossier = Dossier::courant();
+    if (!dossier)
+        return echoue(dossier.raison());
+    const Valeur<QStringList> noms = ParcourtRepertoire(*dossier);
     if (!noms)
         return echoue(noms.raison());
     if (noms->isEmpty()) {
@@ -52,9 +56,6 @@ void EcritListe(TypeSource type, const QString& repertoireSource, const QString&
 
     // The whole text is made before the file is touched, so a file that cannot be read leaves the old
     // listing as it was.
-    const Valeur<Dossier> dossier = Dossier::courant();
-    if (!dossier)
-        return echoue(dossier.raison());
     TexteListe texte(repertoireSource);
     for (const QString& nom : std::as_const(selection)) {
         const Valeur<InfoFichier> info = dossier->info(nom);

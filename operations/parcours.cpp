@@ -11,6 +11,10 @@ Valeur<QStringList> ParcourtRepertoire() {
     return fichiersOrdinaires();
 }
 
+Valeur<QStringList> ParcourtRepertoire(const Dossier& dossier) {
+    return dossier.fichiersOrdinaires();
+}
+
 QString ExtensionDe(const QString& nom) {
     const qsizetype point = nom.indexOf(QLatin1Char('.'));
     if (nom.size() <= 1 || point < 0)
@@ -18,24 +22,23 @@ QString ExtensionDe(const QString& nom) {
     return nom.mid(point + 1);
 }
 
-QStringList SelectionneFichiers(const QStringList& noms, const ListeExtensions& extensions,
-                                std::optional<QDateTime> plancher) {
-    // A name is taken once per item it matches, so counting the items of each upper-cased extension is
-    // enough, and a name is upper-cased once whatever the length of the list.
+namespace {
+
+// A name is taken once per item it matches, so counting the items of each upper-cased extension is enough,
+// and a name is upper-cased once whatever the length of the list. The date is read only for a name the
+// extensions keep: the result is the same, with fewer reads.
+QStringList selectionne(const Dossier* dossier, const QStringList& noms, const ListeExtensions& extensions,
+                        std::optional<QDateTime> plancher) {
     QHash<QString, int> occurrences;
     for (const QString& extension : extensions)
         ++occurrences[extension.toUpper()];
-    const bool avecPlancher = plancher.has_value();
-    const qint64 limite = avecPlancher ? plancher->toSecsSinceEpoch() : 0;
-
-    const Valeur<Dossier> dossier = avecPlancher ? Dossier::courant() : Valeur<Dossier>(Resultat::echec({}));
+    const qint64 limite = plancher ? plancher->toSecsSinceEpoch() : 0;
     QStringList selection;
     for (const QString& nom : noms) {
         const int fois = occurrences.value(ExtensionDe(nom).toUpper());
         if (fois == 0)
             continue;
-        // The date is read only for a name the extensions keep: the result is the same, with fewer reads.
-        if (avecPlancher) {
+        if (plancher) {
             const Valeur<InfoFichier> info = dossier ? dossier->info(nom) : infoFichier(nom);
             if (!info || info->modification <= limite)
                 continue;
@@ -44,6 +47,21 @@ QStringList SelectionneFichiers(const QStringList& noms, const ListeExtensions& 
             selection.append(nom);
     }
     return selection;
+}
+
+} // namespace
+
+QStringList SelectionneFichiers(const QStringList& noms, const ListeExtensions& extensions,
+                                std::optional<QDateTime> plancher) {
+    if (!plancher)
+        return selectionne(nullptr, noms, extensions, plancher);
+    const Valeur<Dossier> dossier = Dossier::courant();
+    return selectionne(dossier ? &*dossier : nullptr, noms, extensions, plancher);
+}
+
+QStringList SelectionneFichiers(const Dossier& dossier, const QStringList& noms,
+                                const ListeExtensions& extensions, std::optional<QDateTime> plancher) {
+    return selectionne(&dossier, noms, extensions, plancher);
 }
 
 Resultat rendCourant(const QString& repertoire) {

@@ -11,13 +11,20 @@
 
 namespace brivelle {
 
+class Dossier;
+
 // Names of the ordinary files of the current directory, in the file system's order.
 Valeur<QStringList> ParcourtRepertoire();
+// The same, of a directory already open (the copy run opens its source once).
+Valeur<QStringList> ParcourtRepertoire(const Dossier& dossier);
 QString ExtensionDe(const QString& nom);
 // The names whose extension stands in the list, once per matching item; with a floor, only the files of
 // the current directory modified strictly after it (to the second).
 QStringList SelectionneFichiers(const QStringList& noms, const ListeExtensions& extensions,
                                 std::optional<QDateTime> plancher = std::nullopt);
+// The same, with the dates read from the directory the names come from.
+QStringList SelectionneFichiers(const Dossier& dossier, const QStringList& noms,
+                                const ListeExtensions& extensions, std::optional<QDateTime> plancher);
 
 // Makes a directory current the way the listing and the copy do: its drive (the first character), then the
 // directory. The reason names the directory.

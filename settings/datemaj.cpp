@@ -102,7 +102,11 @@ QDateTime LitDateMAJ(const QString& chemin, Rapporteur& rapporteur) {
 }
 
 bool EcritDateMAJ(const QString& chemin) {
-    return ecritFichier(chemin, formeDateMAJ(maintenant())).reussi();
+    return EcritDateMAJ(chemin, maintenant());
+}
+
+bool EcritDateMAJ(const QString& chemin, const QDateTime& date) {
+    return ecritFichier(chemin, formeDateMAJ(date)).reussi();
 }
 
 } // namespace brivelle

@@ -17,6 +17,8 @@ QDateTime DateOrigine();
 QDateTime LitDateMAJ(const QString& chemin, Rapporteur& rapporteur);
 // Records the current time in the current 23-byte form, replacing the file whole or not at all.
 bool EcritDateMAJ(const QString& chemin);
+// The same with a given moment: a copy run records the time at which it chose its files.
+bool EcritDateMAJ(const QString& chemin, const QDateTime& date);
 
 // The two stored forms, for the tests and the fuzzer.
 QByteArray formeDateMAJ(const QDateTime& date);

@@ -9,11 +9,8 @@
 #include "ouvertureunique.h"
 
 #include "settings/configuration.h"
-#include "settings/datemaj.h"
 #include "settings/dateplancher.h"
-#include "settings/texte.h"
 #include "systeme/horloge.h"
-#include "systeme/lecteurs.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -110,19 +107,14 @@ frmCopie::frmCopie(const QString& repertoireSource, const QString& repertoireCop
       choixImpression_(dialoguesImpression_.get()) {
     construit();
 
-    const Configuration& config = configuration();
-    const TypeSource type = config.typeCourant;
+    const TypeSource type = configuration().typeCourant;
     type_ = type;
-    etat_.extensionsCopieCourantes = config.extensionsCopie[type];
-    etat_.repertoireCible = NettoieTexte(config.repertoireDestination[type]);
-    etat_.repertoireSource = repertoireSource;
-    etat_.cheminFichierDate = joint(repertoireSource, description(type).fichierDate);
-
+    etat_ = PrepareCopie(type, repertoireSource, rapporteur_);
     lblCopieDesFichiers_->setText(
         QStringLiteral("Copie des fichiers %1 du répertoire").arg(description(type).etiquette));
     txtRepertoireSource_->setText(repertoireSource);
     txtRepertoireCopie_->setText(repertoireCopie);
-    lblDateMAJ_->setText(FormateDatePlancher(LitDateMAJ(etat_.cheminFichierDate, rapporteur_)));
+    lblDateMAJ_->setText(etat_.dateMAJ);
     afficheHeure();
     tmrDateSysteme_->start();
     boutonOK_->setFocus();
@@ -270,7 +262,6 @@ void frmCopie::CopieFichiers() {
     enCours_ = true;
     for (QToolButton* bouton : {boutonOK_, boutonChangeDate_, boutonAnnuler_})
         bouton->setEnabled(false);
-    rapporteur_.pointeurOccupe(true);
 
     etat_.dateMAJ = dateMAJ();
     RapporteurCopie rapporteurCopie(*this);
@@ -278,7 +269,6 @@ void frmCopie::CopieFichiers() {
     lblDateMAJ_->setText(etat_.dateMAJ);
     lstControleCopie_->scrollToBottom();
 
-    rapporteur_.pointeurOccupe(false);
     for (QToolButton* bouton : {boutonOK_, boutonChangeDate_, boutonAnnuler_})
         bouton->setEnabled(true);
     enCours_ = false;

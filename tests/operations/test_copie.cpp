@@ -5,6 +5,7 @@
 
 #include "operations/copie.h"
 #include "operations/parcours.h"
+#include "settings/configuration.h"
 #include "settings/datemaj.h"
 #include "systeme/horloge.h"
 #include "systeme/lecteurs.h"
@@ -51,6 +52,49 @@ QStringList entreesAttendues(const QStringList& noms) {
 void verifieProgrammeCourant() {
     EXPECT_EQ(lecteurCourant(), QLatin1Char('C'));
     EXPECT_EQ(repertoireCourant(), QStringLiteral("C:\\BRIVELLE"));
+}
+
+// What the copy window shows when it opens, built from the kind's settings and the directory's date file.
+TEST(PrepareCopie, etatDUnTypeEtDUnRepertoire) {
+    const struct {
+        const char* cas;
+        QByteArray fichierDate; // empty: no date file
+        QString dateMAJ;
+        std::vector<Icone> messages;
+    } cas[] = {
+        {"sans fichier de date", {}, QStringLiteral("01/01/80 00:00"), {}},
+        {"forme actuelle", "#1996-06-02 12:45:16#\r\n", QStringLiteral("02/06/96 12:45"), {}},
+        {"forme ancienne",
+         QByteArray::fromHex("cb070c00180012001e000500"),
+         QStringLiteral("24/12/95 18:30"),
+         {Icone::Information}},
+        {"longueur invalide",
+         "#1996-06-02 12:45:16#\r",
+         QStringLiteral("01/01/80 00:00"),
+         {Icone::Exclamation}},
+    };
+    for (const auto& c : cas) {
+        LecteursTemporaires lecteurs;
+        Configuration& config = configuration();
+        config.repertoireDestination[TypeSource::PAS] = QStringLiteral("  D:\\IMPRIM\\PAS  ");
+        config.extensionsCopie[TypeSource::PAS] = {"pas", "inc"};
+        lecteurs.creeRepertoire(QStringLiteral("C:\\SRC\\prog"));
+        if (!c.fichierDate.isEmpty())
+            lecteurs.ecrit(QStringLiteral("C:\\SRC\\prog\\@maj_pas.dat"), c.fichierDate);
+
+        RapporteurEnregistreur rapporteur;
+        const EtatCopie etat = PrepareCopie(TypeSource::PAS, QStringLiteral("C:\\SRC\\prog"), rapporteur);
+
+        EXPECT_EQ(etat.repertoireSource, QStringLiteral("C:\\SRC\\prog")) << c.cas;
+        EXPECT_EQ(etat.repertoireCible, QStringLiteral("D:\\IMPRIM\\PAS")) << c.cas;
+        EXPECT_EQ(etat.extensionsCopieCourantes, (ListeExtensions{"pas", "inc"})) << c.cas;
+        EXPECT_EQ(etat.cheminFichierDate, QStringLiteral("C:\\SRC\\prog\\@maj_pas.dat")) << c.cas;
+        EXPECT_EQ(etat.dateMAJ, c.dateMAJ) << c.cas;
+        std::vector<Icone> icones;
+        for (const auto& message : rapporteur.messages)
+            icones.push_back(message.icone);
+        EXPECT_EQ(icones, c.messages) << c.cas;
+    }
 }
 
 TEST(CopieFichiers, copieCeQuiAChangeEtAvanceLePlancher) {
@@ -105,7 +149,8 @@ TEST(CopieFichiers, copieCeQuiAChangeEtAvanceLePlancher) {
     EXPECT_EQ(lecteurs.lit(FichierDate), "#2024-05-06 07:10:00#\r\n");
     EXPECT_EQ(etat.dateMAJ, QStringLiteral("06/05/24 07:10"));
     verifieProgrammeCourant();
-    EXPECT_TRUE(rapporteur.pointeurs.empty());
+    // The run owns the pointer: busy while it works, back to normal before each of its messages.
+    EXPECT_EQ(rapporteur.pointeurs, (std::vector<bool>{true, false, true, false, true, false}));
 }
 
 TEST(CopieFichiers, repertoireSansFichier) {
@@ -246,46 +291,61 @@ TEST(CopieFichiers, unEchecAvantLaCopieLeDit) {
     }
 }
 
-TEST(CopieFichiers, nomsSansPareilSurLeDisqueEtCibleParLien) {
+TEST(CopieFichiers, nomsSansPareilSurLeDisqueLienRemplaceEtDroitsDeLaSource) {
     LecteursTemporaires lecteurs;
     const QString natifSource = lecteurs.natif(Source);
     const QString natifCopie = lecteurs.natif(Copie);
     lecteurs.creeRepertoire(Source);
     lecteurs.creeRepertoire(Copie);
     lecteurs.ecrit(QStringLiteral("D:\\AILLEURS\\lien.c"), "cible du lien");
+    const mode_t masque = ::umask(027);
     // On Linux "\\" and ":" are ordinary bytes of a name; a drive-form path would split them.
-    for (const char* nom : {"a\\b.c", "x:y.c", "lien.c", "prive.c"}) {
-        QFile fichier(natifSource + QLatin1Char('/') + QString::fromLatin1(nom));
+    const struct {
+        const char* nom;
+        mode_t droitsSource;
+        mode_t droitsCopie; // as cp gives them: the source's, less the creation mask
+    } cas[] = {
+        {"a\\b.c", 0644, 0640}, {"x:y.c", 0666, 0640}, {"lien.c", 0644, 0640}, {"prive.c", 0600, 0600}};
+    for (const auto& c : cas) {
+        const QByteArray chemin =
+            QFile::encodeName(natifSource + QLatin1Char('/') + QString::fromLatin1(c.nom));
+        QFile fichier(QFile::decodeName(chemin));
         ASSERT_TRUE(fichier.open(QIODevice::WriteOnly));
-        fichier.write(nom);
+        fichier.write(c.nom);
         fichier.close();
-        lecteurs.dateModification(joint(QStringLiteral("C:\\SRC"), QStringLiteral("prive.c")),
-                                  le(2001, 1, 1, 0, 0));
+        ASSERT_EQ(::chmod(chemin.constData(), c.droitsSource), 0);
     }
+    lecteurs.dateModification(joint(Source, QStringLiteral("prive.c")), le(2001, 1, 1, 0, 0));
+    // A link in the copy directory to a file elsewhere (a source file, say): the copy replaces the link and
+    // never writes through it.
     ASSERT_EQ(::symlink(QFile::encodeName(lecteurs.natif(QStringLiteral("D:\\AILLEURS\\lien.c"))).constData(),
                         QFile::encodeName(natifCopie + QStringLiteral("/lien.c")).constData()),
               0);
+    // An earlier copy readable by all does not keep a private source readable by all.
     lecteurs.ecrit(QStringLiteral("D:\\COPIE\\prive.c"), "ancien");
     ASSERT_TRUE(QFile::setPermissions(natifCopie + QStringLiteral("/prive.c"),
-                                      QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+                                      QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                          QFileDevice::ReadGroup | QFileDevice::ReadOther));
 
     RapporteurEnregistreur rapporteur;
     EtatCopie etat = etatFenetre(QStringLiteral("01/01/80 00:00"));
     CopieFichiers(etat, rapporteur);
+    ::umask(masque);
 
     EXPECT_TRUE(rapporteur.messages.empty());
     EXPECT_EQ(rapporteur.entrees.size(), 4);
-    for (const char* nom : {"a\\b.c", "x:y.c", "prive.c"}) {
-        QFile copie(natifCopie + QLatin1Char('/') + QString::fromLatin1(nom));
-        ASSERT_TRUE(copie.open(QIODevice::ReadOnly)) << nom;
-        EXPECT_EQ(copie.readAll(), QByteArray(nom));
+    for (const auto& c : cas) {
+        const QByteArray chemin =
+            QFile::encodeName(natifCopie + QLatin1Char('/') + QString::fromLatin1(c.nom));
+        struct stat copie;
+        ASSERT_EQ(::lstat(chemin.constData(), &copie), 0) << c.nom;
+        EXPECT_TRUE(S_ISREG(copie.st_mode)) << c.nom;
+        EXPECT_EQ(copie.st_mode & 07777, c.droitsCopie) << c.nom;
+        QFile fichier(QFile::decodeName(chemin));
+        ASSERT_TRUE(fichier.open(QIODevice::ReadOnly)) << c.nom;
+        EXPECT_EQ(fichier.readAll(), QByteArray(c.nom));
     }
-    EXPECT_EQ(QFileInfo(natifCopie + QStringLiteral("/lien.c")).symLinkTarget(),
-              lecteurs.natif(QStringLiteral("D:\\AILLEURS\\lien.c")));
-    EXPECT_EQ(lecteurs.lit(QStringLiteral("D:\\AILLEURS\\lien.c")), "lien.c");
-    struct stat prive;
-    ASSERT_EQ(::stat(QFile::encodeName(natifCopie + QStringLiteral("/prive.c")).constData(), &prive), 0);
-    EXPECT_EQ(prive.st_mode & 07777, 0600u);
+    EXPECT_EQ(lecteurs.lit(QStringLiteral("D:\\AILLEURS\\lien.c")), "cible du lien");
     EXPECT_EQ(QFileInfo(natifCopie + QStringLiteral("/prive.c")).lastModified(), le(2001, 1, 1, 0, 0));
 }
 

@@ -1,3 +1,4 @@
+#include "dates.h"
 #include "enfantlimite.h"
 #include "impressionqt.h"
 #include "lecteurstemporaires.h"
@@ -6,12 +7,14 @@
 
 #include "operations/copie.h"
 #include "operations/liste.h"
+#include "operations/parcours.h"
 #include "settings/configuration.h"
 #include "systeme/horloge.h"
 #include "systeme/lecteurs.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -96,61 +99,80 @@ TEST_F(Pannes, repertoireDeCopieQuiDisparaitEnCours) {
     EXPECT_FALSE(lecteurs.existe(Copie));
 }
 
-TEST_F(Pannes, fichierSourceEffaceOuIllisibleEntreLeParcoursEtSaCopie) {
-    for (const bool efface : {true, false}) {
-        SCOPED_TRACE(efface ? "effacé" : "illisible");
-        lecteurs.ecrit(FichierDate, DateAvant);
+// A run that fails at its k-th file leaves exactly this: the files before it in selection order are new and
+// listed, it and every file after it keep their earlier copies (or stay absent), no temporary file is left,
+// the floor has not moved, and the one message names it.
+TEST_F(Pannes, unEchecAuMilieuLaisseExactementLesFichiersAvantLui) {
+    enum class Faute { SourceIllisible, RepertoireALaPlace, CopieEnLectureSeule };
+    for (const Faute faute :
+         {Faute::SourceIllisible, Faute::RepertoireALaPlace, Faute::CopieEnLectureSeule}) {
+        SCOPED_TRACE(int(faute));
+        LecteursTemporaires lecteurs;
         UtilisateurOrdinaire ordinaire(lecteurs);
-        lecteurs.creeRepertoire("C:\\SRC2");
-        for (const char* nom : {"a.c", "b.c", "c.c"}) {
-            lecteurs.ecrit(joint("C:\\SRC2", QString::fromLatin1(nom)), QByteArray(nom) + " source",
-                           QDateTime(QDate(2001, 1, 1), QTime(0, 0)));
+        const QString source = "C:\\SRC";
+        const QString copie = "D:\\COPIE";
+        const QString fichierDate = "C:\\SRC\\@maj_c.dat";
+        QStringList noms;
+        for (int i = 0; i < 8; ++i) {
+            noms.append(QStringLiteral("f%1.c").arg(i));
+            lecteurs.ecrit(joint(source, noms.last()), "source " + noms.last().toLatin1(),
+                           le(2001, 1, 1, 0, 0));
+            if (i % 2 == 0)
+                lecteurs.ecrit(joint(copie, noms.last()), "ancienne " + noms.last().toLatin1());
         }
-        lecteurs.creeRepertoire("D:\\COPIE2");
-        lecteurs.ecrit("D:\\COPIE2\\a.c", "ancienne a");
-        lecteurs.ecrit("D:\\COPIE2\\b.c", "ancienne b");
-        lecteurs.ecrit("D:\\COPIE2\\c.c", "ancienne c");
+        lecteurs.ecrit(fichierDate, DateAvant);
+        ASSERT_TRUE(rendCourant(source));
+        QStringList ordre = *ParcourtRepertoire();
+        retourneAuRepertoireProgramme();
+        ordre.removeIf([](const QString& nom) { return !nom.endsWith(QStringLiteral(".c")); });
+        const qsizetype k = 4;
+        const QString victime = ordre.at(k);
+        const QString natifVictime = lecteurs.natif(joint(copie, victime));
+        switch (faute) {
+        case Faute::SourceIllisible:
+            QFile::setPermissions(lecteurs.natif(joint(source, victime)), QFile::WriteOwner);
+            break;
+        case Faute::RepertoireALaPlace:
+            QFile::remove(natifVictime);
+            lecteurs.creeRepertoire(joint(copie, victime));
+            break;
+        case Faute::CopieEnLectureSeule:
+            lecteurs.ecrit(joint(copie, victime), "ancienne " + victime.toLatin1());
+            QFile::setPermissions(natifVictime, QFile::ReadOwner);
+            break;
+        }
+
         RapporteurEnregistreur rapporteur;
-        QString victime;
-        rapporteur.pendantEntree = [&](const QString&) {
-            const qsizetype k = rapporteur.entrees.size();
-            if (k != 1)
-                return;
-            // The next file of the run, whichever the file system gives.
-            const QString premier = rapporteur.entrees.first().section(QStringLiteral(" : "), 1);
-            for (const char* nom : {"a.c", "b.c", "c.c"}) {
-                if (QString::fromLatin1(nom) != premier && victime.isEmpty())
-                    victime = QString::fromLatin1(nom);
-            }
-            const QString chemin = lecteurs.natif(joint("C:\\SRC2", victime));
-            if (efface)
-                QFile::remove(chemin);
-            else
-                QFile::setPermissions(chemin, QFile::WriteOwner);
-        };
-        EtatCopie etat{
-            "C:\\SRC2", "D:\\COPIE2", {"c"}, "C:\\SRC2\\@maj_c.dat", QStringLiteral("01/01/99 00:00")};
+        EtatCopie etat{source, copie, {"c"}, fichierDate, QStringLiteral("01/01/99 00:00")};
         CopieFichiers(etat, rapporteur);
-        EXPECT_FALSE(lecteurs.existe("C:\\SRC2\\@maj_c.dat"));
+
+        QStringList entrees;
+        for (qsizetype i = 0; i < k; ++i)
+            entrees.append(QStringLiteral("N° %1 : %2").arg(i + 1).arg(ordre.at(i)));
+        EXPECT_EQ(rapporteur.entrees, entrees);
         ASSERT_EQ(rapporteur.messages.size(), 1u);
         EXPECT_EQ(rapporteur.messages[0].icone, Icone::Critique);
-        EXPECT_LT(rapporteur.entrees.size(), 3);
-        EXPECT_TRUE(rapporteur.messages[0].texte.contains(victime))
+        EXPECT_TRUE(rapporteur.messages[0].texte.startsWith(
+            QStringLiteral("La copie s'est arrêtée au fichier %1 ;").arg(victime)))
             << rapporteur.messages[0].texte.toStdString();
-        if (!efface) {
-            EXPECT_EQ(lecteurs.lit(joint("D:\\COPIE2", victime)), "ancienne " + victime.left(1).toLatin1());
+        EXPECT_EQ(lecteurs.lit(fichierDate), DateAvant);
+        for (qsizetype i = 0; i < ordre.size(); ++i) {
+            const QString& nom = ordre.at(i);
+            const QString chemin = joint(copie, nom);
+            const bool avait =
+                noms.indexOf(nom) % 2 == 0 || (nom == victime && faute == Faute::CopieEnLectureSeule);
+            if (i < k)
+                EXPECT_EQ(lecteurs.lit(chemin), "source " + nom.toLatin1()) << nom.toStdString();
+            else if (nom == victime && faute == Faute::RepertoireALaPlace)
+                EXPECT_TRUE(QFileInfo(lecteurs.natif(chemin)).isDir());
+            else if (avait)
+                EXPECT_EQ(lecteurs.lit(chemin), "ancienne " + nom.toLatin1()) << nom.toStdString();
+            else
+                EXPECT_FALSE(lecteurs.existe(chemin)) << nom.toStdString();
         }
-        // What was not copied keeps its earlier version; what was is whole.
-        for (const char* nom : {"a.c", "b.c", "c.c"}) {
-            const QByteArray contenu = lecteurs.lit(joint("D:\\COPIE2", QString::fromLatin1(nom)));
-            EXPECT_TRUE(contenu == QByteArray(nom) + " source" || contenu == "ancienne " + QByteArray(nom, 1))
-                << nom;
-        }
-        EXPECT_EQ(QDir(lecteurs.natif("D:\\COPIE2")).entryList(QDir::Files | QDir::Hidden).size(), 3);
-        QFile::setPermissions(lecteurs.natif(joint("C:\\SRC2", victime)),
-                              QFile::ReadOwner | QFile::WriteOwner);
-        QDir(lecteurs.natif("C:\\SRC2")).removeRecursively();
-        QDir(lecteurs.natif("D:\\COPIE2")).removeRecursively();
+        EXPECT_TRUE(QDir(lecteurs.natif(copie)).entryList({".~*"}, QDir::Files | QDir::Hidden).isEmpty());
+        QFile::setPermissions(lecteurs.natif(joint(source, victime)), QFile::ReadOwner | QFile::WriteOwner);
+        QFile::setPermissions(natifVictime, QFile::ReadOwner | QFile::WriteOwner);
     }
 }
 

@@ -120,6 +120,11 @@ TEST_F(Fichiers, ecritureAtomique) {
     EXPECT_FALSE(ecritFichier("C:\\dossier", "x"));
     EXPECT_FALSE(ecritFichier("C:\\absent\\f.txt", "x"));
     EXPECT_TRUE(repertoireExiste("C:\\dossier"));
+
+    // What a killed write left beside the file goes with the next write there.
+    lecteurs.ecrit("C:\\.~brivelle-ancienforme", QByteArray(4096, 'x'));
+    ASSERT_TRUE(ecritFichier("C:\\f.txt", "encore"));
+    EXPECT_FALSE(lecteurs.existe("C:\\.~brivelle-ancienforme"));
 }
 
 TEST_F(Fichiers, uneEcritureParUnLienRemplaceSaCibleEtGardeLeLien) {

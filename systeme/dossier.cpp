@@ -1,0 +1,205 @@
+#include "systeme/dossier.h"
+
+#include "systeme/echecs.h"
+#include "systeme/lecteurs.h"
+#include "systeme/lotcopie.h"
+#include "systeme/nomsnatifs.h"
+#include "systeme/temporaires.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace brivelle {
+
+namespace {
+
+enum class Genre { Fichier, Repertoire };
+
+// The visible entries of one genre; a link counts as what it points to, a broken one as nothing.
+Valeur<QStringList> entrees(int fd, const QString& chemin, Genre genre) {
+    const int copie = ::openat(fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* repertoire = copie >= 0 ? ::fdopendir(copie) : nullptr;
+    if (!repertoire) {
+        const int erreur = errno;
+        if (copie >= 0)
+            ::close(copie);
+        return echecLectureRepertoire(chemin, erreur);
+    }
+    const unsigned char typeVoulu = genre == Genre::Fichier ? DT_REG : DT_DIR;
+    QStringList noms;
+    errno = 0;
+    while (const dirent* entree = ::readdir(repertoire)) {
+        if (entree->d_name[0] == '.') {
+            errno = 0;
+            continue;
+        }
+        bool retenu = entree->d_type == typeVoulu;
+        if (entree->d_type == DT_LNK || entree->d_type == DT_UNKNOWN) {
+            struct stat s;
+            retenu = ::fstatat(fd, entree->d_name, &s, 0) == 0 &&
+                     (genre == Genre::Fichier ? S_ISREG(s.st_mode) : S_ISDIR(s.st_mode));
+        }
+        if (retenu)
+            noms.append(depuisNatif(QByteArray(entree->d_name)));
+        errno = 0;
+    }
+    const int erreur = errno;
+    ::closedir(repertoire);
+    if (erreur != 0)
+        return echecLectureRepertoire(chemin, erreur);
+    return noms;
+}
+
+// What stands at a name that a written file is about to replace.
+struct Cible {
+    int erreur = 0;    // what forbids the replacement, or 0
+    mode_t mode = 0;   // the mode the new file takes
+    bool lien = false; // a link, replaced through what it points to
+};
+
+Cible examineCible(int dossier, const QByteArray& nom) {
+    Cible cible;
+    cible.mode = 0666 & ~masqueCreation();
+    struct stat existant;
+    if (::fstatat(dossier, nom.constData(), &existant, AT_SYMLINK_NOFOLLOW) != 0) {
+        cible.erreur = errno == ENOENT ? 0 : errno;
+        return cible;
+    }
+    if (S_ISLNK(existant.st_mode))
+        cible.lien = true;
+    else if (S_ISDIR(existant.st_mode))
+        cible.erreur = EISDIR;
+    else if (::faccessat(dossier, nom.constData(), W_OK, AT_EACCESS) != 0)
+        cible.erreur = errno;
+    else
+        cible.mode = existant.st_mode & 07777;
+    return cible;
+}
+
+bool ecritTout(int fd, const char* donnees, qint64 taille) {
+    while (taille > 0) {
+        const ssize_t n = ::write(fd, donnees, size_t(std::min<qint64>(taille, 1 << 30)));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        donnees += n;
+        taille -= n;
+    }
+    return true;
+}
+
+} // namespace
+
+QDateTime InfoFichier::dateModification() const {
+    return QDateTime::fromSecsSinceEpoch(modification);
+}
+
+Dossier::Dossier(int fd, QString chemin) : fd_(fd), chemin_(std::move(chemin)) {}
+
+Dossier::Dossier(Dossier&& autre) noexcept : fd_(autre.fd_), chemin_(std::move(autre.chemin_)) {
+    autre.fd_ = -1;
+}
+
+Dossier::~Dossier() {
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+Valeur<Dossier> Dossier::courant() {
+    return ouvre(repertoireCourant());
+}
+
+std::optional<Dossier> Dossier::ouvre(const QString& chemin, int& erreur) {
+    const std::optional<QByteArray> natif = cheminNatif(chemin);
+    const int fd = natif ? ::open(natif->constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
+    if (fd < 0) {
+        erreur = natif ? errno : cheminPossible(chemin) ? ENODEV : ENOENT;
+        return std::nullopt;
+    }
+    return Dossier(fd, chemin);
+}
+
+Valeur<Dossier> Dossier::ouvre(const QString& chemin) {
+    if (!cheminNatif(chemin))
+        return echecChemin(chemin);
+    int erreur = 0;
+    std::optional<Dossier> dossier = ouvre(chemin, erreur);
+    if (!dossier)
+        return echecOuvertureRepertoire(chemin, erreur);
+    return *std::move(dossier);
+}
+
+Valeur<QStringList> Dossier::fichiersOrdinaires() const {
+    return entrees(fd_, chemin_, Genre::Fichier);
+}
+
+Valeur<QStringList> Dossier::sousRepertoires() const {
+    return entrees(fd_, chemin_, Genre::Repertoire);
+}
+
+Valeur<InfoFichier> Dossier::info(const QString& nom) const {
+    struct stat s;
+    if (::fstatat(fd_, versNatif(nom).constData(), &s, 0) != 0)
+        return echecAttributs(joint(chemin_, nom), errno);
+    return InfoFichier{qint64(s.st_size), qint64(s.st_mtim.tv_sec)};
+}
+
+void Dossier::retireRestes() const {
+    brivelle::retireRestes(fd_);
+}
+
+Valeur<Dossier> Dossier::versLeLien(const QString& nom, QString& nomReel) const {
+    const QByteArray lien = cheminNatif(joint(chemin_, nom)).value_or(QByteArray());
+    char reel[PATH_MAX];
+    if (!::realpath(lien.constData(), reel))
+        return echecLecture(joint(chemin_, nom), errno);
+    const QByteArray natif(reel);
+    const qsizetype barre = natif.lastIndexOf('/');
+    const QByteArray parent = natif.left(std::max<qsizetype>(barre, 1));
+    nomReel = depuisNatif(natif.mid(barre + 1));
+    const int fd = ::open(parent.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return echecOuvertureRepertoire(joint(chemin_, nom), errno);
+    return Dossier(fd, cheminDepuisNatif(parent).value_or(chemin_));
+}
+
+Resultat Dossier::ecrit(const QString& nom, const QByteArray& contenu) const {
+    const QByteArray natif = versNatif(nom);
+    const Cible cible = examineCible(fd_, natif);
+    if (cible.erreur != 0)
+        return echecEcriture(joint(chemin_, nom), cible.erreur);
+    if (cible.lien) {
+        // Written where the link points, so that the link survives; a broken link is replaced.
+        QString nomReel;
+        if (const Valeur<Dossier> reel = versLeLien(nom, nomReel))
+            return reel->ecrit(nomReel, contenu);
+    }
+    retireRestes();
+    Remplacement remplacement(fd_, natif);
+    int erreur = remplacement.ouvre(cible.mode);
+    if (erreur == 0 && !ecritTout(remplacement.fd(), contenu.constData(), contenu.size()))
+        erreur = errno;
+    if (erreur == 0)
+        erreur = remplacement.termine(cible.mode);
+    if (erreur != 0)
+        return echecEcriture(joint(chemin_, nom), erreur);
+    return Resultat::succes();
+}
+
+Resultat Dossier::copie(const QString& nom, const Dossier& cible, const QString& nomCible) const {
+    LotDeCopie lot(*this, cible);
+    if (const Resultat prepare = lot.prepare(nom, nomCible); !prepare)
+        return prepare;
+    if (const Resultat place = lot.place({}); !place)
+        return place;
+    return lot.termine();
+}
+
+} // namespace brivelle

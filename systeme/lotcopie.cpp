@@ -1,0 +1,308 @@
+#include "systeme/lotcopie.h"
+
+#include "systeme/dossier.h"
+#include "systeme/echecs.h"
+#include "systeme/lecteurs.h"
+#include "systeme/nomsnatifs.h"
+#include "systeme/temporaires.h"
+
+#include <cerrno>
+#include <condition_variable>
+#include <cstdio>
+#include <deque>
+#include <fcntl.h>
+#include <mutex>
+#include <sys/sendfile.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+namespace brivelle {
+
+namespace {
+
+// A source rewritten while it is copied is copied again, this many times at most.
+constexpr int EssaisSourceMobile = 3;
+constexpr off_t DebutEcritureAnticipee = 1 << 20;
+
+bool memeEtat(const struct stat& avant, const struct stat& apres) {
+    return avant.st_size == apres.st_size && avant.st_mtim.tv_sec == apres.st_mtim.tv_sec &&
+           avant.st_mtim.tv_nsec == apres.st_mtim.tv_nsec;
+}
+
+} // namespace
+
+// Freeing the blocks of a replaced file is the slow part of replacing it; a second thread does it while
+// the run goes on.
+class LotDeCopie::Effaceur {
+public:
+    explicit Effaceur(int dossier) : dossier_(dossier), fil_([this] { travaille(); }) {}
+    ~Effaceur() {
+        {
+            const std::lock_guard verrou(mutex_);
+            fin_ = true;
+        }
+        signal_.notify_one();
+        fil_.join();
+    }
+    void efface(QByteArray nom) {
+        {
+            const std::lock_guard verrou(mutex_);
+            noms_.push_back(std::move(nom));
+        }
+        signal_.notify_one();
+    }
+
+private:
+    void travaille() {
+        std::unique_lock verrou(mutex_);
+        for (;;) {
+            signal_.wait(verrou, [this] { return fin_ || !noms_.empty(); });
+            if (noms_.empty())
+                return;
+            const QByteArray nom = std::move(noms_.front());
+            noms_.pop_front();
+            verrou.unlock();
+            ::unlinkat(dossier_, nom.constData(), 0);
+            verrou.lock();
+        }
+    }
+
+    int dossier_;
+    std::mutex mutex_;
+    std::condition_variable signal_;
+    std::deque<QByteArray> noms_;
+    bool fin_ = false;
+    std::thread fil_;
+};
+
+LotDeCopie::LotDeCopie(const Dossier& source, const Dossier& cible) : source_(source), cible_(cible) {}
+
+LotDeCopie::~LotDeCopie() {
+    abandonne(0);
+}
+
+void LotDeCopie::abandonne(qsizetype depuis) {
+    for (qsizetype i = depuis; i < attente_.size(); ++i) {
+        if (!attente_.at(i).temporaire.isEmpty())
+            ::unlinkat(cible_.fd(), attente_.at(i).temporaire.constData(), 0);
+    }
+    attente_.clear();
+}
+
+Resultat LotDeCopie::prepare(const QString& nom, const QString& nomCible) {
+    const auto echecSource = [&](int erreur) { return echecLecture(joint(source_.chemin(), nom), erreur); };
+    const auto echecCible = [&](int erreur) {
+        return echecEcriture(joint(cible_.chemin(), nomCible), erreur);
+    };
+
+    const Descripteur entree(
+        ::openat(source_.fd(), versNatif(nom).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    struct stat avant;
+    if (!entree.valide() || ::fstat(entree.get(), &avant) != 0)
+        return echecSource(errno);
+    if (!S_ISREG(avant.st_mode))
+        return pasUnFichier(joint(source_.chemin(), nom));
+
+    EnAttente copie;
+    copie.nom = versNatif(nomCible);
+    struct stat existant;
+    if (::fstatat(cible_.fd(), copie.nom.constData(), &existant, AT_SYMLINK_NOFOLLOW) == 0) {
+        if (existant.st_dev == avant.st_dev && existant.st_ino == avant.st_ino) {
+            attente_.append(std::move(copie));
+            return Resultat::succes();
+        }
+        if (S_ISDIR(existant.st_mode))
+            return echecCible(EISDIR);
+        // A copy kept read-only by its owner stays as it is; a link is replaced, never written through.
+        if (!S_ISLNK(existant.st_mode) &&
+            ::faccessat(cible_.fd(), copie.nom.constData(), W_OK, AT_EACCESS) != 0)
+            return echecCible(errno);
+        copie.echange = S_ISREG(existant.st_mode);
+    } else if (errno != ENOENT) {
+        return echecCible(errno);
+    }
+
+    Descripteur sortie(creeTemporaire(cible_.fd(), avant.st_mode & 0777, copie.temporaire));
+    if (!sortie.valide())
+        return echecCible(errno);
+    const auto retire = [&] { ::unlinkat(cible_.fd(), copie.temporaire.constData(), 0); };
+
+    for (int essai = 1;; ++essai) {
+        bool lecture = false;
+        if (const int erreur = copieContenu(entree.get(), sortie.get(), avant, lecture); erreur != 0) {
+            retire();
+            return lecture ? echecSource(erreur) : echecCible(erreur);
+        }
+        struct stat apres;
+        if (::fstat(entree.get(), &apres) != 0) {
+            const int erreur = errno;
+            retire();
+            return echecSource(erreur);
+        }
+        if (memeEtat(avant, apres))
+            break;
+        if (essai == EssaisSourceMobile) {
+            retire();
+            return Resultat::echec(
+                QStringLiteral("Le fichier %1 a changé pendant sa copie, %2 fois de suite ; "
+                               "enregistrez-le puis relancez la copie.")
+                    .arg(joint(source_.chemin(), nom))
+                    .arg(EssaisSourceMobile));
+        }
+        avant = apres;
+        if (::ftruncate(sortie.get(), 0) != 0) {
+            const int erreur = errno;
+            retire();
+            return echecCible(erreur);
+        }
+    }
+
+    // The disk starts writing a large copy now, while the next ones are made, instead of all at the flush.
+    if (avant.st_size >= DebutEcritureAnticipee)
+        ::sync_file_range(sortie.get(), 0, 0, SYNC_FILE_RANGE_WRITE);
+    const timespec dates[2] = {avant.st_atim, avant.st_mtim};
+    int erreur = ::futimens(sortie.get(), dates) != 0 ? errno : 0;
+    if (erreur == 0)
+        erreur = sortie.ferme();
+    if (erreur != 0) {
+        retire();
+        return echecCible(erreur);
+    }
+    attente_.append(std::move(copie));
+    return Resultat::succes();
+}
+
+int LotDeCopie::copieContenu(int source, int destination, const struct stat& etat, bool& lecture) {
+    const off_t taille = etat.st_size;
+    // Fewer blocks than bytes: the file has holes, copied as holes by skipping them.
+    bool creux = off_t(etat.st_blocks) * 512 < taille;
+    off_t debut = 0;
+    while (debut < taille) {
+        off_t fin = taille;
+        if (creux) {
+            const off_t donnees = ::lseek(source, debut, SEEK_DATA);
+            if (donnees < 0 && errno == ENXIO)
+                break;
+            if (donnees < 0) {
+                creux = false;
+            } else {
+                debut = donnees;
+                const off_t trou = ::lseek(source, debut, SEEK_HOLE);
+                fin = trou < 0 ? taille : std::min(trou, taille);
+            }
+        }
+        if (debut >= fin)
+            break;
+        if (const int erreur = copiePlage(source, destination, debut, fin, lecture); erreur != 0)
+            return erreur;
+        debut = fin;
+    }
+    if (off_t(etat.st_blocks) * 512 < taille && ::ftruncate(destination, taille) != 0) {
+        lecture = false;
+        return errno;
+    }
+    return 0;
+}
+
+// Copies [debut, fin) at the same place, in the kernel when it can: no buffer of the program's own.
+int LotDeCopie::copiePlage(int source, int destination, off_t debut, off_t fin, bool& lecture) {
+    off_t lu = debut;
+    off_t ecrit = debut;
+    while (lu < fin) {
+        const size_t reste = size_t(std::min<off_t>(fin - lu, off_t(1) << 30));
+        ssize_t n = -1;
+        if (methode_ == Methode::Noyau) {
+            n = ::copy_file_range(source, &lu, destination, &ecrit, reste, 0);
+            if (n < 0 && (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP)) {
+                methode_ = Methode::Envoi;
+                continue;
+            }
+            // copy_file_range does not say which side failed; a source that reads badly says EIO.
+            lecture = errno == EIO || errno == EBADF;
+        } else if (methode_ == Methode::Envoi) {
+            if (::lseek(destination, ecrit, SEEK_SET) < 0) {
+                lecture = false;
+                return errno;
+            }
+            n = ::sendfile(destination, source, &lu, reste);
+            if (n < 0 && (errno == EINVAL || errno == ENOSYS)) {
+                methode_ = Methode::Tampon;
+                continue;
+            }
+            if (n > 0)
+                ecrit += n;
+            lecture = errno == EIO;
+        } else {
+            static thread_local char tampon[1 << 16];
+            n = ::pread(source, tampon, std::min(reste, sizeof tampon), lu);
+            lecture = true;
+            if (n > 0) {
+                for (ssize_t fait = 0; fait < n;) {
+                    const ssize_t m = ::pwrite(destination, tampon + fait, size_t(n - fait), ecrit);
+                    if (m < 0 && errno == EINTR)
+                        continue;
+                    if (m < 0) {
+                        lecture = false;
+                        return errno;
+                    }
+                    fait += m;
+                    ecrit += m;
+                }
+                lu += n;
+            }
+        }
+        if (n == 0)
+            return 0; // the source got shorter; the check after the copy sees it
+        if (n < 0 && errno != EINTR)
+            return errno;
+    }
+    return 0;
+}
+
+Resultat LotDeCopie::place(const std::function<void()>& apresChacun) {
+    const auto fin = [&](qsizetype i, int erreur) {
+        const QString nom = depuisNatif(attente_.at(i).nom);
+        abandonne(i);
+        return echecEcriture(joint(cible_.chemin(), nom), erreur);
+    };
+    if (attente_.isEmpty())
+        return Resultat::succes();
+    if (::syncfs(cible_.fd()) != 0)
+        return fin(0, errno);
+    for (qsizetype i = 0; i < attente_.size(); ++i) {
+        EnAttente& copie = attente_[i];
+        if (!copie.temporaire.isEmpty()) {
+            const char* temporaire = copie.temporaire.constData();
+            bool echange = copie.echange && echangePossible_;
+            if (echange && ::renameat2(cible_.fd(), temporaire, cible_.fd(), copie.nom.constData(),
+                                       RENAME_EXCHANGE) != 0) {
+                if (errno == EINVAL || errno == ENOSYS)
+                    echangePossible_ = false;
+                else if (errno != ENOENT)
+                    return fin(i, errno);
+                echange = false;
+            }
+            if (!echange && ::renameat(cible_.fd(), temporaire, cible_.fd(), copie.nom.constData()) != 0)
+                return fin(i, errno);
+            if (echange) {
+                if (!effaceur_)
+                    effaceur_ = std::make_unique<Effaceur>(cible_.fd());
+                effaceur_->efface(std::move(copie.temporaire));
+            }
+            copie.temporaire.clear();
+        }
+        if (apresChacun)
+            apresChacun();
+    }
+    attente_.clear();
+    return Resultat::succes();
+}
+
+Resultat LotDeCopie::termine() {
+    if (::fsync(cible_.fd()) != 0)
+        return echecEcriture(cible_.chemin(), errno);
+    return Resultat::succes();
+}
+
+} // namespace brivelle

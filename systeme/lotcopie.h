@@ -1,0 +1,68 @@
+#pragma once
+
+#include "systeme/resultat.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <sys/stat.h>
+#include <sys/types.h>
+
+namespace brivelle {
+
+class Dossier;
+
+// Copies files of one directory into another so that, whatever stops it (a failure, a kill, a power cut),
+// every name of the copy directory holds either its earlier file or the whole new copy, and no copy is
+// taken as made before it is on the disk.
+//
+// A copy is first written to a hidden temporary file of the copy directory ("prepare"); a batch of them is
+// then made durable by one flush of that file system and only then put under their names, in order
+// ("place"), each old file being removed on a second thread. A copy replaces whatever entry bears its name,
+// a link included, by a regular file: it never writes through a link. It keeps the source's modification
+// time and holes, and takes the source's permission bits masked by the creation mask, as cp does.
+class LotDeCopie {
+public:
+    LotDeCopie(const Dossier& source, const Dossier& cible);
+    // Removes the temporary files that were not placed, and waits for the old files to be gone.
+    ~LotDeCopie();
+    LotDeCopie(const LotDeCopie&) = delete;
+    LotDeCopie& operator=(const LotDeCopie&) = delete;
+
+    // Copies the source file `nom` for the name `nomCible`, nothing visible yet. A source that changes
+    // while it is copied (size or modification time) is copied again; one that keeps changing is refused.
+    Resultat prepare(const QString& nom, const QString& nomCible);
+    qsizetype enAttente() const { return attente_.size(); }
+
+    // Flushes the prepared copies to the disk, then puts each under its name in the order prepared, calling
+    // `apresChacun` once it is there. A failure stops at that copy: the ones before it are in place, it and
+    // the ones after it are dropped, and the reason names it.
+    Resultat place(const std::function<void()>& apresChacun);
+    // Makes the new names durable in turn; what is written after this may count on every copy.
+    Resultat termine();
+
+private:
+    struct EnAttente {
+        QByteArray temporaire; // empty for a file copied onto itself, which stays as it is
+        QByteArray nom;
+        bool echange = false; // an earlier file is there, swapped out and removed after
+    };
+    enum class Methode { Noyau, Envoi, Tampon };
+    class Effaceur;
+
+    int copieContenu(int source, int destination, const struct stat& etat, bool& lecture);
+    int copiePlage(int source, int destination, off_t debut, off_t fin, bool& lecture);
+    void abandonne(qsizetype depuis);
+
+    const Dossier& source_;
+    const Dossier& cible_;
+    QList<EnAttente> attente_;
+    Methode methode_ = Methode::Noyau;
+    bool echangePossible_ = true;
+    std::unique_ptr<Effaceur> effaceur_;
+};
+
+} // namespace brivelle

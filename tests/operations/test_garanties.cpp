@@ -1,0 +1,269 @@
+#include "dates.h"
+#include "lecteurstemporaires.h"
+#include "rapporteurenregistreur.h"
+
+#include "operations/copie.h"
+#include "systeme/horloge.h"
+#include "systeme/lecteurs.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRandomGenerator>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <csignal>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace brivelle {
+namespace {
+
+// What a copy run promises whatever happens around it: a file saved during the run is copied by the next
+// one, a file rewritten while it is copied is never taken half-way, holes stay holes, and what a killed
+// run left is removed by the next one while every copy stays old or new.
+
+const QString Source = QStringLiteral("C:\\SRC");
+const QString Copie = QStringLiteral("D:\\COPIE");
+const QString FichierDate = QStringLiteral("C:\\SRC\\@maj_c.dat");
+
+QStringList restes(const LecteursTemporaires& lecteurs, const QString& repertoire) {
+    return QDir(lecteurs.natif(repertoire))
+        .entryList({QStringLiteral(".~brivelle-*")}, QDir::AllEntries | QDir::Hidden);
+}
+
+// A process number that no process has any more.
+pid_t processusTermine() {
+    const pid_t enfant = ::fork();
+    if (enfant == 0)
+        ::_exit(0);
+    ::waitpid(enfant, nullptr, 0);
+    return enfant;
+}
+
+TEST(GarantiesCopie, lePlancherEstLHeureDuChoixDesFichiers) {
+    LecteursTemporaires lecteurs;
+    lecteurs.ecrit(joint(Source, "a.c"), "a", le(2001, 1, 1, 0, 0));
+    lecteurs.ecrit(joint(Source, "b.c"), "b", le(2001, 1, 1, 0, 0));
+    lecteurs.creeRepertoire(Copie);
+    // The files are chosen at 10:00; the run ends at 10:05.
+    int appels = 0;
+    definitHorloge([&] { return appels++ == 0 ? le(2024, 1, 1, 10, 0, 0) : le(2024, 1, 1, 10, 5, 0); });
+
+    RapporteurEnregistreur rapporteur;
+    // The user saves a file while the run copies: later than the choice, earlier than the end.
+    rapporteur.pendantEntree = [&](const QString&) {
+        if (!lecteurs.existe(joint(Source, "tardif.c")))
+            lecteurs.ecrit(joint(Source, "tardif.c"), "tardif", le(2024, 1, 1, 10, 2, 0));
+    };
+    EtatCopie etat{Source, Copie, {"c"}, FichierDate, QStringLiteral("01/01/99 00:00")};
+    CopieFichiers(etat, rapporteur);
+    EXPECT_EQ(lecteurs.lit(FichierDate), "#2024-01-01 10:00:00#\r\n");
+    EXPECT_EQ(etat.dateMAJ, QStringLiteral("01/01/24 10:00"));
+    EXPECT_FALSE(lecteurs.existe(joint(Copie, "tardif.c")));
+
+    rapporteur.entrees.clear();
+    rapporteur.pendantEntree = nullptr;
+    CopieFichiers(etat, rapporteur);
+    EXPECT_EQ(rapporteur.entrees, QStringList{"N° 1 : tardif.c"});
+    EXPECT_EQ(lecteurs.lit(joint(Copie, "tardif.c")), "tardif");
+}
+
+// One run while an editor keeps saving C:\SRC\mobile.c, a byte longer or shorter each time.
+struct RunPendantEdition {
+    std::vector<RapporteurEnregistreur::Message> messages;
+    QByteArray copie;
+    QByteArray fichierDate;
+    QStringList restes;
+};
+
+RunPendantEdition copiePendantEdition(const QByteArray& gros) {
+    LecteursTemporaires lecteurs;
+    lecteurs.ecrit(joint(Source, "a.c"), "a", le(2001, 1, 1, 0, 0));
+    lecteurs.ecrit(joint(Source, "mobile.c"), gros, le(2001, 1, 1, 0, 0));
+    lecteurs.ecrit(joint(Copie, "mobile.c"), "ancienne copie");
+    lecteurs.ecrit(FichierDate, "#1999-01-01 00:00:00#\r\n");
+
+    std::atomic<bool> fin = false;
+    std::atomic<bool> parti = false;
+    const QByteArray chemin = QFile::encodeName(lecteurs.natif(joint(Source, "mobile.c")));
+    std::thread editeur([&] {
+        const int fd = ::open(chemin.constData(), O_WRONLY);
+        for (long i = 0; !fin; ++i) {
+            [[maybe_unused]] const int t = ::ftruncate(fd, gros.size() + i % 2);
+            const timespec dates[2] = {{0, UTIME_OMIT}, {1000000000 + i, 0}};
+            ::futimens(fd, dates);
+            parti = true;
+        }
+        ::close(fd);
+    });
+    while (!parti)
+        std::this_thread::yield();
+    RapporteurEnregistreur rapporteur;
+    EtatCopie etat{Source, Copie, {"c"}, FichierDate, QStringLiteral("01/01/99 00:00")};
+    CopieFichiers(etat, rapporteur);
+    fin = true;
+    editeur.join();
+    return {rapporteur.messages, lecteurs.lit(joint(Copie, "mobile.c")), lecteurs.lit(FichierDate),
+            restes(lecteurs, Copie)};
+}
+
+TEST(GarantiesCopie, unFichierQuiChangePendantSaCopieNEstPasPris) {
+    const QByteArray gros(32 << 20, 'g');
+    // On a loaded machine the editor may sleep through every attempt of a run; such a run copied a file
+    // that did not change, and must have copied it whole. Another run is then tried.
+    bool refuse = false;
+    for (int run = 0; run < 5 && !refuse; ++run) {
+        const RunPendantEdition resultat = copiePendantEdition(gros);
+        EXPECT_TRUE(resultat.restes.isEmpty());
+        if (resultat.messages.empty()) {
+            EXPECT_TRUE(resultat.copie == gros || resultat.copie == gros + QByteArray(1, '\0'));
+            continue;
+        }
+        refuse = true;
+        ASSERT_EQ(resultat.messages.size(), 1u);
+        EXPECT_EQ(resultat.messages[0].icone, Icone::Critique);
+        EXPECT_TRUE(resultat.messages[0].texte.contains(
+            QStringLiteral("Le fichier C:\\SRC\\mobile.c a changé pendant sa copie")))
+            << resultat.messages[0].texte.toStdString();
+        EXPECT_EQ(resultat.copie, "ancienne copie");
+        EXPECT_EQ(resultat.fichierDate, "#1999-01-01 00:00:00#\r\n");
+    }
+    EXPECT_TRUE(refuse) << "five runs copied mobile.c while it was being rewritten, without a word";
+}
+
+TEST(GarantiesCopie, lesTrousRestentDesTrous) {
+    LecteursTemporaires lecteurs;
+    lecteurs.creeRepertoire(Copie);
+    const QByteArray chemin = QFile::encodeName(lecteurs.natif(joint(Source, "creux.c")));
+    lecteurs.ecrit(joint(Source, "creux.c"), "début");
+    const qint64 taille = qint64(4) << 30;
+    {
+        const int fd = ::open(chemin.constData(), O_WRONLY);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::pwrite(fd, "milieu", 6, taille / 2), 6);
+        ASSERT_EQ(::ftruncate(fd, taille), 0);
+        ::close(fd);
+    }
+    lecteurs.dateModification(joint(Source, "creux.c"), le(2001, 1, 1, 0, 0));
+
+    RapporteurEnregistreur rapporteur;
+    EtatCopie etat{Source, Copie, {"c"}, FichierDate, QStringLiteral("01/01/99 00:00")};
+    CopieFichiers(etat, rapporteur);
+
+    EXPECT_TRUE(rapporteur.messages.empty());
+    struct stat copie;
+    const QByteArray cheminCopie = QFile::encodeName(lecteurs.natif(joint(Copie, "creux.c")));
+    ASSERT_EQ(::stat(cheminCopie.constData(), &copie), 0);
+    EXPECT_EQ(copie.st_size, taille);
+    EXPECT_LT(copie.st_blocks * 512, 1 << 20);
+    const int fd = ::open(cheminCopie.constData(), O_RDONLY);
+    char lu[6] = {};
+    EXPECT_EQ(::pread(fd, lu, 6, taille / 2), 6);
+    EXPECT_EQ(QByteArray(lu, 6), "milieu");
+    EXPECT_EQ(::pread(fd, lu, 6, 0), 6);
+    EXPECT_EQ(QByteArray(lu, 6), QByteArray("début").left(6));
+    ::close(fd);
+}
+
+TEST(GarantiesCopie, lesRestesDUneCopieTueeSontRetiresLaFoisSuivante) {
+    LecteursTemporaires lecteurs;
+    lecteurs.ecrit(joint(Source, "a.c"), "a", le(2001, 1, 1, 0, 0));
+    const QString mort = QStringLiteral(".~brivelle-%1-abc").arg(processusTermine());
+    const QString vivant = QStringLiteral(".~brivelle-%1-abc").arg(::getpid());
+    for (const QString& repertoire : {Source, Copie}) {
+        lecteurs.ecrit(joint(repertoire, mort), QByteArray(1000, 'x'));
+        lecteurs.ecrit(joint(repertoire, ".~brivelle-ancienforme"), "x");
+        lecteurs.ecrit(joint(repertoire, vivant), "en cours");
+        lecteurs.ecrit(joint(repertoire, ".~autre"), "pas à nous");
+        lecteurs.creeRepertoire(joint(repertoire, ".~brivelle-dossier"));
+    }
+
+    RapporteurEnregistreur rapporteur;
+    EtatCopie etat{Source, Copie, {"c"}, FichierDate, QStringLiteral("01/01/99 00:00")};
+    CopieFichiers(etat, rapporteur);
+
+    EXPECT_TRUE(rapporteur.messages.empty());
+    for (const QString& repertoire : {Source, Copie}) {
+        // Only the leftovers of runs that are over go; a live run's file, a directory and others stay.
+        EXPECT_EQ(restes(lecteurs, repertoire), (QStringList{vivant, ".~brivelle-dossier"}))
+            << repertoire.toStdString();
+        EXPECT_TRUE(lecteurs.existe(joint(repertoire, ".~autre")));
+    }
+}
+
+// A run killed at a random moment, many times: every copy is its earlier version or its source, never a
+// part; the date file is old or, only once every copy is new, new; the next run removes what was left and
+// copies everything.
+TEST(GarantiesCopie, uneCopieTueeNImporteQuandNeLaissePasDeFichierPartiel) {
+    LecteursTemporaires lecteurs;
+    QStringList noms;
+    QMap<QString, QByteArray> sources;
+    for (int i = 0; i < 120; ++i) {
+        const QString nom = QStringLiteral("f%1.c").arg(i);
+        sources[nom] = QByteArray(i % 10 == 0 ? (2 << 20) + i : 4096 + i, char('a' + i % 26));
+        noms.append(nom);
+    }
+    const QByteArray dateAvant = "#1999-01-01 00:00:00#\r\n";
+    const auto prepare = [&] {
+        QDir(lecteurs.natif(Copie)).removeRecursively();
+        for (qsizetype i = 0; i < noms.size(); ++i) {
+            lecteurs.ecrit(joint(Source, noms.at(i)), sources.value(noms.at(i)), le(2001, 1, 1, 0, 0));
+            if (i % 2 == 0)
+                lecteurs.ecrit(joint(Copie, noms.at(i)), "ancienne " + noms.at(i).toLatin1());
+        }
+        lecteurs.ecrit(FichierDate, dateAvant);
+    };
+    const auto lance = [&] {
+        RapporteurEnregistreur rapporteur;
+        EtatCopie etat{Source, Copie, {"c"}, FichierDate, QStringLiteral("01/01/99 00:00")};
+        CopieFichiers(etat, rapporteur);
+        for (const auto& message : rapporteur.messages)
+            ADD_FAILURE() << message.texte.toStdString();
+        return rapporteur.messages.empty() && rapporteur.entrees.size() == noms.size();
+    };
+
+    prepare();
+    QElapsedTimer chrono;
+    chrono.start();
+    ASSERT_TRUE(lance());
+    const qint64 duree = std::max<qint64>(chrono.nsecsElapsed() / 1000, 1000);
+
+    for (int essai = 0; essai < 12; ++essai) {
+        prepare();
+        const pid_t enfant = ::fork();
+        ASSERT_GE(enfant, 0);
+        if (enfant == 0)
+            ::_exit(lance() ? 0 : 1);
+        const qint64 apres = QRandomGenerator::global()->bounded(duree);
+        ::usleep(useconds_t(apres));
+        ::kill(enfant, SIGKILL);
+        ::waitpid(enfant, nullptr, 0);
+        SCOPED_TRACE(QStringLiteral("tuée après %1 µs sur %2").arg(apres).arg(duree).toStdString());
+
+        const bool dateNouvelle = lecteurs.lit(FichierDate) != dateAvant;
+        for (qsizetype i = 0; i < noms.size(); ++i) {
+            const QString chemin = joint(Copie, noms.at(i));
+            const QByteArray contenu = lecteurs.lit(chemin);
+            const bool nouvelle = contenu == sources.value(noms.at(i));
+            const bool ancienne =
+                i % 2 == 0 ? contenu == "ancienne " + noms.at(i).toLatin1() : !lecteurs.existe(chemin);
+            EXPECT_TRUE(nouvelle || ancienne) << noms.at(i).toStdString();
+            EXPECT_TRUE(nouvelle || !dateNouvelle) << noms.at(i).toStdString();
+        }
+
+        ASSERT_TRUE(lance());
+        EXPECT_TRUE(restes(lecteurs, Copie).isEmpty()) << restes(lecteurs, Copie).join(' ').toStdString();
+        EXPECT_TRUE(restes(lecteurs, Source).isEmpty());
+        for (const QString& nom : noms)
+            EXPECT_EQ(lecteurs.lit(joint(Copie, nom)), sources.value(nom)) << nom.toStdString();
+    }
+}
+
+} // namespace
+} // namespace brivelle
