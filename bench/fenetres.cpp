@@ -28,6 +28,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -101,6 +102,14 @@ void creeEntrees(const QString& repertoire, int nombre, bool dossiers) {
     }
 }
 
+// The tree shows the path from the drive's root, the directory's subdirectories under it.
+int lignesDeLArbre(QTreeWidget* arbre) {
+    int lignes = 0;
+    for (QTreeWidgetItemIterator element(arbre); *element; ++element)
+        ++lignes;
+    return lignes;
+}
+
 double mediane(QList<double> valeurs) {
     std::sort(valeurs.begin(), valeurs.end());
     return valeurs.at(valeurs.size() / 2);
@@ -136,8 +145,7 @@ void mesureListeRepertoires(int nombre) {
                 std::printf("  échec : %s\n", qPrintable(resultat.raison()));
         }
         std::printf("Liste des répertoires, %d %s : médiane %.1f ms sur 5 (%d lignes affichées)\n", nombre,
-                    dossiers ? "sous-répertoires" : "fichiers", mediane(durees),
-                    repertoires->topLevelItemCount());
+                    dossiers ? "sous-répertoires" : "fichiers", mediane(durees), lignesDeLArbre(repertoires));
     }
 }
 
