@@ -1,6 +1,7 @@
 // Opens the main window, the copy window after a run and the floor-date dialog on a made-up project, and
 // saves a picture of each into the folder given.
 
+#include "capture.h"
 #include "essaifenetres.h"
 #include "frmchangedate.h"
 #include "frmcopie.h"
@@ -18,21 +19,6 @@
 #include <cstdio>
 
 using namespace brivelle;
-
-namespace {
-
-bool enregistre(QWidget* fenetre, const QString& dossier, const QString& nom) {
-    QTest::qWait(300);
-    const bool reussi = fenetre->grab().save(QDir(dossier).filePath(nom));
-    std::printf("%s %s\n", reussi ? "écrit" : "ÉCHEC", qPrintable(nom));
-    return reussi;
-}
-
-void clique(QWidget* fenetre, const char* bouton) {
-    QTest::mouseClick(fenetre->findChild<QToolButton*>(QString::fromLatin1(bouton)), Qt::LeftButton);
-}
-
-} // namespace
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);

@@ -1,6 +1,7 @@
 // Opens the configuration window on each of its tabs, the new-directory dialog, the help and the about
 // windows on a made-up project, and saves a picture of each into the folder given.
 
+#include "capture.h"
 #include "essaifenetres.h"
 #include "frmaide.h"
 #include "frmausujet.h"
@@ -21,17 +22,6 @@
 #include <cstdio>
 
 using namespace brivelle;
-
-namespace {
-
-bool enregistre(QWidget* fenetre, const QString& dossier, const QString& nom) {
-    QTest::qWait(300);
-    const bool reussi = fenetre->grab().save(QDir(dossier).filePath(nom));
-    std::printf("%s %s\n", reussi ? "écrit" : "ÉCHEC", qPrintable(nom));
-    return reussi;
-}
-
-} // namespace
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);

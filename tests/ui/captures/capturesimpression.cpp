@@ -1,6 +1,7 @@
 // The print from the copy window, for the documentation: the window with Imprimer after a run, the print
 // preview, and a printed page (the PDF rendered by pdftoppm), saved into the folder given.
 
+#include "capture.h"
 #include "choiximpression.h"
 #include "dialogueapercu.h"
 #include "essaifenetres.h"
@@ -23,17 +24,6 @@
 using namespace brivelle;
 
 namespace {
-
-bool enregistre(QWidget* fenetre, const QString& dossier, const QString& nom) {
-    QTest::qWait(300);
-    const bool reussi = fenetre->grab().save(QDir(dossier).filePath(nom));
-    std::printf("%s %s\n", reussi ? "écrit" : "ÉCHEC", qPrintable(nom));
-    return reussi;
-}
-
-void clique(QWidget* fenetre, const char* bouton) {
-    QTest::mouseClick(fenetre->findChild<QToolButton*>(QString::fromLatin1(bouton)), Qt::LeftButton);
-}
 
 // Shows the preview window, takes its picture, then prints into a PDF instead of asking for a printer.
 class ChoixCapture : public ChoixImpression {
