@@ -9,7 +9,6 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QSignalBlocker>
-#include <QStyle>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -34,6 +33,19 @@ Resultat lecteurUtilisable(QChar lettre) {
     if (!lecteurPret(l))
         return Resultat::echec(QStringLiteral("Le lecteur %1 n'est pas prêt.").arg(nomLecteur(l)));
     return Resultat::succes();
+}
+
+// Qt's own drive and folder pictures, the ones its styles fall back to. Asking the style instead first
+// searches the desktop's icon theme, whose loading is most of the main window's start-up. The lists show
+// them at 16 pixels (32 on a double-density screen): the 128-pixel picture would only cost its decoding.
+QIcon imageQt(const char* nom) {
+    QIcon icone;
+    for (const int taille : {16, 32})
+        icone.addFile(QStringLiteral(":/qt-project.org/styles/commonstyle/images/%1-%2.png")
+                          .arg(QLatin1String(nom))
+                          .arg(taille),
+                      QSize(taille, taille));
+    return icone;
 }
 
 } // namespace
@@ -136,9 +148,8 @@ Resultat SelecteurRepertoire::affiche(const QString& absolu) {
     std::sort(noms.begin(), noms.end(),
               [](const auto& a, const auto& b) { return a.first.compare(b.first) < 0; });
 
-    const QStyle* style = repertoires_->style();
-    const QIcon ouvert = style->standardIcon(QStyle::SP_DirOpenIcon);
-    const QIcon ferme = style->standardIcon(QStyle::SP_DirClosedIcon);
+    const QIcon ouvert = imageQt("diropen");
+    const QIcon ferme = imageQt("dirclosed");
 
     // "C:\SRC\prog": the root, then one open folder per component, then the subdirectories under the last.
     const QString racine = absolu.left(3);
@@ -186,7 +197,7 @@ void SelecteurRepertoire::selectionneLecteur(QChar lettre) {
 void SelecteurRepertoire::remplitLecteurs() {
     const QSignalBlocker bloque(lecteurs_);
     lecteurs_->clear();
-    const QIcon icone = lecteurs_->style()->standardIcon(QStyle::SP_DriveHDIcon);
+    const QIcon icone = imageQt("harddrive");
     for (const QChar lettre : lecteurs())
         lecteurs_->addItem(icone, nomLecteur(lettre), lettre);
     lecteurs_->setCurrentIndex(-1);
