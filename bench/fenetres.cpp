@@ -7,6 +7,7 @@
 #include "boutonimage.h"
 #include "frmcopie.h"
 #include "frmmain.h"
+#include "mesures.h"
 #include "rapporteurfenetres.h"
 #include "selecteurrepertoire.h"
 #include "settings/configuration.h"
@@ -40,6 +41,7 @@
 #include <unistd.h>
 
 using namespace brivelle;
+using namespace brivelle::mesure;
 
 namespace {
 
@@ -108,11 +110,6 @@ int lignesDeLArbre(QTreeWidget* arbre) {
     for (QTreeWidgetItemIterator element(arbre); *element; ++element)
         ++lignes;
     return lignes;
-}
-
-double mediane(QList<double> valeurs) {
-    std::sort(valeurs.begin(), valeurs.end());
-    return valeurs.at(valeurs.size() / 2);
 }
 
 void mesureListeRepertoires(int nombre) {

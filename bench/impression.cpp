@@ -1,5 +1,8 @@
 // Measures the PDF of a tree of sources against enscript piped into ps2pdf, the pair a user would run
 // instead; not a test. Prints medians, ratios, pages per second and Brivelle's peak memory.
+
+#include "mesures.h"
+
 #include "impression/impression.h"
 #include "systeme/lecteurs.h"
 
@@ -19,6 +22,7 @@
 #include <vector>
 
 using namespace brivelle;
+using namespace brivelle::mesure;
 
 namespace {
 
@@ -40,23 +44,6 @@ QByteArray genereSource(int lignes, QRandomGenerator& hasard) {
         texte += '\n';
     }
     return texte;
-}
-
-double mediane(QList<double> valeurs) {
-    std::sort(valeurs.begin(), valeurs.end());
-    const qsizetype milieu = valeurs.size() / 2;
-    return valeurs.size() % 2 ? valeurs[milieu] : (valeurs[milieu - 1] + valeurs[milieu]) / 2;
-}
-
-long picMemoireKio() {
-    QFile statut(QStringLiteral("/proc/self/status"));
-    if (!statut.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& ligne : statut.readAll().split('\n')) {
-        if (ligne.startsWith("VmHWM:"))
-            return ligne.mid(6).trimmed().split(' ').value(0).toLong();
-    }
-    return -1;
 }
 
 QByteArray execute(const QString& programme, const QStringList& arguments) {

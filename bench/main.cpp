@@ -2,6 +2,7 @@
 // medians, ratios and the peak memory. See the README for how to run it.
 
 #include "arbres.h"
+#include "mesures.h"
 
 #include "operations/copie.h"
 #include "operations/liste.h"
@@ -52,12 +53,6 @@ struct Options {
 
 QString formeLecteur(const QString& nom) {
     return QStringLiteral("C:\\") + nom;
-}
-
-double mediane(QList<double> valeurs) {
-    std::sort(valeurs.begin(), valeurs.end());
-    const qsizetype milieu = valeurs.size() / 2;
-    return valeurs.size() % 2 ? valeurs[milieu] : (valeurs[milieu - 1] + valeurs[milieu]) / 2;
 }
 
 struct Candidat {
@@ -326,18 +321,6 @@ private:
     const Options& options_;
     QString racine_;
 };
-
-// The high-water mark of this process's own memory: unlike ru_maxrss, it does not inherit the parent's.
-long picMemoireKio() {
-    QFile statut(QStringLiteral("/proc/self/status"));
-    if (!statut.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& ligne : statut.readAll().split('\n')) {
-        if (ligne.startsWith("VmHWM:"))
-            return ligne.mid(6).trimmed().split(' ').value(0).toLong();
-    }
-    return -1;
-}
 
 // The start-up read of the swollen brivelle.ini in a process of its own.
 int modeMemoireReglages(const QString& racine) {

@@ -2,6 +2,7 @@
 
 #include "systeme/echecs.h"
 #include "systeme/lecteurs.h"
+#include "systeme/lecturerepertoire.h"
 #include "systeme/lotcopie.h"
 #include "systeme/nomsnatifs.h"
 #include "systeme/temporaires.h"
@@ -22,34 +23,20 @@ enum class Genre { Fichier, Repertoire };
 
 // The visible entries of one genre; a link counts as what it points to, a broken one as nothing.
 Valeur<QStringList> entrees(int fd, const QString& chemin, Genre genre) {
-    const int copie = ::openat(fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    DIR* repertoire = copie >= 0 ? ::fdopendir(copie) : nullptr;
-    if (!repertoire) {
-        const int erreur = errno;
-        if (copie >= 0)
-            ::close(copie);
-        return echecLectureRepertoire(chemin, erreur);
-    }
     const unsigned char typeVoulu = genre == Genre::Fichier ? DT_REG : DT_DIR;
     QStringList noms;
-    errno = 0;
-    while (const dirent* entree = ::readdir(repertoire)) {
-        if (entree->d_name[0] == '.') {
-            errno = 0;
-            continue;
-        }
-        bool retenu = entree->d_type == typeVoulu;
-        if (entree->d_type == DT_LNK || entree->d_type == DT_UNKNOWN) {
+    const int erreur = parcourtEntrees(fd, [&](const dirent& entree) {
+        if (entree.d_name[0] == '.')
+            return;
+        bool retenu = entree.d_type == typeVoulu;
+        if (entree.d_type == DT_LNK || entree.d_type == DT_UNKNOWN) {
             struct stat s;
-            retenu = ::fstatat(fd, entree->d_name, &s, 0) == 0 &&
+            retenu = ::fstatat(fd, entree.d_name, &s, 0) == 0 &&
                      (genre == Genre::Fichier ? S_ISREG(s.st_mode) : S_ISDIR(s.st_mode));
         }
         if (retenu)
-            noms.append(depuisNatif(QByteArray(entree->d_name)));
-        errno = 0;
-    }
-    const int erreur = errno;
-    ::closedir(repertoire);
+            noms.append(depuisNatif(QByteArray(entree.d_name)));
+    });
     if (erreur != 0)
         return echecLectureRepertoire(chemin, erreur);
     return noms;

@@ -1,11 +1,12 @@
 #include "systeme/temporaires.h"
 
+#include "systeme/lecturerepertoire.h"
+
 #include <QRandomGenerator>
 
 #include <cerrno>
 #include <csignal>
 #include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -79,24 +80,14 @@ int creeTemporaire(int dossier, mode_t mode, QByteArray& nom) {
 }
 
 void retireRestes(int dossier) {
-    const int copie = ::openat(dossier, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (copie < 0)
-        return;
-    DIR* repertoire = ::fdopendir(copie);
-    if (!repertoire) {
-        ::close(copie);
-        return;
-    }
-    while (const dirent* entree = ::readdir(repertoire)) {
-        if (std::strncmp(entree->d_name, PrefixeTemporaire, LongueurPrefixe) != 0)
-            continue;
-        const QByteArray nom(entree->d_name);
+    parcourtEntrees(dossier, [&](const dirent& entree) {
+        if (std::strncmp(entree.d_name, PrefixeTemporaire, LongueurPrefixe) != 0)
+            return;
         struct stat s;
-        if (::fstatat(dossier, entree->d_name, &s, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(s.st_mode) &&
-            !processusVivant(nom))
-            ::unlinkat(dossier, entree->d_name, 0);
-    }
-    ::closedir(repertoire);
+        if (::fstatat(dossier, entree.d_name, &s, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(s.st_mode) &&
+            !processusVivant(QByteArray(entree.d_name)))
+            ::unlinkat(dossier, entree.d_name, 0);
+    });
 }
 
 Remplacement::~Remplacement() {
