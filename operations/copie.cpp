@@ -11,6 +11,7 @@
 #include "systeme/lotcopie.h"
 
 #include <QElapsedTimer>
+#include <QScopeGuard>
 
 namespace brivelle {
 
@@ -84,9 +85,12 @@ void CopieFichiers(EtatCopie& etat, Rapporteur& rapporteur) {
         return dit(Icone::Critique, copieArretee(selection.first(), cible.raison()));
     cible->retireRestes();
 
+    etat.remplaces = std::make_shared<Effaceur>(cible->fd());
+    // The old files go once the run has ended whatever way, so that they do not slow it down.
+    const auto retireRemplaces = qScopeGuard([&] { etat.remplaces->commence(); });
     bool dateEcrite = false;
     {
-        LotDeCopie lot(*source, *cible);
+        LotDeCopie lot(*source, *cible, *etat.remplaces);
         qsizetype places = 0;
         const auto entre = [&] {
             ++places;
@@ -116,7 +120,6 @@ void CopieFichiers(EtatCopie& etat, Rapporteur& rapporteur) {
                                       "dernière mise à jour n'a pas changé.\n%1")
                            .arg(durable.raison()));
         }
-        // Written while the replaced files are still being removed: the date depends on the copies only.
         dateEcrite = EcritDateMAJ(etat.cheminFichierDate, instantSelection);
     }
 

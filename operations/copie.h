@@ -2,9 +2,12 @@
 
 #include "settings/configuration.h"
 #include "settings/typesource.h"
+#include "systeme/effaceur.h"
 #include "systeme/rapporteur.h"
 
 #include <QString>
+
+#include <memory>
 
 namespace brivelle {
 
@@ -15,6 +18,8 @@ struct EtatCopie {
     ListeExtensions extensionsCopieCourantes;
     QString cheminFichierDate;
     QString dateMAJ; // "Dernière mise à jour", dd/mm/yy hh:mm; refreshed by a run that copied files
+    // The files that the last run replaced, removed after it on a thread of their own.
+    std::shared_ptr<Effaceur> remplaces = nullptr;
 };
 
 // The state of the copy runs of a kind from a source directory, as the copy window captures it when it
@@ -23,7 +28,8 @@ struct EtatCopie {
 EtatCopie PrepareCopie(TypeSource type, const QString& repertoireSource, Rapporteur& rapporteur);
 
 // Copies the selected files, one check-list entry per file through the reporter, then records as the new
-// floor the time at which the files were chosen. The pointer is busy while it works.
+// floor the time at which the files were chosen. The pointer is busy while it works. The earlier copies it
+// replaced are removed after it returns (see `EtatCopie::remplaces`).
 void CopieFichiers(EtatCopie& etat, Rapporteur& rapporteur);
 
 } // namespace brivelle

@@ -1,6 +1,7 @@
 #include "systeme/dossier.h"
 
 #include "systeme/echecs.h"
+#include "systeme/effaceur.h"
 #include "systeme/lecteurs.h"
 #include "systeme/lecturerepertoire.h"
 #include "systeme/lotcopie.h"
@@ -181,12 +182,15 @@ Resultat Dossier::ecrit(const QString& nom, const QByteArray& contenu) const {
 }
 
 Resultat Dossier::copie(const QString& nom, const Dossier& cible, const QString& nomCible) const {
-    LotDeCopie lot(*this, cible);
+    Effaceur remplace(cible.fd());
+    LotDeCopie lot(*this, cible, remplace);
     if (const Resultat prepare = lot.prepare(nom, nomCible); !prepare)
         return prepare;
     if (const Resultat place = lot.place({}); !place)
         return place;
-    return lot.termine();
+    const Resultat fait = lot.termine();
+    remplace.attends();
+    return fait;
 }
 
 } // namespace brivelle

@@ -2,19 +2,16 @@
 
 #include "systeme/dossier.h"
 #include "systeme/echecs.h"
+#include "systeme/effaceur.h"
 #include "systeme/lecteurs.h"
 #include "systeme/nomsnatifs.h"
 #include "systeme/temporaires.h"
 
 #include <cerrno>
-#include <condition_variable>
 #include <cstdio>
-#include <deque>
 #include <fcntl.h>
-#include <mutex>
 #include <sys/sendfile.h>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 
 namespace brivelle {
@@ -32,51 +29,8 @@ bool memeEtat(const struct stat& avant, const struct stat& apres) {
 
 } // namespace
 
-// Freeing the blocks of a replaced file is the slow part of replacing it; a second thread does it while
-// the run goes on.
-class LotDeCopie::Effaceur {
-public:
-    explicit Effaceur(int dossier) : dossier_(dossier), fil_([this] { travaille(); }) {}
-    ~Effaceur() {
-        {
-            const std::lock_guard verrou(mutex_);
-            fin_ = true;
-        }
-        signal_.notify_one();
-        fil_.join();
-    }
-    void efface(QByteArray nom) {
-        {
-            const std::lock_guard verrou(mutex_);
-            noms_.push_back(std::move(nom));
-        }
-        signal_.notify_one();
-    }
-
-private:
-    void travaille() {
-        std::unique_lock verrou(mutex_);
-        for (;;) {
-            signal_.wait(verrou, [this] { return fin_ || !noms_.empty(); });
-            if (noms_.empty())
-                return;
-            const QByteArray nom = std::move(noms_.front());
-            noms_.pop_front();
-            verrou.unlock();
-            ::unlinkat(dossier_, nom.constData(), 0);
-            verrou.lock();
-        }
-    }
-
-    int dossier_;
-    std::mutex mutex_;
-    std::condition_variable signal_;
-    std::deque<QByteArray> noms_;
-    bool fin_ = false;
-    std::thread fil_;
-};
-
-LotDeCopie::LotDeCopie(const Dossier& source, const Dossier& cible) : source_(source), cible_(cible) {}
+LotDeCopie::LotDeCopie(const Dossier& source, const Dossier& cible, Effaceur& remplaces)
+    : source_(source), cible_(cible), remplaces_(remplaces) {}
 
 LotDeCopie::~LotDeCopie() {
     abandonne(0);
@@ -285,11 +239,8 @@ Resultat LotDeCopie::place(const std::function<void()>& apresChacun) {
             }
             if (!echange && ::renameat(cible_.fd(), temporaire, cible_.fd(), copie.nom.constData()) != 0)
                 return fin(i, errno);
-            if (echange) {
-                if (!effaceur_)
-                    effaceur_ = std::make_unique<Effaceur>(cible_.fd());
-                effaceur_->efface(std::move(copie.temporaire));
-            }
+            if (echange)
+                remplaces_.efface(std::move(copie.temporaire));
             copie.temporaire.clear();
         }
         if (apresChacun)

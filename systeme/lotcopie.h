@@ -7,13 +7,13 @@
 #include <QString>
 
 #include <functional>
-#include <memory>
 #include <sys/stat.h>
 #include <sys/types.h>
 
 namespace brivelle {
 
 class Dossier;
+class Effaceur;
 
 // Copies files of one directory into another so that, whatever stops it (a failure, a kill, a power cut),
 // every name of the copy directory holds either its earlier file or the whole new copy, and no copy is
@@ -21,13 +21,14 @@ class Dossier;
 //
 // A copy is first written to a hidden temporary file of the copy directory ("prepare"); a batch of them is
 // then made durable by one flush of that file system and only then put under their names, in order
-// ("place"), each old file being removed on a second thread. A copy replaces whatever entry bears its name,
-// a link included, by a regular file: it never writes through a link. It keeps the source's modification
-// time and holes, and takes the source's permission bits masked by the creation mask, as cp does.
+// ("place"), each old file being handed to an Effaceur, which removes it on a thread of its own. A copy
+// replaces whatever entry bears its name, a link included, by a regular file: it never writes through a link.
+// It keeps the source's modification time and holes, and takes the source's permission bits masked by the
+// creation mask, as cp does.
 class LotDeCopie {
 public:
-    LotDeCopie(const Dossier& source, const Dossier& cible);
-    // Removes the temporary files that were not placed, and waits for the old files to be gone.
+    LotDeCopie(const Dossier& source, const Dossier& cible, Effaceur& remplaces);
+    // Removes the temporary files that were not placed.
     ~LotDeCopie();
     LotDeCopie(const LotDeCopie&) = delete;
     LotDeCopie& operator=(const LotDeCopie&) = delete;
@@ -51,7 +52,6 @@ private:
         bool echange = false; // an earlier file is there, swapped out and removed after
     };
     enum class Methode { Noyau, Envoi, Tampon };
-    class Effaceur;
 
     int copieContenu(int source, int destination, const struct stat& etat, bool& lecture);
     int copiePlage(int source, int destination, off_t debut, off_t fin, bool& lecture);
@@ -62,7 +62,7 @@ private:
     QList<EnAttente> attente_;
     Methode methode_ = Methode::Noyau;
     bool echangePossible_ = true;
-    std::unique_ptr<Effaceur> effaceur_;
+    Effaceur& remplaces_;
 };
 
 } // namespace brivelle

@@ -111,6 +111,7 @@ TEST(CopieFichiers, copieCeQuiAChangeEtAvanceLePlancher) {
     RapporteurEnregistreur rapporteur;
     EtatCopie etat = etatFenetre(QStringLiteral("02/06/96 12:45"));
     CopieFichiers(etat, rapporteur);
+    etat.remplaces->attends(); // the earlier limite.c goes after the run
 
     // The floor is the minute shown, so 12:45:05 is later than it even though the file says 12:45:16.
     QStringList copies = ordreDuRepertoire(Source);
@@ -215,6 +216,7 @@ TEST(CopieFichiers, unEchecArreteLaCopieSansRienPerdre) {
     RapporteurEnregistreur rapporteur;
     EtatCopie etat = etatFenetre(QStringLiteral("01/01/99 00:00"));
     CopieFichiers(etat, rapporteur);
+    etat.remplaces->attends();
 
     const QStringList ordre = ordreDuRepertoire(Source).filter(QStringLiteral(".c"));
     const QStringList avant = ordre.mid(0, ordre.indexOf("b.c"));

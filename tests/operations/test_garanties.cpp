@@ -109,6 +109,8 @@ RunPendantEdition copiePendantEdition(const QByteArray& gros) {
     CopieFichiers(etat, rapporteur);
     fin = true;
     editeur.join();
+    if (etat.remplaces)
+        etat.remplaces->attends();
     return {rapporteur.messages, lecteurs.lit(joint(Copie, "mobile.c")), lecteurs.lit(FichierDate),
             restes(lecteurs, Copie)};
 }
@@ -197,6 +199,46 @@ TEST(GarantiesCopie, lesRestesDUneCopieTueeSontRetiresLaFoisSuivante) {
     }
 }
 
+// Over an earlier copy, the run ends before the old files are removed: when it returns every name holds
+// its new copy and the date is written; the old files only wait under the run's own hidden names, and go.
+// A second run that starts meanwhile is not in their way.
+TEST(GarantiesCopie, lesAnciennesCopiesPartentApresLaFinDeLaCopie) {
+    LecteursTemporaires lecteurs;
+    QStringList noms;
+    for (int i = 0; i < 200; ++i) {
+        const QString nom = QStringLiteral("f%1.c").arg(i);
+        noms.append(nom);
+        lecteurs.ecrit(joint(Source, nom), "source " + nom.toLatin1(), le(2001, 1, 1, 0, 0));
+        lecteurs.ecrit(joint(Copie, nom), QByteArray(16 * 1024, 'a'));
+    }
+    const QString propres = QStringLiteral(".~brivelle-%1-").arg(::getpid());
+
+    RapporteurEnregistreur rapporteur;
+    EtatCopie etat{Source, Copie, {"c"}, FichierDate, QStringLiteral("01/01/99 00:00")};
+    CopieFichiers(etat, rapporteur);
+    ASSERT_TRUE(rapporteur.messages.empty());
+    ASSERT_TRUE(etat.remplaces);
+    EXPECT_NE(lecteurs.lit(FichierDate), QByteArray());
+    for (const QString& nom : noms)
+        EXPECT_EQ(lecteurs.lit(joint(Copie, nom)), "source " + nom.toLatin1()) << nom.toStdString();
+    for (const QString& reste : restes(lecteurs, Copie))
+        EXPECT_TRUE(reste.startsWith(propres)) << reste.toStdString();
+
+    const std::shared_ptr<Effaceur> premier = etat.remplaces;
+    for (const QString& nom : noms.mid(0, 50))
+        lecteurs.ecrit(joint(Source, nom), "encore " + nom.toLatin1(), le(2030, 1, 1, 0, 0));
+    rapporteur.entrees.clear();
+    CopieFichiers(etat, rapporteur);
+    EXPECT_TRUE(rapporteur.messages.empty());
+    EXPECT_EQ(rapporteur.entrees.size(), 50);
+    premier->attends();
+    etat.remplaces->attends();
+    EXPECT_TRUE(restes(lecteurs, Copie).isEmpty()) << restes(lecteurs, Copie).join(' ').toStdString();
+    for (const QString& nom : noms)
+        EXPECT_EQ(lecteurs.lit(joint(Copie, nom)),
+                  (noms.indexOf(nom) < 50 ? "encore " : "source ") + nom.toLatin1());
+}
+
 // A run killed at a random moment, many times: every copy is its earlier version or its source, never a
 // part; the date file is old or, only once every copy is new, new; the next run removes what was left and
 // copies everything.
@@ -223,6 +265,9 @@ TEST(GarantiesCopie, uneCopieTueeNImporteQuandNeLaissePasDeFichierPartiel) {
         RapporteurEnregistreur rapporteur;
         EtatCopie etat{Source, Copie, {"c"}, FichierDate, QStringLiteral("01/01/99 00:00")};
         CopieFichiers(etat, rapporteur);
+        // The earlier copies it replaced are removed after it returns.
+        if (etat.remplaces)
+            etat.remplaces->attends();
         for (const auto& message : rapporteur.messages)
             ADD_FAILURE() << message.texte.toStdString();
         return rapporteur.messages.empty() && rapporteur.entrees.size() == noms.size();

@@ -145,6 +145,7 @@ TEST_F(Pannes, unEchecAuMilieuLaisseExactementLesFichiersAvantLui) {
         RapporteurEnregistreur rapporteur;
         EtatCopie etat{source, copie, {"c"}, fichierDate, QStringLiteral("01/01/99 00:00")};
         CopieFichiers(etat, rapporteur);
+        etat.remplaces->attends();
 
         QStringList entrees;
         for (qsizetype i = 0; i < k; ++i)
