@@ -1,5 +1,6 @@
 #include "boutonimage.h"
 #include "frmmain.h"
+#include "iconeprogramme.h"
 #include "rapporteurfenetres.h"
 #include "traductionqt.h"
 
@@ -10,12 +11,12 @@ int main(int argc, char* argv[]) {
     application.setApplicationName(QStringLiteral("Brivelle"));
 
     brivelle::installeTraductionQt(application);
-    application.setWindowIcon(brivelle::image(QStringLiteral("brivelle")));
 
     brivelle::RapporteurFenetres rapporteur;
     brivelle::frmMain fenetre(rapporteur);
     if (!fenetre.demarre())
         return 1;
+    brivelle::poseIconeApresPremierePeinture(fenetre);
     fenetre.show();
     return application.exec();
 }

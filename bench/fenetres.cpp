@@ -7,6 +7,7 @@
 #include "boutonimage.h"
 #include "frmcopie.h"
 #include "frmmain.h"
+#include "iconeprogramme.h"
 #include "mesures.h"
 #include "rapporteurfenetres.h"
 #include "selecteurrepertoire.h"
@@ -218,7 +219,6 @@ int fenetreBrivelle(int argc, char* argv[], const QString& repertoireProgramme) 
     QApplication application(argc, argv);
     application.setApplicationName(QStringLiteral("Brivelle"));
     installeTraductionQt(application);
-    application.setWindowIcon(image(QStringLiteral("brivelle")));
     definitRepertoireProgramme(repertoireProgramme);
     RapporteurFenetres rapporteur;
     frmMain fenetre(rapporteur);
@@ -226,6 +226,7 @@ int fenetreBrivelle(int argc, char* argv[], const QString& repertoireProgramme) 
     fenetre.installEventFilter(&peinture);
     if (!fenetre.demarre())
         return 1;
+    poseIconeApresPremierePeinture(fenetre);
     fenetre.show();
     return application.exec();
 }

@@ -73,7 +73,6 @@ frmMain::~frmMain() = default;
 void frmMain::construit() {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Mise à jour des fichiers sources"));
-    setWindowIcon(image(QStringLiteral("brivelle")));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);

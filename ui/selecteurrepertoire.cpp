@@ -8,7 +8,9 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QProxyStyle>
 #include <QSignalBlocker>
+#include <QStyleFactory>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -37,16 +39,36 @@ Resultat lecteurUtilisable(QChar lettre) {
 
 // Qt's own drive and folder pictures, the ones its styles fall back to. Asking the style instead first
 // searches the desktop's icon theme, whose loading is most of the main window's start-up. The lists show
-// them at 16 pixels (32 on a double-density screen): the 128-pixel picture would only cost its decoding.
+// them at 16 pixels, or 32 on a double-density screen: each picture is decoded when it is added, and one
+// that no screen asks for would only cost that decoding.
 QIcon imageQt(const char* nom) {
     QIcon icone;
-    for (const int taille : {16, 32})
+    const auto ajoute = [&](int taille) {
         icone.addFile(QStringLiteral(":/qt-project.org/styles/commonstyle/images/%1-%2.png")
                           .arg(QLatin1String(nom))
                           .arg(taille),
                       QSize(taille, taille));
+    };
+    ajoute(16);
+    if (qApp->devicePixelRatio() > 1)
+        ajoute(32);
     return icone;
 }
+
+// The application's style without the branch arrows and lines of a tree. A style sheet would do the same,
+// but building the style sheet's style is a good part of the main window's start-up.
+class SansFlechesDeBranche : public QProxyStyle {
+public:
+    explicit SansFlechesDeBranche(QObject* parent)
+        : QProxyStyle(QStyleFactory::create(QApplication::style()->name())) {
+        setParent(parent);
+    }
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* peintre,
+                       const QWidget* widget) const override {
+        if (element != PE_IndicatorBranch)
+            QProxyStyle::drawPrimitive(element, option, peintre, widget);
+    }
+};
 
 } // namespace
 
@@ -61,7 +83,7 @@ SelecteurRepertoire::SelecteurRepertoire(QComboBox* lecteurs, QTreeWidget* reper
     repertoires_->setIndentation(12);
     repertoires_->header()->setStretchLastSection(true);
     // The path down to the current directory is always open: no expand arrows.
-    repertoires_->setStyleSheet(QStringLiteral("QTreeView::branch { image: none; border-image: none; }"));
+    repertoires_->setStyle(new SansFlechesDeBranche(repertoires_));
     texte_->setReadOnly(true);
     if (lecteurs_->accessibleName().isEmpty())
         lecteurs_->setAccessibleName(QStringLiteral("Lecteur"));
@@ -98,12 +120,16 @@ Resultat SelecteurRepertoire::definitChemin(const QString& chemin) {
 }
 
 Resultat SelecteurRepertoire::positionne(const QString& chemin) {
-    const QString avant = chemin_;
-    // The drive's own current directory may be gone (removed after "Nouveau répertoire" made it current):
-    // that failure says nothing about the directory asked for, which is tried in any case.
-    definitLecteur(lecteurDe(chemin));
+    // Straight to the directory: the list is read and drawn once.
     Resultat resultat = definitChemin(chemin);
-    if (!resultat && !avant.isEmpty() && avant != chemin_)
+    if (resultat)
+        return resultat;
+    // Else the list shows the drive's own current directory, if that can be shown, then what it showed
+    // before. The drive's current directory may be gone (removed after "Nouveau répertoire" made it
+    // current): that failure says nothing about the directory asked for.
+    const QString avant = chemin_;
+    definitLecteur(lecteurDe(chemin));
+    if (!avant.isEmpty() && avant != chemin_)
         affiche(avant);
     return resultat;
 }
