@@ -1,5 +1,6 @@
 #include "essaifenetres.h"
 #include "frmmain.h"
+#include "iconeprogramme.h"
 #include "selecteurrepertoire.h"
 #include "utilisateurordinaire.h"
 
@@ -347,6 +348,19 @@ private slots:
         montre();
         QTest::mouseClick(enfant<QToolButton>("AniPushButtonSortie"), Qt::LeftButton);
         QVERIFY(!fenetre_->isVisible());
+    }
+
+    // The icon comes once the window has been painted: not before, so that it costs the start-up nothing,
+    // but without anything else happening.
+    void lIconeDuProgrammeVientApresLaPremierePeinture() {
+        ecritConfiguration(*lecteurs_, {});
+        QApplication::setWindowIcon(QIcon());
+        QVERIFY(demarre());
+        poseIconeApresPremierePeinture(*fenetre_);
+        QVERIFY(QApplication::windowIcon().isNull());
+        montre();
+        QTRY_VERIFY(!QApplication::windowIcon().isNull());
+        QVERIFY(!fenetre_->windowIcon().pixmap(32, 32).isNull());
     }
 
 private:
