@@ -9,6 +9,7 @@
 #include "systeme/horloge.h"
 #include "systeme/lecteurs.h"
 #include "systeme/lotcopie.h"
+#include "systeme/preparations.h"
 
 #include <QElapsedTimer>
 #include <QScopeGuard>
@@ -96,16 +97,21 @@ void CopieFichiers(EtatCopie& etat, Rapporteur& rapporteur) {
             ++places;
             rapporteur.entreeControle(QStringLiteral("N° %1 : %2").arg(places).arg(selection.at(places - 1)));
         };
+        Preparations preparations(lot, selection);
         // Stops at the first file that fails, whether it failed being copied or being put in place.
         const auto arrete = [&](const Resultat& echec) {
+            preparations.arrete();
             const Resultat place = lot.place(entre);
             dit(Icone::Critique, copieArretee(selection.at(places), place ? echec.raison() : place.raison()));
         };
         QElapsedTimer lotDepuis;
         lotDepuis.start();
-        for (const QString& nom : selection) {
-            if (const Resultat copie = lot.prepare(nom, nom); !copie)
-                return arrete(copie);
+        for (;;) {
+            const Preparations::Etat avancement = preparations.avance();
+            if (avancement == Preparations::Etat::Echec)
+                return arrete(preparations.echec());
+            if (avancement == Preparations::Etat::Fini)
+                break;
             if (lotDepuis.elapsed() >= DureeLotMs) {
                 if (const Resultat place = lot.place(entre); !place)
                     return arrete(place);

@@ -37,14 +37,29 @@ LotDeCopie::~LotDeCopie() {
 }
 
 void LotDeCopie::abandonne(qsizetype depuis) {
-    for (qsizetype i = depuis; i < attente_.size(); ++i) {
-        if (!attente_.at(i).temporaire.isEmpty())
-            ::unlinkat(cible_.fd(), attente_.at(i).temporaire.constData(), 0);
-    }
+    for (qsizetype i = depuis; i < attente_.size(); ++i)
+        oublie(attente_.at(i));
     attente_.clear();
 }
 
+void LotDeCopie::oublie(const Preparee& copie) const {
+    if (!copie.temporaire.isEmpty())
+        ::unlinkat(cible_.fd(), copie.temporaire.constData(), 0);
+}
+
+void LotDeCopie::ajoute(Preparee copie) {
+    attente_.append(std::move(copie));
+}
+
 Resultat LotDeCopie::prepare(const QString& nom, const QString& nomCible) {
+    Valeur<Preparee> copie = ecrit(nom, nomCible);
+    if (!copie)
+        return Resultat::echec(copie.raison());
+    ajoute(*std::move(copie));
+    return Resultat::succes();
+}
+
+Valeur<LotDeCopie::Preparee> LotDeCopie::ecrit(const QString& nom, const QString& nomCible) {
     const auto echecSource = [&](int erreur) { return echecLecture(joint(source_.chemin(), nom), erreur); };
     const auto echecCible = [&](int erreur) {
         return echecEcriture(joint(cible_.chemin(), nomCible), erreur);
@@ -58,13 +73,12 @@ Resultat LotDeCopie::prepare(const QString& nom, const QString& nomCible) {
     if (!S_ISREG(avant.st_mode))
         return pasUnFichier(joint(source_.chemin(), nom));
 
-    EnAttente copie;
+    Preparee copie;
     copie.nom = versNatif(nomCible);
     struct stat existant;
     if (::fstatat(cible_.fd(), copie.nom.constData(), &existant, AT_SYMLINK_NOFOLLOW) == 0) {
         if (existant.st_dev == avant.st_dev && existant.st_ino == avant.st_ino) {
-            attente_.append(std::move(copie));
-            return Resultat::succes();
+            return copie;
         }
         if (S_ISDIR(existant.st_mode))
             return echecCible(EISDIR);
@@ -123,8 +137,7 @@ Resultat LotDeCopie::prepare(const QString& nom, const QString& nomCible) {
         retire();
         return echecCible(erreur);
     }
-    attente_.append(std::move(copie));
-    return Resultat::succes();
+    return copie;
 }
 
 int LotDeCopie::copieContenu(int source, int destination, const struct stat& etat, bool& lecture) {
@@ -225,7 +238,7 @@ Resultat LotDeCopie::place(const std::function<void()>& apresChacun) {
     if (::syncfs(cible_.fd()) != 0)
         return fin(0, errno);
     for (qsizetype i = 0; i < attente_.size(); ++i) {
-        EnAttente& copie = attente_[i];
+        Preparee& copie = attente_[i];
         if (!copie.temporaire.isEmpty()) {
             const char* temporaire = copie.temporaire.constData();
             bool echange = copie.echange && echangePossible_;

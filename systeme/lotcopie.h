@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 
+#include <atomic>
 #include <functional>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -33,8 +34,22 @@ public:
     LotDeCopie(const LotDeCopie&) = delete;
     LotDeCopie& operator=(const LotDeCopie&) = delete;
 
+    // A copy written under its temporary name, not yet under its own.
+    struct Preparee {
+        QByteArray temporaire; // empty for a file copied onto itself, which stays as it is
+        QByteArray nom;
+        bool echange = false; // an earlier file is there, swapped out and removed after
+    };
+
     // Copies the source file `nom` for the name `nomCible`, nothing visible yet. A source that changes
     // while it is copied (size or modification time) is copied again; one that keeps changing is refused.
+    // Several threads may prepare at once.
+    Valeur<Preparee> ecrit(const QString& nom, const QString& nomCible);
+    // Queues a prepared copy, in the order in which the copies are to take their names.
+    void ajoute(Preparee copie);
+    // Removes a prepared copy that will not be placed.
+    void oublie(const Preparee& copie) const;
+    // `ecrit`, then `ajoute`.
     Resultat prepare(const QString& nom, const QString& nomCible);
     qsizetype enAttente() const { return attente_.size(); }
 
@@ -46,11 +61,6 @@ public:
     Resultat termine();
 
 private:
-    struct EnAttente {
-        QByteArray temporaire; // empty for a file copied onto itself, which stays as it is
-        QByteArray nom;
-        bool echange = false; // an earlier file is there, swapped out and removed after
-    };
     enum class Methode { Noyau, Envoi, Tampon };
 
     int copieContenu(int source, int destination, const struct stat& etat, bool& lecture);
@@ -59,8 +69,8 @@ private:
 
     const Dossier& source_;
     const Dossier& cible_;
-    QList<EnAttente> attente_;
-    Methode methode_ = Methode::Noyau;
+    QList<Preparee> attente_;
+    std::atomic<Methode> methode_ = Methode::Noyau; // the first that works, found by any thread
     bool echangePossible_ = true;
     Effaceur& remplaces_;
 };

@@ -101,80 +101,91 @@ TEST_F(Pannes, repertoireDeCopieQuiDisparaitEnCours) {
 
 // A run that fails at its k-th file leaves exactly this: the files before it in selection order are new and
 // listed, it and every file after it keep their earlier copies (or stay absent), no temporary file is left,
-// the floor has not moved, and the one message names it.
+// the floor has not moved, and the one message names it. In the long run, the copies are being made on two
+// threads when the fault comes: those made after it must go too.
 TEST_F(Pannes, unEchecAuMilieuLaisseExactementLesFichiersAvantLui) {
     enum class Faute { SourceIllisible, RepertoireALaPlace, CopieEnLectureSeule };
-    for (const Faute faute :
-         {Faute::SourceIllisible, Faute::RepertoireALaPlace, Faute::CopieEnLectureSeule}) {
-        SCOPED_TRACE(int(faute));
-        LecteursTemporaires lecteurs;
-        UtilisateurOrdinaire ordinaire(lecteurs);
-        const QString source = "C:\\SRC";
-        const QString copie = "D:\\COPIE";
-        const QString fichierDate = "C:\\SRC\\@maj_c.dat";
-        QStringList noms;
-        for (int i = 0; i < 8; ++i) {
-            noms.append(QStringLiteral("f%1.c").arg(i));
-            lecteurs.ecrit(joint(source, noms.last()), "source " + noms.last().toLatin1(),
-                           le(2001, 1, 1, 0, 0));
-            if (i % 2 == 0)
-                lecteurs.ecrit(joint(copie, noms.last()), "ancienne " + noms.last().toLatin1());
-        }
-        lecteurs.ecrit(fichierDate, DateAvant);
-        ASSERT_TRUE(rendCourant(source));
-        QStringList ordre = *ParcourtRepertoire();
-        retourneAuRepertoireProgramme();
-        ordre.removeIf([](const QString& nom) { return !nom.endsWith(QStringLiteral(".c")); });
-        const qsizetype k = 4;
-        const QString victime = ordre.at(k);
-        const QString natifVictime = lecteurs.natif(joint(copie, victime));
-        switch (faute) {
-        case Faute::SourceIllisible:
-            QFile::setPermissions(lecteurs.natif(joint(source, victime)), QFile::WriteOwner);
-            break;
-        case Faute::RepertoireALaPlace:
-            QFile::remove(natifVictime);
-            lecteurs.creeRepertoire(joint(copie, victime));
-            break;
-        case Faute::CopieEnLectureSeule:
-            lecteurs.ecrit(joint(copie, victime), "ancienne " + victime.toLatin1());
-            QFile::setPermissions(natifVictime, QFile::ReadOwner);
-            break;
-        }
+    struct Cas {
+        int nombre;
+        qsizetype k;
+    };
+    for (const Cas cas : {Cas{8, 4}, Cas{300, 150}})
+        for (const Faute faute :
+             {Faute::SourceIllisible, Faute::RepertoireALaPlace, Faute::CopieEnLectureSeule}) {
+            SCOPED_TRACE(QStringLiteral("faute %1 au fichier %2 sur %3")
+                             .arg(int(faute))
+                             .arg(cas.k + 1)
+                             .arg(cas.nombre)
+                             .toStdString());
+            LecteursTemporaires lecteurs;
+            UtilisateurOrdinaire ordinaire(lecteurs);
+            const QString source = "C:\\SRC";
+            const QString copie = "D:\\COPIE";
+            const QString fichierDate = "C:\\SRC\\@maj_c.dat";
+            QStringList noms;
+            for (int i = 0; i < cas.nombre; ++i) {
+                noms.append(QStringLiteral("f%1.c").arg(i));
+                lecteurs.ecrit(joint(source, noms.last()), "source " + noms.last().toLatin1(),
+                               le(2001, 1, 1, 0, 0));
+                if (i % 2 == 0)
+                    lecteurs.ecrit(joint(copie, noms.last()), "ancienne " + noms.last().toLatin1());
+            }
+            lecteurs.ecrit(fichierDate, DateAvant);
+            ASSERT_TRUE(rendCourant(source));
+            QStringList ordre = *ParcourtRepertoire();
+            retourneAuRepertoireProgramme();
+            ordre.removeIf([](const QString& nom) { return !nom.endsWith(QStringLiteral(".c")); });
+            const qsizetype k = cas.k;
+            const QString victime = ordre.at(k);
+            const QString natifVictime = lecteurs.natif(joint(copie, victime));
+            switch (faute) {
+            case Faute::SourceIllisible:
+                QFile::setPermissions(lecteurs.natif(joint(source, victime)), QFile::WriteOwner);
+                break;
+            case Faute::RepertoireALaPlace:
+                QFile::remove(natifVictime);
+                lecteurs.creeRepertoire(joint(copie, victime));
+                break;
+            case Faute::CopieEnLectureSeule:
+                lecteurs.ecrit(joint(copie, victime), "ancienne " + victime.toLatin1());
+                QFile::setPermissions(natifVictime, QFile::ReadOwner);
+                break;
+            }
 
-        RapporteurEnregistreur rapporteur;
-        EtatCopie etat{source, copie, {"c"}, fichierDate, QStringLiteral("01/01/99 00:00")};
-        CopieFichiers(etat, rapporteur);
-        etat.remplaces->attends();
+            RapporteurEnregistreur rapporteur;
+            EtatCopie etat{source, copie, {"c"}, fichierDate, QStringLiteral("01/01/99 00:00")};
+            CopieFichiers(etat, rapporteur);
+            etat.remplaces->attends();
 
-        QStringList entrees;
-        for (qsizetype i = 0; i < k; ++i)
-            entrees.append(QStringLiteral("N° %1 : %2").arg(i + 1).arg(ordre.at(i)));
-        EXPECT_EQ(rapporteur.entrees, entrees);
-        ASSERT_EQ(rapporteur.messages.size(), 1u);
-        EXPECT_EQ(rapporteur.messages[0].icone, Icone::Critique);
-        EXPECT_TRUE(rapporteur.messages[0].texte.startsWith(
-            QStringLiteral("La copie s'est arrêtée au fichier %1 ;").arg(victime)))
-            << rapporteur.messages[0].texte.toStdString();
-        EXPECT_EQ(lecteurs.lit(fichierDate), DateAvant);
-        for (qsizetype i = 0; i < ordre.size(); ++i) {
-            const QString& nom = ordre.at(i);
-            const QString chemin = joint(copie, nom);
-            const bool avait =
-                noms.indexOf(nom) % 2 == 0 || (nom == victime && faute == Faute::CopieEnLectureSeule);
-            if (i < k)
-                EXPECT_EQ(lecteurs.lit(chemin), "source " + nom.toLatin1()) << nom.toStdString();
-            else if (nom == victime && faute == Faute::RepertoireALaPlace)
-                EXPECT_TRUE(QFileInfo(lecteurs.natif(chemin)).isDir());
-            else if (avait)
-                EXPECT_EQ(lecteurs.lit(chemin), "ancienne " + nom.toLatin1()) << nom.toStdString();
-            else
-                EXPECT_FALSE(lecteurs.existe(chemin)) << nom.toStdString();
+            QStringList entrees;
+            for (qsizetype i = 0; i < k; ++i)
+                entrees.append(QStringLiteral("N° %1 : %2").arg(i + 1).arg(ordre.at(i)));
+            EXPECT_EQ(rapporteur.entrees, entrees);
+            ASSERT_EQ(rapporteur.messages.size(), 1u);
+            EXPECT_EQ(rapporteur.messages[0].icone, Icone::Critique);
+            EXPECT_TRUE(rapporteur.messages[0].texte.startsWith(
+                QStringLiteral("La copie s'est arrêtée au fichier %1 ;").arg(victime)))
+                << rapporteur.messages[0].texte.toStdString();
+            EXPECT_EQ(lecteurs.lit(fichierDate), DateAvant);
+            for (qsizetype i = 0; i < ordre.size(); ++i) {
+                const QString& nom = ordre.at(i);
+                const QString chemin = joint(copie, nom);
+                const bool avait =
+                    noms.indexOf(nom) % 2 == 0 || (nom == victime && faute == Faute::CopieEnLectureSeule);
+                if (i < k)
+                    EXPECT_EQ(lecteurs.lit(chemin), "source " + nom.toLatin1()) << nom.toStdString();
+                else if (nom == victime && faute == Faute::RepertoireALaPlace)
+                    EXPECT_TRUE(QFileInfo(lecteurs.natif(chemin)).isDir());
+                else if (avait)
+                    EXPECT_EQ(lecteurs.lit(chemin), "ancienne " + nom.toLatin1()) << nom.toStdString();
+                else
+                    EXPECT_FALSE(lecteurs.existe(chemin)) << nom.toStdString();
+            }
+            EXPECT_TRUE(QDir(lecteurs.natif(copie)).entryList({".~*"}, QDir::Files | QDir::Hidden).isEmpty());
+            QFile::setPermissions(lecteurs.natif(joint(source, victime)),
+                                  QFile::ReadOwner | QFile::WriteOwner);
+            QFile::setPermissions(natifVictime, QFile::ReadOwner | QFile::WriteOwner);
         }
-        EXPECT_TRUE(QDir(lecteurs.natif(copie)).entryList({".~*"}, QDir::Files | QDir::Hidden).isEmpty());
-        QFile::setPermissions(lecteurs.natif(joint(source, victime)), QFile::ReadOwner | QFile::WriteOwner);
-        QFile::setPermissions(natifVictime, QFile::ReadOwner | QFile::WriteOwner);
-    }
 }
 
 TEST_F(Pannes, disquePleinPendantLaCopie) {

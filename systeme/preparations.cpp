@@ -1,0 +1,82 @@
+#include "systeme/preparations.h"
+
+#include "systeme/temporaires.h"
+
+namespace brivelle {
+
+Preparations::Preparations(LotDeCopie& lot, const QStringList& noms)
+    : lot_(lot), noms_(noms), copies_(std::size_t(noms.size())) {
+    // Read now, on one thread: reading it sets the creation mask to nothing for a moment.
+    masqueCreation();
+    if (noms.size() > 1)
+        aide_ = std::thread([this] { aide(); });
+}
+
+void Preparations::arrete() {
+    std::unique_lock verrou(mutex_);
+    arreteAide(verrou);
+    for (std::size_t i = std::size_t(remis_); i < copies_.size(); ++i) {
+        if (copies_[i] && copies_[i]->reussi())
+            lot_.oublie(**copies_[i]);
+        copies_[i].reset();
+    }
+}
+
+void Preparations::arreteAide(std::unique_lock<std::mutex>& verrou) {
+    arret_ = true;
+    if (aide_.joinable()) {
+        verrou.unlock();
+        aide_.join();
+        verrou.lock();
+    }
+}
+
+void Preparations::aide() {
+    while (prendEtPrepare()) {
+    }
+}
+
+bool Preparations::prendEtPrepare() {
+    qsizetype i = 0;
+    {
+        const std::lock_guard verrou(mutex_);
+        if (arret_ || prochain_ >= noms_.size())
+            return false;
+        i = prochain_++;
+    }
+    Valeur<LotDeCopie::Preparee> copie = lot_.ecrit(noms_.at(i), noms_.at(i));
+    {
+        const std::lock_guard verrou(mutex_);
+        // Nothing after a failure is taken any more; what is already being copied ends, and goes.
+        if (!copie)
+            arret_ = true;
+        copies_[std::size_t(i)] = std::move(copie);
+    }
+    pret_.notify_all();
+    return true;
+}
+
+Preparations::Etat Preparations::avance() {
+    const bool pris = prendEtPrepare();
+    std::unique_lock verrou(mutex_);
+    // With nothing left to take, the next copy in order is the helper's: wait for it, but no longer.
+    if (!pris) {
+        pret_.wait(verrou, [this] {
+            return remis_ >= noms_.size() || copies_[std::size_t(remis_)].has_value() || prochain_ <= remis_;
+        });
+    }
+    while (remis_ < noms_.size() && copies_[std::size_t(remis_)]) {
+        std::optional<Valeur<LotDeCopie::Preparee>>& copie = copies_[std::size_t(remis_)];
+        if (!copie->reussi()) {
+            echec_ = Resultat::echec(copie->raison());
+            arreteAide(verrou);
+            return Etat::Echec;
+        }
+        lot_.ajoute(**std::move(copie));
+        copie.reset();
+        ++remis_;
+    }
+    return remis_ >= noms_.size() ? Etat::Fini : Etat::EnCours;
+}
+
+} // namespace brivelle
