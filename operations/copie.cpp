@@ -75,16 +75,17 @@ void CopieFichiers(EtatCopie& etat, Rapporteur& rapporteur) {
                                                   "date valide (jj/mm/aa hh:mm).")
                                        .arg(etat.dateMAJ)));
     }
-    const QStringList selection =
-        SelectionneFichiers(*source, *noms, etat.extensionsCopieCourantes, plancher);
-    if (selection.isEmpty())
-        return dit(Icone::Exclamation,
-                   QStringLiteral("Pas de fichier à traiter avec les extensions de copie !"));
-
+    const auto rienAvecCesExtensions = [&] {
+        dit(Icone::Exclamation, QStringLiteral("Pas de fichier à traiter avec les extensions de copie !"));
+    };
     const Valeur<Dossier> cible = Dossier::ouvre(etat.repertoireCible);
-    if (!cible)
+    if (!cible) {
+        const QStringList selection =
+            SelectionneFichiers(*source, *noms, etat.extensionsCopieCourantes, plancher);
+        if (selection.isEmpty())
+            return rienAvecCesExtensions();
         return dit(Icone::Critique, copieArretee(selection.first(), cible.raison()));
-    cible->retireRestes();
+    }
 
     etat.remplaces = std::make_shared<Effaceur>(cible->fd());
     // The old files go once the run has ended whatever way, so that they do not slow it down.
@@ -92,12 +93,24 @@ void CopieFichiers(EtatCopie& etat, Rapporteur& rapporteur) {
     bool dateEcrite = false;
     {
         LotDeCopie lot(*source, *cible, *etat.remplaces);
+        Preparations preparations(lot);
+        // Each file is copied as soon as it is chosen, while the others are looked at.
+        QStringList selection;
+        SelectionneFichiers(*source, *noms, etat.extensionsCopieCourantes, plancher, [&](const QString& nom) {
+            if (selection.isEmpty())
+                cible->retireRestes();
+            selection.append(nom);
+            preparations.ajoute(nom);
+        });
+        preparations.termineListe();
+        if (selection.isEmpty())
+            return rienAvecCesExtensions();
+
         qsizetype places = 0;
         const auto entre = [&] {
             ++places;
             rapporteur.entreeControle(QStringLiteral("N° %1 : %2").arg(places).arg(selection.at(places - 1)));
         };
-        Preparations preparations(lot, selection);
         // Stops at the first file that fails, whether it failed being copied or being put in place.
         const auto arrete = [&](const Resultat& echec) {
             preparations.arrete();

@@ -27,13 +27,12 @@ namespace {
 // A name is taken once per item it matches, so counting the items of each upper-cased extension is enough,
 // and a name is upper-cased once whatever the length of the list. The date is read only for a name the
 // extensions keep: the result is the same, with fewer reads.
-QStringList selectionne(const Dossier* dossier, const QStringList& noms, const ListeExtensions& extensions,
-                        std::optional<QDateTime> plancher) {
+void selectionne(const Dossier* dossier, const QStringList& noms, const ListeExtensions& extensions,
+                 std::optional<QDateTime> plancher, const std::function<void(const QString&)>& retenu) {
     QHash<QString, int> occurrences;
     for (const QString& extension : extensions)
         ++occurrences[extension.toUpper()];
     const qint64 limite = plancher ? plancher->toSecsSinceEpoch() : 0;
-    QStringList selection;
     for (const QString& nom : noms) {
         const int fois = occurrences.value(ExtensionDe(nom).toUpper());
         if (fois == 0)
@@ -44,8 +43,14 @@ QStringList selectionne(const Dossier* dossier, const QStringList& noms, const L
                 continue;
         }
         for (int k = 0; k < fois; ++k)
-            selection.append(nom);
+            retenu(nom);
     }
+}
+
+QStringList selectionne(const Dossier* dossier, const QStringList& noms, const ListeExtensions& extensions,
+                        std::optional<QDateTime> plancher) {
+    QStringList selection;
+    selectionne(dossier, noms, extensions, plancher, [&](const QString& nom) { selection.append(nom); });
     return selection;
 }
 
@@ -62,6 +67,12 @@ QStringList SelectionneFichiers(const QStringList& noms, const ListeExtensions& 
 QStringList SelectionneFichiers(const Dossier& dossier, const QStringList& noms,
                                 const ListeExtensions& extensions, std::optional<QDateTime> plancher) {
     return selectionne(&dossier, noms, extensions, plancher);
+}
+
+void SelectionneFichiers(const Dossier& dossier, const QStringList& noms, const ListeExtensions& extensions,
+                         std::optional<QDateTime> plancher,
+                         const std::function<void(const QString&)>& retenu) {
+    selectionne(&dossier, noms, extensions, plancher, retenu);
 }
 
 Resultat rendCourant(const QString& repertoire) {

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 namespace brivelle {
@@ -25,6 +26,10 @@ QStringList SelectionneFichiers(const QStringList& noms, const ListeExtensions& 
 // The same, with the dates read from the directory the names come from.
 QStringList SelectionneFichiers(const Dossier& dossier, const QStringList& noms,
                                 const ListeExtensions& extensions, std::optional<QDateTime> plancher);
+// The same, each name given to `retenu` as soon as it is chosen, so that its copy can start.
+void SelectionneFichiers(const Dossier& dossier, const QStringList& noms, const ListeExtensions& extensions,
+                         std::optional<QDateTime> plancher,
+                         const std::function<void(const QString&)>& retenu);
 
 // Makes a directory current the way the listing and the copy do: its drive (the first character), then the
 // directory. The reason names the directory.

@@ -4,12 +4,28 @@
 
 namespace brivelle {
 
-Preparations::Preparations(LotDeCopie& lot, const QStringList& noms)
-    : lot_(lot), noms_(noms), copies_(std::size_t(noms.size())) {
+Preparations::Preparations(LotDeCopie& lot) : lot_(lot) {
     // Read now, on one thread: reading it sets the creation mask to nothing for a moment.
     masqueCreation();
-    if (noms.size() > 1)
+    if (std::thread::hardware_concurrency() > 1)
         aide_ = std::thread([this] { aide(); });
+}
+
+void Preparations::ajoute(const QString& nom) {
+    {
+        const std::lock_guard verrou(mutex_);
+        noms_.append(nom);
+        copies_.emplace_back();
+    }
+    signal_.notify_all();
+}
+
+void Preparations::termineListe() {
+    {
+        const std::lock_guard verrou(mutex_);
+        listeComplete_ = true;
+    }
+    signal_.notify_all();
 }
 
 void Preparations::arrete() {
@@ -24,6 +40,7 @@ void Preparations::arrete() {
 
 void Preparations::arreteAide(std::unique_lock<std::mutex>& verrou) {
     arret_ = true;
+    signal_.notify_all();
     if (aide_.joinable()) {
         verrou.unlock();
         aide_.join();
@@ -32,19 +49,23 @@ void Preparations::arreteAide(std::unique_lock<std::mutex>& verrou) {
 }
 
 void Preparations::aide() {
-    while (prendEtPrepare()) {
+    while (prendEtPrepare(true)) {
     }
 }
 
-bool Preparations::prendEtPrepare() {
+bool Preparations::prendEtPrepare(bool attendre) {
     qsizetype i = 0;
+    QString nom;
     {
-        const std::lock_guard verrou(mutex_);
+        std::unique_lock verrou(mutex_);
+        if (attendre)
+            signal_.wait(verrou, [this] { return arret_ || listeComplete_ || prochain_ < noms_.size(); });
         if (arret_ || prochain_ >= noms_.size())
             return false;
         i = prochain_++;
+        nom = noms_.at(i);
     }
-    Valeur<LotDeCopie::Preparee> copie = lot_.ecrit(noms_.at(i), noms_.at(i));
+    Valeur<LotDeCopie::Preparee> copie = lot_.ecrit(nom, nom);
     {
         const std::lock_guard verrou(mutex_);
         // Nothing after a failure is taken any more; what is already being copied ends, and goes.
@@ -52,16 +73,16 @@ bool Preparations::prendEtPrepare() {
             arret_ = true;
         copies_[std::size_t(i)] = std::move(copie);
     }
-    pret_.notify_all();
+    signal_.notify_all();
     return true;
 }
 
 Preparations::Etat Preparations::avance() {
-    const bool pris = prendEtPrepare();
+    const bool pris = prendEtPrepare(false);
     std::unique_lock verrou(mutex_);
     // With nothing left to take, the next copy in order is the helper's: wait for it, but no longer.
     if (!pris) {
-        pret_.wait(verrou, [this] {
+        signal_.wait(verrou, [this] {
             return remis_ >= noms_.size() || copies_[std::size_t(remis_)].has_value() || prochain_ <= remis_;
         });
     }
@@ -76,7 +97,7 @@ Preparations::Etat Preparations::avance() {
         copie.reset();
         ++remis_;
     }
-    return remis_ >= noms_.size() ? Etat::Fini : Etat::EnCours;
+    return listeComplete_ && remis_ >= noms_.size() ? Etat::Fini : Etat::EnCours;
 }
 
 } // namespace brivelle
