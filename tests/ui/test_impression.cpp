@@ -120,6 +120,8 @@ private slots:
         lecteurs_->ecrit(QStringLiteral("C:\\SRC\\b.c"), "int b2;\n", Maintenant.addSecs(60));
         cliqueOK();
         QCOMPARE(copie_->findChild<QListWidget*>(QStringLiteral("lstControleCopie"))->count(), 3);
+        // The earlier b.c goes after the run, on a thread of its own.
+        QTRY_VERIFY(fichiersCopie().filter(QStringLiteral(".~brivelle-")).isEmpty());
 
         const QString pdf = lecteurs_->natif(QStringLiteral("D:\\COPIE\\sortie.pdf"));
         choix_->apercuPdf = lecteurs_->natif(QStringLiteral("C:\\apercu.pdf"));
