@@ -51,7 +51,6 @@ public:
     void oublie(const Preparee& copie) const;
     // `ecrit`, then `ajoute`.
     Resultat prepare(const QString& nom, const QString& nomCible);
-    qsizetype enAttente() const { return attente_.size(); }
 
     // Flushes the prepared copies to the disk, then puts each under its name in the order prepared, calling
     // `apresChacun` once it is there. A failure stops at that copy: the ones before it are in place, it and

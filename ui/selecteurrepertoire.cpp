@@ -74,7 +74,8 @@ public:
 
 SelecteurRepertoire::SelecteurRepertoire(QComboBox* lecteurs, QTreeWidget* repertoires, QLineEdit* texte,
                                          QObject* parent)
-    : QObject(parent), lecteurs_(lecteurs), repertoires_(repertoires), texte_(texte) {
+    : QObject(parent), lecteurs_(lecteurs), repertoires_(repertoires), texte_(texte),
+      dossierOuvert_(imageQt("diropen")), dossierFerme_(imageQt("dirclosed")) {
     repertoires_->setHeaderHidden(true);
     repertoires_->setRootIsDecorated(false);
     repertoires_->setItemsExpandable(false);
@@ -174,22 +175,19 @@ Resultat SelecteurRepertoire::affiche(const QString& absolu) {
     std::sort(noms.begin(), noms.end(),
               [](const auto& a, const auto& b) { return a.first.compare(b.first) < 0; });
 
-    const QIcon ouvert = imageQt("diropen");
-    const QIcon ferme = imageQt("dirclosed");
-
     // "C:\SRC\prog": the root, then one open folder per component, then the subdirectories under the last.
     const QString racine = absolu.left(3);
     const QStringList composants = absolu.mid(3).split(QLatin1Char('\\'), Qt::SkipEmptyParts);
     repertoires_->clear();
     auto* courant = new QTreeWidgetItem(repertoires_, {racine});
     courant->setData(0, RoleChemin, racine);
-    courant->setIcon(0, ouvert);
+    courant->setIcon(0, dossierOuvert_);
     QString chemin = racine;
     for (const QString& composant : composants) {
         chemin = joint(chemin, composant);
         auto* element = new QTreeWidgetItem(courant, {composant});
         element->setData(0, RoleChemin, chemin);
-        element->setIcon(0, ouvert);
+        element->setIcon(0, dossierOuvert_);
         courant = element;
     }
     // One insertion for all the subdirectories, so that the view lays out once.
@@ -198,7 +196,7 @@ Resultat SelecteurRepertoire::affiche(const QString& absolu) {
     for (const auto& [cle, nom] : noms) {
         auto* element = new QTreeWidgetItem({nom});
         element->setData(0, RoleChemin, joint(absolu, nom));
-        element->setIcon(0, ferme);
+        element->setIcon(0, dossierFerme_);
         enfants.append(element);
     }
     courant->addChildren(enfants);

@@ -3,6 +3,7 @@
 #include "systeme/resultat.h"
 
 #include <QChar>
+#include <QIcon>
 #include <QObject>
 #include <QString>
 
@@ -65,6 +66,9 @@ private:
     QTreeWidget* repertoires_;
     QLineEdit* texte_;
     QString chemin_;
+    // Decoded once, not at each directory shown.
+    QIcon dossierOuvert_;
+    QIcon dossierFerme_;
 };
 
 } // namespace brivelle
