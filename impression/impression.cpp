@@ -1,12 +1,9 @@
 #include "impression.h"
 
-#include "miseenpage.h"
-#include "textesource.h"
-
+#include "operations/tri.h"
 #include "systeme/fichiers.h"
 #include "systeme/lecteurs.h"
 
-#include <QPageLayout>
 #include <QPdfWriter>
 #include <QRegularExpression>
 #include <QSaveFile>
@@ -14,70 +11,50 @@
 
 namespace brivelle {
 
+namespace {
+
+// Text is laid on a grid of points; this is fine enough that no glyph lands off it.
+constexpr int ResolutionPdf = 1200;
+
+} // namespace
+
 QStringList FichiersAImprimer(TypeSource type, const QString& repertoireCopie,
                               const QStringList& entreesControle) {
-    QStringList noms;
     const QString liste = description(type).fichierListe;
-    if (infoFichier(joint(repertoireCopie, liste)))
-        noms.append(liste);
     static const QRegularExpression numero(QStringLiteral("^N° \\d+ : "));
     QSet<QString> vus;
+    QStringList copies;
     for (const QString& entree : entreesControle) {
         const QRegularExpressionMatch prefixe = numero.match(entree);
         const QString nom = prefixe.hasMatch() ? entree.sliced(prefixe.capturedLength()) : entree;
         if (!vus.contains(nom) && nom != liste) {
             vus.insert(nom);
-            noms.append(nom);
+            copies.append(nom);
         }
     }
-    return noms;
+    TriRapide(copies);
+    QStringList noms;
+    if (infoFichier(joint(repertoireCopie, liste)))
+        noms.append(liste);
+    return noms + copies;
 }
 
-QString NomPdfParDefaut(TypeSource type, const QDateTime& instant) {
-    return QStringLiteral("impression_%1_%2.pdf")
-        .arg(description(type).etiquette.toLower(), instant.toString(QStringLiteral("yyyy-MM-dd_HHmm")));
+QPageLayout MiseEnPageFeuille(QPageLayout miseEnPage, bool deuxPagesParFeuille) {
+    miseEnPage.setOrientation(deuxPagesParFeuille ? QPageLayout::Landscape : QPageLayout::Portrait);
+    return miseEnPage;
 }
 
-BilanImpression Imprime(QPagedPaintDevice& support, const QString& repertoire, const QStringList& noms,
-                        const OptionsImpression& options, SuiviImpression* suivi) {
-    BilanImpression bilan;
-    MiseEnPage miseEnPage(support, options);
-    if (!miseEnPage.commence()) {
-        bilan.echec = true;
-        return bilan;
-    }
-    for (int i = 0; i < noms.size() && !bilan.annule; ++i) {
-        const QString chemin = joint(repertoire, noms[i]);
-        const Valeur<QByteArray> octets = litFichier(chemin);
-        const Valeur<InfoFichier> info = infoFichier(chemin);
-        if (!octets || !info) {
-            bilan.sautes.append({noms[i], !octets ? octets.raison() : info.raison()});
-            continue;
-        }
-        std::optional<QString> texte = DecodeSource(*octets);
-        if (!texte) {
-            bilan.sautes.append({noms[i], QStringLiteral("fichier binaire")});
-            continue;
-        }
-        const SourceImprimee source{noms[i], info->dateModification(), std::move(*texte)};
-        const int pages = miseEnPage.imprime(source, [&] {
-            return !suivi || suivi->continuer(i, int(noms.size()), miseEnPage.pagesPeintes());
-        });
-        if (pages < 0) {
-            bilan.annule = true;
-            break;
-        }
-        ++bilan.fichiers;
-        bilan.pages += pages;
-    }
-    if (!miseEnPage.termine())
-        bilan.echec = true;
-    return bilan;
+std::unique_ptr<TravailImpression> PrepareTravail(const QString& repertoire, const QStringList& noms,
+                                                  TypeSource type, const OptionsImpression& options,
+                                                  const QPageLayout& miseEnPage, const QDateTime& instant) {
+    const QPageLayout feuille = MiseEnPageFeuille(miseEnPage, options.deuxPagesParFeuille);
+    return std::make_unique<TravailImpression>(repertoire, noms, type, options,
+                                               feuille.paintRectPoints().size().toSizeF(), instant);
 }
 
-BilanImpression ImprimeEnPdf(const QString& cheminPdf, const QPageLayout& miseEnPage, int resolution,
-                             const QString& titre, const QString& repertoire, const QStringList& noms,
-                             const OptionsImpression& options, SuiviImpression* suivi) {
+BilanImpression ImprimeEnPdf(TravailImpression& travail, const QString& cheminPdf,
+                             const QPageLayout& miseEnPage, const QString& titre, const PlageFeuilles& plage,
+                             SuiviImpression* suivi) {
     QSaveFile fichier(cheminPdf);
     if (!fichier.open(QIODevice::WriteOnly)) {
         BilanImpression bilan;
@@ -88,13 +65,13 @@ BilanImpression ImprimeEnPdf(const QString& cheminPdf, const QPageLayout& miseEn
     BilanImpression bilan;
     {
         QPdfWriter pdf(&fichier);
-        pdf.setPageLayout(miseEnPage);
-        pdf.setResolution(resolution);
+        pdf.setPageLayout(MiseEnPageFeuille(miseEnPage, travail.gabarit().deuxPages));
+        pdf.setResolution(ResolutionPdf);
         pdf.setTitle(titre);
         pdf.setCreator(QStringLiteral("Brivelle"));
-        bilan = Imprime(pdf, repertoire, noms, options, suivi);
+        bilan = travail.imprime(pdf, plage, suivi);
     }
-    if (bilan.echec || bilan.annule || bilan.fichiers == 0) {
+    if (bilan.echec || bilan.annule || bilan.feuilles == 0) {
         fichier.cancelWriting();
         return bilan;
     }

@@ -1,8 +1,7 @@
 #include "miseenpage.h"
 
 #include <QFontMetricsF>
-#include <QPageLayout>
-#include <QPagedPaintDevice>
+#include <QPainter>
 
 #include <cmath>
 
@@ -12,7 +11,7 @@ namespace {
 
 const QString Suite = QStringLiteral("\u21AA"); // ↪, the mark of a wrapped line's continuation
 
-int chiffres(int nombre) {
+int chiffres(qint64 nombre) {
     int n = 1;
     while (nombre >= 10) {
         nombre /= 10;
@@ -21,105 +20,165 @@ int chiffres(int nombre) {
     return n;
 }
 
+enum Face { Normale = 0, Grasse = 1, Italique = 2, GrasseItalique = 3 };
+
+Face faceDe(Style style) {
+    switch (style) {
+    case Style::MotCle:
+    case Style::Directive:
+    case Style::Etiquette:
+        return Grasse;
+    case Style::Commentaire:
+        return Italique;
+    case Style::Preprocesseur:
+        return GrasseItalique;
+    case Style::Normal:
+    case Style::Chaine:
+    case Style::Registre:
+    case Style::Nombre:
+        break;
+    }
+    return Normale;
+}
+
+// Dark enough to read on paper; in black and white, strings and numbers are a dark grey, set apart from code.
+QColor couleurDe(Style style, bool couleur) {
+    if (!couleur)
+        return style == Style::Chaine || style == Style::Preprocesseur ? QColor(0x55, 0x55, 0x55) : Qt::black;
+    switch (style) {
+    case Style::MotCle:
+        return QColor(0x00, 0x20, 0x90);
+    case Style::Commentaire:
+        return QColor(0x30, 0x70, 0x30);
+    case Style::Chaine:
+        return QColor(0xA0, 0x20, 0x20);
+    case Style::Preprocesseur:
+    case Style::Directive:
+        return QColor(0x80, 0x30, 0x90);
+    case Style::Registre:
+        return QColor(0x00, 0x60, 0x70);
+    case Style::Etiquette:
+        return QColor(0x90, 0x50, 0x00);
+    case Style::Nombre:
+        return QColor(0x70, 0x40, 0x20);
+    case Style::Normal:
+        break;
+    }
+    return Qt::black;
+}
+
 } // namespace
 
-MiseEnPage::MiseEnPage(QPagedPaintDevice& support, const OptionsImpression& options)
-    : support_(support), options_(options) {}
-
-bool MiseEnPage::commence() {
-    if (options_.deuxPagesParFeuille)
-        support_.setPageOrientation(QPageLayout::Landscape);
-    if (!peintre_.begin(&support_))
-        return false;
-    police_ = QFont(QStringLiteral("DejaVu Sans Mono"));
-    police_.setStyleHint(QFont::Monospace);
-    police_.setFixedPitch(true);
-    police_.setPointSizeF(options_.taillePolice);
-    // Glyphs placed at whole pixels would drift from the character grid at printer resolutions.
-    police_.setHintingPreference(QFont::PreferNoHinting);
-    policeEntete_ = police_;
-    policeEntete_.setBold(true);
-    const QFontMetricsF mesures(police_, &support_);
-    largeurCaractere_ = mesures.horizontalAdvance(QLatin1Char('0'));
-    hauteurLigne_ = mesures.lineSpacing();
-    ascendante_ = mesures.ascent();
-    hauteurEntete_ = 2 * hauteurLigne_;
-    feuille_ = QRectF(0, 0, support_.width(), support_.height());
-    return true;
+QString NomImprimable(const QString& nom) {
+    QString imprimable = nom;
+    for (QChar& c : imprimable)
+        if (c.category() == QChar::Other_Control)
+            c = QLatin1Char('?');
+    return imprimable;
 }
 
-// The rectangle of the next logical page: the whole sheet, or its left or right half.
-QRectF MiseEnPage::zonePage() const {
-    if (!options_.deuxPagesParFeuille)
-        return feuille_;
-    const qreal marge = 4 * largeurCaractere_;
-    const qreal largeur = (feuille_.width() - marge) / 2;
-    const bool droite = pagesPeintes_ % 2 == 1;
-    return QRectF(feuille_.left() + (droite ? largeur + marge : 0), feuille_.top(), largeur,
-                  feuille_.height());
+Gouttiere GouttierePour(qint64 lignes, bool numeros) {
+    return numeros ? Gouttiere{chiffres(std::max<qint64>(lignes, 1)) + 1, true} : Gouttiere{2, false};
 }
 
-bool MiseEnPage::nouvellePage() {
-    if (pagesPeintes_ > 0 && (!options_.deuxPagesParFeuille || pagesPeintes_ % 2 == 0))
-        return support_.newPage();
-    return true;
-}
-
-void MiseEnPage::peintEntete(const QRectF& zone, const SourceImprimee& source, int page, int pages) {
-    peintre_.setFont(policeEntete_);
-    const QRectF ligne(zone.left(), zone.top(), zone.width(), hauteurLigne_);
-    const QString date = source.modification.toString(QStringLiteral("dd/MM/yyyy hh:mm"));
-    const QString numero = QStringLiteral("Page %1 / %2").arg(page).arg(pages);
-    const QFontMetricsF mesures(policeEntete_, &support_);
-    const qreal place = (zone.width() - mesures.horizontalAdvance(date)) / 2 - 2 * largeurCaractere_;
-    peintre_.drawText(ligne, Qt::AlignLeft | Qt::AlignVCenter,
-                      mesures.elidedText(source.nom, Qt::ElideMiddle, std::max<qreal>(place, 0)));
-    peintre_.drawText(ligne, Qt::AlignHCenter | Qt::AlignVCenter, date);
-    peintre_.drawText(ligne, Qt::AlignRight | Qt::AlignVCenter, numero);
-    const qreal y = zone.top() + hauteurLigne_ * 1.25;
-    peintre_.setPen(QPen(Qt::black, std::max<qreal>(1, hauteurLigne_ / 16)));
-    peintre_.drawLine(QPointF(zone.left(), y), QPointF(zone.right(), y));
-    peintre_.setFont(police_);
-}
-
-int MiseEnPage::imprime(const SourceImprimee& source, const Continuer& continuer) {
-    const QRectF zone = zonePage();
-    const int lignes = Pagination::nombreLignes(source.texte);
-    // The gutter holds the widest number and a space; without numbers, room for the continuation mark.
-    const int gouttiere = options_.numerosLignes ? chiffres(std::max(lignes, 1)) + 1 : 2;
-    const int colonnes = std::max(1, int(std::floor(zone.width() / largeurCaractere_)) - gouttiere);
-    const int rangees = std::max(1, int(std::floor((zone.height() - hauteurEntete_) / hauteurLigne_)));
-    const int pages = Pagination::nombrePages(source.texte, colonnes, rangees);
-
-    Pagination pagination(source.texte, colonnes, rangees);
-    QList<Rangee> page;
-    int numeroPage = 0;
-    while (pagination.pageSuivante(page)) {
-        if (continuer && !continuer())
-            return -1;
-        if (!nouvellePage())
-            return -1;
-        const QRectF ici = zonePage();
-        peintEntete(ici, source, ++numeroPage, pages);
-        qreal y = ici.top() + hauteurEntete_ + ascendante_;
-        for (const Rangee& rangee : page) {
-            QString marge;
-            if (rangee.suite)
-                marge = QString(gouttiere - 2, QLatin1Char(' ')) + Suite + QLatin1Char(' ');
-            else if (options_.numerosLignes)
-                marge = QString::number(rangee.numero).rightJustified(gouttiere - 1) + QLatin1Char(' ');
-            else
-                marge = QString(gouttiere, QLatin1Char(' '));
-            peintre_.drawText(QPointF(ici.left(), y), marge + rangee.texte);
-            y += hauteurLigne_;
-        }
-        ++pagesPeintes_;
+PeintreFeuille::PeintreFeuille(QPainter& peintre, int resolution, const Gabarit& gabarit, bool couleur)
+    : peintre_(peintre), facteur_(resolution / 72.0), gabarit_(gabarit), couleur_(couleur) {
+    for (int face = 0; face < 4; ++face) {
+        polices_[face] = gabarit.police();
+        polices_[face].setBold(face & Grasse);
+        polices_[face].setItalic(face & Italique);
     }
-    return numeroPage;
+    policeEntete_ = polices_[Grasse];
 }
 
-bool MiseEnPage::termine() {
-    return peintre_.end();
+void PeintreFeuille::peintEntete(const QRectF& zone, const EnteteFichier& entete) {
+    const QRectF ligne(px(zone.left()), px(zone.top()), px(zone.width()), px(gabarit_.hauteurLigne));
+    const QString page = entete.pages > 0 ? QStringLiteral("Page %1 / %2").arg(entete.page).arg(entete.pages)
+                                          : QStringLiteral("Page %1 / …").arg(entete.page);
+    const QString droite =
+        entete.modification.toString(QStringLiteral("dd/MM/yyyy hh:mm")) + QStringLiteral("    ") + page;
+    peintre_.setPen(Qt::black);
+    peintre_.setFont(polices_[Normale]);
+    const QFontMetricsF normale(polices_[Normale], peintre_.device());
+    const QFontMetricsF grasse(policeEntete_, peintre_.device());
+    peintre_.drawText(ligne, Qt::AlignRight | Qt::AlignVCenter, droite);
+
+    // The name first, whole if it can be; its directory after it, shortened from the left.
+    qreal place = ligne.width() - normale.horizontalAdvance(droite) - px(3 * gabarit_.largeurCaractere);
+    const QString nom =
+        grasse.elidedText(NomImprimable(entete.nom), Qt::ElideMiddle, std::max<qreal>(place, 0));
+    peintre_.setFont(policeEntete_);
+    peintre_.drawText(ligne, Qt::AlignLeft | Qt::AlignVCenter, nom);
+    place -= grasse.horizontalAdvance(nom) + px(2 * gabarit_.largeurCaractere);
+    if (!entete.repertoire.isEmpty() && place > px(6 * gabarit_.largeurCaractere)) {
+        const QString repertoire = normale.elidedText(NomImprimable(entete.repertoire), Qt::ElideLeft, place);
+        peintre_.setFont(polices_[Normale]);
+        peintre_.drawText(ligne.adjusted(ligne.width() - ligne.width() + grasse.horizontalAdvance(nom) +
+                                             px(2 * gabarit_.largeurCaractere),
+                                         0, 0, 0),
+                          Qt::AlignLeft | Qt::AlignVCenter, repertoire);
+    }
+    const qreal y = px(zone.top() + gabarit_.hauteurLigne * 1.25);
+    peintre_.setPen(QPen(Qt::black, std::max<qreal>(1, px(gabarit_.hauteurLigne) / 16)));
+    peintre_.drawLine(QPointF(px(zone.left()), y), QPointF(px(zone.right()), y));
+}
+
+void PeintreFeuille::peintRangee(qreal x, qreal y, const Rangee& rangee) {
+    const qreal largeur = px(gabarit_.largeurCaractere);
+    int colonne = 0;
+    const auto peint = [&](int jusqua, Style style) {
+        if (jusqua <= colonne)
+            return;
+        peintre_.setFont(polices_[faceDe(style)]);
+        peintre_.setPen(couleurDe(style, couleur_));
+        peintre_.drawText(QPointF(x + colonne * largeur, y), rangee.texte.mid(colonne, jusqua - colonne));
+        colonne = jusqua;
+    };
+    for (const Segment& segment : rangee.segments) {
+        peint(segment.debut, Style::Normal);
+        peint(segment.debut + segment.longueur, segment.style);
+    }
+    peint(int(rangee.texte.size()), Style::Normal);
+}
+
+void PeintreFeuille::peintPage(int cote, const EnteteFichier& entete, const QList<Rangee>& rangees,
+                               const Gouttiere& gouttiere) {
+    const QRectF zone = gabarit_.zone(cote);
+    peintEntete(zone, entete);
+    const qreal x = px(zone.left());
+    const qreal xCode = px(zone.left() + gouttiere.largeur * gabarit_.largeurCaractere);
+    qreal y = px(zone.top() + gabarit_.hauteurEntete + gabarit_.ascendante);
+    for (const Rangee& rangee : rangees) {
+        QString marge;
+        if (rangee.suite)
+            marge = QString(gouttiere.largeur - 2, QLatin1Char(' ')) + Suite;
+        else if (gouttiere.numeros)
+            marge = QString::number(rangee.numero).rightJustified(gouttiere.largeur - 1);
+        if (!marge.isEmpty()) {
+            peintre_.setFont(polices_[Normale]);
+            peintre_.setPen(Qt::black);
+            peintre_.drawText(QPointF(x, y), marge);
+        }
+        peintRangee(xCode, y, rangee);
+        y += px(gabarit_.hauteurLigne);
+    }
+}
+
+void PeintreFeuille::peintPied(const PiedFeuille& pied) {
+    const qreal haut = gabarit_.feuille.height() - gabarit_.hauteurPied;
+    const qreal y = px(haut + gabarit_.hauteurLigne * 0.5);
+    peintre_.setPen(QPen(Qt::black, std::max<qreal>(1, px(gabarit_.hauteurLigne) / 16)));
+    peintre_.drawLine(QPointF(0, y), QPointF(px(gabarit_.feuille.width()), y));
+    const QRectF ligne(0, px(haut + gabarit_.hauteurLigne * 0.75), px(gabarit_.feuille.width()),
+                       px(gabarit_.hauteurLigne));
+    peintre_.setFont(polices_[Normale]);
+    peintre_.drawText(ligne, Qt::AlignLeft | Qt::AlignVCenter,
+                      QStringLiteral("Imprimé le ") +
+                          pied.impression.toString(QStringLiteral("dd/MM/yyyy hh:mm")));
+    const QString feuille = pied.feuilles > 0
+                                ? QStringLiteral("Feuille %1 / %2").arg(pied.feuille).arg(pied.feuilles)
+                                : QStringLiteral("Feuille %1 / …").arg(pied.feuille);
+    peintre_.drawText(ligne, Qt::AlignRight | Qt::AlignVCenter, feuille);
 }
 
 } // namespace brivelle

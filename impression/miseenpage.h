@@ -1,61 +1,65 @@
 #pragma once
 
-#include "optionsimpression.h"
+#include "gabarit.h"
 #include "pagination.h"
 
 #include <QDateTime>
 #include <QFont>
-#include <QPainter>
-#include <QRectF>
+#include <QList>
 #include <QString>
 
-#include <functional>
-
-class QPagedPaintDevice;
+class QPainter;
 
 namespace brivelle {
 
-// A source ready to print: its name, its date and its decoded text.
-struct SourceImprimee {
+// What the header of a page says: the file, its directory, its date and the page within the file.
+struct EnteteFichier {
     QString nom;
+    QString repertoire;
     QDateTime modification;
-    QString texte;
+    int page = 1;
+    int pages = 0; // 0 while not yet known
 };
 
-// Paints sources on a paged device, one page at a time: on every page the file name, its date and
-// "Page n / m" of that file over a rule, then the rows with their line numbers. Each file starts on a
-// new page; with two pages per sheet, the sheet is landscape and holds two pages side by side.
-class MiseEnPage {
+// The footer of a sheet, so that a dropped stack can be sorted again.
+struct PiedFeuille {
+    QDateTime impression;
+    int feuille = 1;
+    int feuilles = 0; // 0 while not yet known
+};
+
+// How a file's rows are printed: the width of the gutter and whether it holds the line numbers.
+struct Gouttiere {
+    int largeur = 2;
+    bool numeros = false;
+};
+
+// The gutter of a file of so many lines: the widest number and a space, or room for the continuation mark.
+Gouttiere GouttierePour(qint64 lignes, bool numeros);
+
+// Paints pages on a painter whose device has `resolution` dots per inch, with the geometry of `gabarit`.
+class PeintreFeuille {
 public:
-    MiseEnPage(QPagedPaintDevice& support, const OptionsImpression& options);
+    PeintreFeuille(QPainter& peintre, int resolution, const Gabarit& gabarit, bool couleur);
 
-    // False when the device cannot be painted on (a printer that refuses the job).
-    bool commence();
-    // Called before each page; false stops the print.
-    using Continuer = std::function<bool()>;
-    // The pages painted, or -1 if stopped.
-    int imprime(const SourceImprimee& source, const Continuer& continuer);
-    // False when the device reports a failure as it closes.
-    bool termine();
-
-    int pagesPeintes() const { return pagesPeintes_; }
+    void peintPage(int cote, const EnteteFichier& entete, const QList<Rangee>& rangees,
+                   const Gouttiere& gouttiere);
+    void peintPied(const PiedFeuille& pied);
 
 private:
-    QRectF zonePage() const;
-    void peintEntete(const QRectF& zone, const SourceImprimee& source, int page, int pages);
-    bool nouvellePage();
+    qreal px(qreal points) const { return points * facteur_; }
+    void peintEntete(const QRectF& zone, const EnteteFichier& entete);
+    void peintRangee(qreal x, qreal y, const Rangee& rangee);
 
-    QPagedPaintDevice& support_;
-    OptionsImpression options_;
-    QPainter peintre_;
-    QFont police_;
+    QPainter& peintre_;
+    qreal facteur_;
+    const Gabarit& gabarit_;
+    bool couleur_;
+    QFont polices_[4]; // normal, bold, italic, bold italic
     QFont policeEntete_;
-    qreal largeurCaractere_ = 0;
-    qreal hauteurLigne_ = 0;
-    qreal ascendante_ = 0;
-    qreal hauteurEntete_ = 0;
-    QRectF feuille_;
-    int pagesPeintes_ = 0; // logical pages
 };
+
+// The name as it is printed: a line feed or any other control character shows as "?".
+QString NomImprimable(const QString& nom);
 
 } // namespace brivelle

@@ -9,9 +9,20 @@ namespace {
 const QString CleTaille = QStringLiteral("Taille police");
 const QString CleNumeros = QStringLiteral("Numéros de ligne");
 const QString CleDeuxPages = QStringLiteral("Deux pages par feuille");
+const QString CleColoration = QStringLiteral("Coloration syntaxique");
+const QString CleCouleur = QStringLiteral("Couleur");
+const QString ClePageCode = QStringLiteral("Page de code");
+
+QString cleDuType(const QString& cle, TypeSource type) {
+    return cle + QLatin1Char(' ') + description(type).etiquette;
+}
+
+QString lit(const QString& fichier, const QString& cle) {
+    return litCleProfil(fichier, SectionImpression, cle, QString());
+}
 
 bool litOuiNon(const QString& fichier, const QString& cle, bool defaut) {
-    const QString valeur = litCleProfil(fichier, SectionImpression, cle, QString()).toLower();
+    const QString valeur = lit(fichier, cle).trimmed().toLower();
     if (valeur == QLatin1String("oui"))
         return true;
     if (valeur == QLatin1String("non"))
@@ -25,23 +36,41 @@ QString ouiNon(bool valeur) {
 
 } // namespace
 
-OptionsImpression LitOptionsImpression(const QString& fichierConfiguration) {
+OptionsImpression OptionsParDefaut(TypeSource type) {
     OptionsImpression options;
-    bool nombre = false;
-    const int taille =
-        litCleProfil(fichierConfiguration, SectionImpression, CleTaille, QString()).toInt(&nombre);
-    if (nombre && taille >= TaillePoliceMinimale && taille <= TaillePoliceMaximale)
-        options.taillePolice = taille;
-    options.numerosLignes = litOuiNon(fichierConfiguration, CleNumeros, options.numerosLignes);
-    options.deuxPagesParFeuille = litOuiNon(fichierConfiguration, CleDeuxPages, options.deuxPagesParFeuille);
+    options.numerosLignes = type != TypeSource::BAS;
     return options;
 }
 
-bool SauveOptionsImpression(const QString& fichierConfiguration, const OptionsImpression& options) {
+OptionsImpression LitOptionsImpression(const QString& fichierConfiguration, TypeSource type) {
+    OptionsImpression options = OptionsParDefaut(type);
+    bool nombre = false;
+    const int taille = lit(fichierConfiguration, CleTaille).toInt(&nombre);
+    if (nombre && taille >= TaillePoliceMinimale && taille <= TaillePoliceMaximale)
+        options.taillePolice = taille;
+    // Before the line numbers were kept per kind, one key held them for all; Basic keeps its own default.
+    if (type != TypeSource::BAS)
+        options.numerosLignes = litOuiNon(fichierConfiguration, CleNumeros, options.numerosLignes);
+    options.numerosLignes =
+        litOuiNon(fichierConfiguration, cleDuType(CleNumeros, type), options.numerosLignes);
+    options.deuxPagesParFeuille = litOuiNon(fichierConfiguration, CleDeuxPages, options.deuxPagesParFeuille);
+    options.coloration = litOuiNon(fichierConfiguration, CleColoration, options.coloration);
+    options.couleur = litOuiNon(fichierConfiguration, CleCouleur, options.couleur);
+    if (const std::optional<PageCode> page =
+            pageCodeDepuis(lit(fichierConfiguration, cleDuType(ClePageCode, type))))
+        options.pageCode = *page;
+    return options;
+}
+
+bool SauveOptionsImpression(const QString& fichierConfiguration, TypeSource type,
+                            const OptionsImpression& options) {
     return ecritClesProfil(fichierConfiguration, SectionImpression,
                            {{CleTaille, QString::number(options.taillePolice)},
-                            {CleNumeros, ouiNon(options.numerosLignes)},
-                            {CleDeuxPages, ouiNon(options.deuxPagesParFeuille)}})
+                            {CleDeuxPages, ouiNon(options.deuxPagesParFeuille)},
+                            {CleColoration, ouiNon(options.coloration)},
+                            {CleCouleur, ouiNon(options.couleur)},
+                            {cleDuType(CleNumeros, type), ouiNon(options.numerosLignes)},
+                            {cleDuType(ClePageCode, type), valeurPageCode(options.pageCode)}})
         .reussi();
 }
 

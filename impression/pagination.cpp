@@ -6,47 +6,86 @@
 
 namespace brivelle {
 
-Pagination::Pagination(QStringView texte, int colonnes, int rangeesParPage)
-    : texte_(texte), colonnes_(std::max(colonnes, 1)), rangeesParPage_(std::max(rangeesParPage, 1)) {}
+namespace {
 
-int Pagination::nombreLignes(QStringView texte) {
-    if (texte.isEmpty())
-        return 0;
-    const int fins = int(texte.count(QLatin1Char('\n')));
-    return texte.endsWith(QLatin1Char('\n')) ? fins : fins + 1;
+// How far back from the margin a wrapped row looks for a place to break.
+constexpr int RetourCoupure = 10;
+
+bool coupureNaturelle(QChar c) {
+    return c.isSpace() || c.isPunct();
 }
 
-int Pagination::nombrePages(QStringView texte, int colonnes, int rangeesParPage) {
-    Pagination pagination(texte, colonnes, rangeesParPage);
-    QList<Rangee> page;
-    int pages = 0;
-    while (pagination.pageSuivante(page))
-        ++pages;
-    return pages;
+// The runs that fall in [debut, debut + longueur), moved to the row's own columns.
+QList<Segment> segmentsDe(const QList<Segment>& segments, int debut, int longueur) {
+    QList<Segment> dedans;
+    const int fin = debut + longueur;
+    for (const Segment& s : segments) {
+        const int de = std::max(s.debut, debut);
+        const int a = std::min(s.debut + s.longueur, fin);
+        if (de < a)
+            dedans.append({de - debut, a - de, s.style});
+    }
+    return dedans;
 }
 
-// Queues the rows (and page breaks) of the next physical line; false at the end of the text.
+} // namespace
+
+Pagination::Pagination(const FichierLu& fichier, const Decodeur& decodeur, const Coloration* coloration,
+                       int colonnes, int rangeesParPage)
+    : lecteur_(fichier), decodeur_(decodeur), coloration_(coloration), colonnes_(std::max(colonnes, 1)),
+      rangeesParPage_(std::max(rangeesParPage, 1)) {}
+
+PositionPagination Pagination::position() const {
+    if (!enAttente_.empty())
+        return ligneEnCours_;
+    return {lecteur_.position(), lignesAvant_, 0, dansLigne_, etat_};
+}
+
+void Pagination::reprend(const PositionPagination& position) {
+    enAttente_.clear();
+    lecteur_.positionne(position.octet);
+    lignesAvant_ = position.lignesAvant;
+    dansLigne_ = position.dansLigne;
+    etat_ = position.etat;
+    pageDonnee_ = position.octet > 0 || position.elementsFaits > 0;
+    if (position.elementsFaits > 0 && ligneSuivante()) {
+        for (int i = 0; i < position.elementsFaits && !enAttente_.empty(); ++i)
+            enAttente_.pop_front();
+        ligneEnCours_.elementsFaits = position.elementsFaits;
+    }
+}
+
+// Queues the rows (and page breaks) of the next line or piece; false at the end of the file.
 bool Pagination::ligneSuivante() {
-    if (position_ >= texte_.size())
+    LecteurLignes::Morceau morceau;
+    // A UTF-8 byte-order mark is not part of the text.
+    const bool premier = lecteur_.position() == 0;
+    if (!lecteur_.suivant(morceau))
         return false;
-    qsizetype fin = texte_.indexOf(QLatin1Char('\n'), position_);
-    if (fin < 0)
-        fin = texte_.size();
-    QStringView ligne = texte_.sliced(position_, fin - position_);
-    position_ = fin + 1;
-    if (ligne.endsWith(QLatin1Char('\r')))
-        ligne.chop(1);
-    ++numero_;
+    ligneEnCours_ = {morceau.debut, lignesAvant_, 0, dansLigne_, etat_};
+    QByteArrayView octets = morceau.octets;
+    if (premier && octets.startsWith("\xEF\xBB\xBF"))
+        octets = octets.sliced(3);
+    const QString ligne = decodeur_.decode(octets);
+    const bool suite = dansLigne_;
+    const int numero = lignesAvant_ + 1;
+    dansLigne_ = !morceau.finLigne;
+    if (morceau.finLigne)
+        ++lignesAvant_;
 
     // "a\fb" prints a, breaks the page, then b as the rest of the same line; a lone form feed only breaks.
-    bool numeroDonne = false;
+    bool numeroDonne = suite;
     qsizetype debut = 0;
     for (;;) {
         const qsizetype saut = ligne.indexOf(QLatin1Char('\f'), debut);
-        const QStringView morceau = ligne.sliced(debut, (saut < 0 ? ligne.size() : saut) - debut);
+        const QStringView partie = QStringView(ligne).sliced(debut, (saut < 0 ? ligne.size() : saut) - debut);
         const bool dernier = saut < 0;
-        if (!morceau.isEmpty() || (dernier && debut == 0)) {
-            coupe(morceau, numeroDonne ? 0 : numero_, numeroDonne);
+        if (!partie.isEmpty() || (dernier && debut == 0)) {
+            const QString visible = LigneVisible(partie);
+            segments_.clear();
+            if (coloration_)
+                coloration_->colore(visible, etat_, segments_);
+            coupe(visible, segments_, numeroDonne ? 0 : numero, numeroDonne);
             numeroDonne = true;
         }
         if (dernier)
@@ -57,16 +96,25 @@ bool Pagination::ligneSuivante() {
     return true;
 }
 
-void Pagination::coupe(QStringView morceau, int numero, bool suite) {
-    const QString visible = LigneVisible(morceau);
+void Pagination::coupe(QStringView visible, const QList<Segment>& segments, int numero, bool suite) {
     qsizetype debut = 0;
     do {
         qsizetype longueur = std::min<qsizetype>(colonnes_, visible.size() - debut);
-        // A character outside the BMP stays whole.
-        if (debut + longueur < visible.size() && longueur > 1 &&
-            visible.at(debut + longueur - 1).isHighSurrogate())
-            --longueur;
-        enAttente_.push_back(Element{{visible.sliced(debut, longueur), numero, suite}, false});
+        if (debut + longueur < visible.size()) {
+            // Break after the last space or punctuation of the row's last columns, if there is one.
+            for (qsizetype i = longueur - 1; i >= std::max<qsizetype>(1, longueur - RetourCoupure); --i) {
+                if (coupureNaturelle(visible.at(debut + i))) {
+                    longueur = i + 1;
+                    break;
+                }
+            }
+            // A character outside the BMP stays whole.
+            if (longueur > 1 && visible.at(debut + longueur - 1).isHighSurrogate())
+                --longueur;
+        }
+        enAttente_.push_back(Element{{visible.sliced(debut, longueur).toString(),
+                                      segmentsDe(segments, int(debut), int(longueur)), numero, suite},
+                                     false});
         numero = 0;
         suite = true;
         debut += longueur;
@@ -81,6 +129,7 @@ bool Pagination::pageSuivante(QList<Rangee>& page) {
         Element& element = enAttente_.front();
         if (element.saut) {
             enAttente_.pop_front();
+            ++ligneEnCours_.elementsFaits;
             if (!page.isEmpty())
                 break;
             continue;
@@ -89,7 +138,10 @@ bool Pagination::pageSuivante(QList<Rangee>& page) {
             break;
         page.append(std::move(element.rangee));
         enAttente_.pop_front();
+        ++ligneEnCours_.elementsFaits;
     }
+    if (!raison().isEmpty())
+        return false;
     if (page.isEmpty() && pageDonnee_)
         return false;
     pageDonnee_ = true;

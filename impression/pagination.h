@@ -1,36 +1,53 @@
 #pragma once
 
+#include "coloration.h"
+#include "lecteurlignes.h"
+#include "pagecode.h"
+
 #include <QList>
 #include <QString>
-#include <QStringView>
 
 #include <deque>
+#include <optional>
 
 namespace brivelle {
 
-// One printed row: a piece of a source line, its line number on the first piece (0 on the others, which
-// carry the continuation mark instead).
+// One printed row: a piece of a source line with its styled runs, and its line number on the first piece (0
+// on the others, which carry the continuation mark instead).
 struct Rangee {
     QString texte;
+    QList<Segment> segments;
     int numero = 0;
     bool suite = false;
 };
 
-// Cuts a decoded source into pages, one page at a time, so that no more than a page is ever held. CR LF
-// and LF end a line; a form feed starts a new page; a line longer than the columns is wrapped, never cut.
-// An empty text still gives one (empty) page.
+// Where a page starts, enough to paint that page again without reading what comes before it.
+struct PositionPagination {
+    qint64 octet = 0;       // the line (or piece of a long line) that the page starts in
+    int lignesAvant = 0;    // lines wholly before that one
+    int elementsFaits = 0;  // rows and page breaks of that line already on earlier pages
+    bool dansLigne = false; // the piece continues a line begun in an earlier piece
+    EtatColoration etat;    // the highlighting as that line begins
+};
+
+// Cuts an open source into pages, one page at a time, so that no more than a page is ever held. LF and CR LF
+// end a line; a form feed starts a new page; a line longer than the columns wraps, at a space or punctuation
+// found in its last ten columns, else at the margin; nothing is ever cut off. An empty file still gives one
+// (empty) page.
 class Pagination {
 public:
-    // The text must outlive the pagination.
-    Pagination(QStringView texte, int colonnes, int rangeesParPage);
+    // The file and the decoder must outlive the pagination; without a highlighter, rows carry no runs.
+    Pagination(const FichierLu& fichier, const Decodeur& decodeur, const Coloration* coloration, int colonnes,
+               int rangeesParPage);
 
-    // The next page's rows; false once the text is used up.
+    // The next page's rows; false once the file is used up, or when it could not be read (see `raison`).
     bool pageSuivante(QList<Rangee>& page);
-
-    // Physical lines of a text, which fix the width of the line-number gutter.
-    static int nombreLignes(QStringView texte);
-    // Pages of a text, by a dry run of the same cutting.
-    static int nombrePages(QStringView texte, int colonnes, int rangeesParPage);
+    // Where the next page starts.
+    PositionPagination position() const;
+    void reprend(const PositionPagination& position);
+    // Lines read so far.
+    int lignes() const { return lignesAvant_; }
+    const QString& raison() const { return lecteur_.raison(); }
 
 private:
     struct Element {
@@ -38,15 +55,21 @@ private:
         bool saut = false; // a form feed
     };
     bool ligneSuivante();
-    void coupe(QStringView morceau, int numero, bool suite);
+    void coupe(QStringView visible, const QList<Segment>& segments, int numero, bool suite);
 
-    QStringView texte_;
-    qsizetype position_ = 0;
+    LecteurLignes lecteur_;
+    const Decodeur& decodeur_;
+    const Coloration* coloration_;
     int colonnes_;
     int rangeesParPage_;
-    int numero_ = 0;
+    // The line whose elements wait in enAttente_, and how many of them are already given.
+    PositionPagination ligneEnCours_;
+    int lignesAvant_ = 0;
+    bool dansLigne_ = false;
+    EtatColoration etat_;
     bool pageDonnee_ = false;
     std::deque<Element> enAttente_;
+    QList<Segment> segments_;
 };
 
 } // namespace brivelle

@@ -1,30 +1,12 @@
 #include "textesource.h"
 
-#include "systeme/windows1252.h"
-
-#include <QStringDecoder>
-
 namespace brivelle {
 
 namespace {
 
-constexpr qsizetype DebutExamine = 8 * 1024;
 constexpr int LargeurTabulation = 8;
 
 } // namespace
-
-std::optional<QString> DecodeSource(const QByteArray& octets) {
-    if (QByteArrayView(octets).first(std::min(octets.size(), DebutExamine)).contains('\0'))
-        return std::nullopt;
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString texte = utf8(octets);
-    if (utf8.hasError())
-        return depuisWindows1252(octets);
-    // A byte-order mark is not part of the text.
-    if (texte.startsWith(QChar(0xFEFF)))
-        texte.remove(0, 1);
-    return texte;
-}
 
 QString LigneVisible(QStringView ligne) {
     QString visible;

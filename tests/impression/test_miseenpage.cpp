@@ -19,6 +19,8 @@ using namespace brivelle;
 namespace {
 
 const QDateTime Modification = le(2026, 12, 13, 14, 30);
+const QDateTime Instant = le(2026, 12, 14, 9, 5);
+const QPageLayout A4(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(15, 15, 15, 15));
 
 // Stops the print once the given number of pages is painted.
 class SuiviArret : public SuiviImpression {
@@ -42,9 +44,9 @@ protected:
     // Prints the names into sortie.pdf (A4 portrait) and reads its pages back.
     QStringList imprime(const QStringList& noms, const OptionsImpression& options = {},
                         SuiviImpression* suivi = nullptr) {
-        bilan_ = ImprimeEnPdf(
-            pdf(), QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(15, 15, 15, 15)),
-            300, QStringLiteral("essai"), QStringLiteral("D:\\COPIE"), noms, options, suivi);
+        const auto travail =
+            PrepareTravail(QStringLiteral("D:\\COPIE"), noms, TypeSource::C, options, A4, Instant);
+        bilan_ = ImprimeEnPdf(*travail, pdf(), A4, QStringLiteral("essai"), {}, suivi);
         return QFile::exists(pdf()) ? pagesPdf(pdf()) : QStringList();
     }
 
@@ -69,13 +71,14 @@ TEST_F(MiseEnPagePdf, EnteteEtNumerosDePageDeChaqueFichier) {
     EXPECT_EQ(bilan_.fichiers, 2);
     for (int i = 0; i < pagesLong; ++i) {
         const QString premiere = pages[i].trimmed().section(QLatin1Char('\n'), 0, 0);
-        EXPECT_TRUE(premiere.contains(QRegularExpression(
-            QStringLiteral("^long\\.c\\s+13/12/2026 14:30\\s+Page %1 / %2$").arg(i + 1).arg(pagesLong))))
+        EXPECT_TRUE(premiere.contains(
+            QRegularExpression(QStringLiteral("^long\\.c\\s+D:\\\\COPIE\\s+13/12/2026 14:30\\s+Page %1 / %2$")
+                                   .arg(QString::number(i + 1), QString::number(pagesLong)))))
             << premiere.toStdString();
     }
     // Each file starts on a page of its own, numbered from 1.
     EXPECT_TRUE(pages.last().contains(
-        QRegularExpression(QStringLiteral("court\\.c\\s+13/12/2026 14:30\\s+Page 1 / 1"))));
+        QRegularExpression(QStringLiteral("court\\.c\\s+D:\\\\COPIE\\s+13/12/2026 14:30\\s+Page 1 / 1"))));
     EXPECT_TRUE(pages.last().contains(QRegularExpression(QStringLiteral("\\n\\s*1 int x;"))));
     EXPECT_FALSE(pages.last().contains(QStringLiteral("ligne")));
 }
@@ -194,34 +197,27 @@ TEST_F(MiseEnPagePdf, AnnulerNeLaisseAucunPdfNiFichierTemporaire) {
 TEST_F(MiseEnPagePdf, PdfImpossibleAOuvrirEchecNomme) {
     source(QStringLiteral("a.c"), "int a;\n");
     const QString ailleurs = lecteurs_.natif(QStringLiteral("D:\\ABSENT\\sortie.pdf"));
-    bilan_ =
-        ImprimeEnPdf(ailleurs, QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()), 300,
-                     QStringLiteral("essai"), QStringLiteral("D:\\COPIE"), {QStringLiteral("a.c")}, {});
+    const auto travail =
+        PrepareTravail(QStringLiteral("D:\\COPIE"), {QStringLiteral("a.c")}, TypeSource::C, {}, A4, Instant);
+    bilan_ = ImprimeEnPdf(*travail, ailleurs, A4, QStringLiteral("essai"));
     EXPECT_TRUE(bilan_.echec);
     EXPECT_FALSE(bilan_.raisonEchec.isEmpty());
     EXPECT_EQ(bilan_.fichiers, 0);
     EXPECT_FALSE(QFile::exists(ailleurs));
 }
 
-TEST(FichiersAImprimer, LaListePuisChaqueFichierCopieUneFois) {
+TEST(FichiersAImprimer, LaListePuisChaqueFichierCopieUneFoisParOrdreDeNom) {
     LecteursTemporaires lecteurs;
     lecteurs.creeRepertoire(QStringLiteral("D:\\COPIE"));
     const QStringList entrees{QStringLiteral("N° 1 : b.c"), QStringLiteral("N° 2 : a : b.c"),
                               QStringLiteral("N° 3 : b.c")};
     EXPECT_EQ(FichiersAImprimer(TypeSource::C, QStringLiteral("D:\\COPIE"), entrees),
-              (QStringList{QStringLiteral("b.c"), QStringLiteral("a : b.c")}));
+              (QStringList{QStringLiteral("a : b.c"), QStringLiteral("b.c")}));
     lecteurs.ecrit(QStringLiteral("D:\\COPIE\\@lst_c.doc"), "liste");
     EXPECT_EQ(FichiersAImprimer(TypeSource::C, QStringLiteral("D:\\COPIE"), entrees),
-              (QStringList{QStringLiteral("@lst_c.doc"), QStringLiteral("b.c"), QStringLiteral("a : b.c")}));
+              (QStringList{QStringLiteral("@lst_c.doc"), QStringLiteral("a : b.c"), QStringLiteral("b.c")}));
     EXPECT_EQ(FichiersAImprimer(TypeSource::PAS, QStringLiteral("D:\\COPIE"), entrees).first(),
-              QStringLiteral("b.c"));
-}
-
-TEST(NomPdfParDefaut, TypeDateEtHeure) {
-    EXPECT_EQ(NomPdfParDefaut(TypeSource::C, le(2026, 12, 13, 14, 30)),
-              QStringLiteral("impression_c_2026-12-13_1430.pdf"));
-    EXPECT_EQ(NomPdfParDefaut(TypeSource::PAS, le(2027, 1, 2, 9, 5)),
-              QStringLiteral("impression_pas_2027-01-02_0905.pdf"));
+              QStringLiteral("a : b.c"));
 }
 
 } // namespace

@@ -15,23 +15,23 @@ const QByteArray Initialisations = "[Initialisations]\r\nType sources=PAS\r\nRé
 
 TEST(OptionsImpression, ParDefautSansSection) {
     LecteursTemporaires lecteurs;
-    EXPECT_EQ(LitOptionsImpression(Ini), OptionsImpression{});
+    EXPECT_EQ(LitOptionsImpression(Ini, TypeSource::C), OptionsImpression{});
     lecteurs.ecrit(Ini, Initialisations);
-    EXPECT_EQ(LitOptionsImpression(Ini), OptionsImpression{});
+    EXPECT_EQ(LitOptionsImpression(Ini, TypeSource::C), OptionsImpression{});
 }
 
 TEST(OptionsImpression, RelitCeQuiEstSauveSansToucherAuxInitialisations) {
     LecteursTemporaires lecteurs;
     lecteurs.ecrit(Ini, Initialisations);
-    const OptionsImpression options{12, false, true};
-    ASSERT_TRUE(SauveOptionsImpression(Ini, options));
-    EXPECT_EQ(LitOptionsImpression(Ini), options);
+    const OptionsImpression options{12, false, true, false, true, PageCode::Dos850};
+    ASSERT_TRUE(SauveOptionsImpression(Ini, TypeSource::C, options));
+    EXPECT_EQ(LitOptionsImpression(Ini, TypeSource::C), options);
     const QByteArray contenu = lecteurs.lit(Ini);
     EXPECT_TRUE(contenu.startsWith(Initialisations));
     EXPECT_TRUE(contenu.sliced(Initialisations.size()).startsWith("[Impression]"));
 
-    ASSERT_TRUE(SauveOptionsImpression(Ini, OptionsImpression{}));
-    EXPECT_EQ(LitOptionsImpression(Ini), OptionsImpression{});
+    ASSERT_TRUE(SauveOptionsImpression(Ini, TypeSource::C, OptionsImpression{}));
+    EXPECT_EQ(LitOptionsImpression(Ini, TypeSource::C), OptionsImpression{});
     EXPECT_TRUE(lecteurs.lit(Ini).startsWith(Initialisations));
 }
 
@@ -39,10 +39,40 @@ TEST(OptionsImpression, ValeursInvalidesDonnentLesDefauts) {
     LecteursTemporaires lecteurs;
     lecteurs.ecrit(Ini, "[Impression]\r\nTaille police=200\r\nNuméros de ligne=peut-être\r\n"
                         "Deux pages par feuille=OUI\r\n");
-    const OptionsImpression lues = LitOptionsImpression(Ini);
+    const OptionsImpression lues = LitOptionsImpression(Ini, TypeSource::C);
     EXPECT_EQ(lues.taillePolice, 9);
     EXPECT_TRUE(lues.numerosLignes);
     EXPECT_TRUE(lues.deuxPagesParFeuille);
+}
+
+// Line numbers and code page are kept for each kind; Basic prints without numbers unless asked.
+TEST(OptionsImpression, NumerosEtPageDeCodeParType) {
+    LecteursTemporaires lecteurs;
+    lecteurs.ecrit(Ini, Initialisations);
+    EXPECT_TRUE(LitOptionsImpression(Ini, TypeSource::PAS).numerosLignes);
+    EXPECT_FALSE(LitOptionsImpression(Ini, TypeSource::BAS).numerosLignes);
+
+    OptionsImpression basic = LitOptionsImpression(Ini, TypeSource::BAS);
+    basic.pageCode = PageCode::Dos437;
+    basic.numerosLignes = true;
+    ASSERT_TRUE(SauveOptionsImpression(Ini, TypeSource::BAS, basic));
+    OptionsImpression pascal = LitOptionsImpression(Ini, TypeSource::PAS);
+    pascal.pageCode = PageCode::Dos850;
+    pascal.numerosLignes = false;
+    ASSERT_TRUE(SauveOptionsImpression(Ini, TypeSource::PAS, pascal));
+
+    EXPECT_EQ(LitOptionsImpression(Ini, TypeSource::BAS), basic);
+    EXPECT_EQ(LitOptionsImpression(Ini, TypeSource::PAS), pascal);
+    EXPECT_EQ(LitOptionsImpression(Ini, TypeSource::C), OptionsImpression{});
+    EXPECT_TRUE(lecteurs.lit(Ini).startsWith(Initialisations));
+
+    // The one key of earlier versions still gives the numbers of every kind but Basic.
+    lecteurs.ecrit(Ini, "[Impression]\r\nNuméros de ligne=non\r\n");
+    EXPECT_FALSE(LitOptionsImpression(Ini, TypeSource::C).numerosLignes);
+    EXPECT_FALSE(LitOptionsImpression(Ini, TypeSource::BAS).numerosLignes);
+    lecteurs.ecrit(Ini, "[Impression]\r\nNuméros de ligne=oui\r\nPage de code ASM=1251\r\n");
+    EXPECT_FALSE(LitOptionsImpression(Ini, TypeSource::BAS).numerosLignes);
+    EXPECT_EQ(LitOptionsImpression(Ini, TypeSource::ASM).pageCode, PageCode::Utf8);
 }
 
 } // namespace

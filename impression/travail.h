@@ -1,0 +1,115 @@
+#pragma once
+
+#include "coloration.h"
+#include "gabarit.h"
+#include "miseenpage.h"
+#include "pagecode.h"
+#include "settings/typesource.h"
+#include "systeme/dossier.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QPagedPaintDevice;
+class QPainter;
+
+namespace brivelle {
+
+// A file that was not printed, and why, in French.
+struct FichierSaute {
+    QString nom;
+    QString raison;
+};
+
+struct BilanImpression {
+    int fichiers = 0;
+    int pages = 0;
+    int feuilles = 0;
+    QList<FichierSaute> sautes;
+    bool annule = false;
+    // The device refused the job or failed as it closed: nothing usable came out.
+    bool echec = false;
+    QString raisonEchec;
+};
+
+// Sheets `de` to `a` of the whole job, counted from 1; `a` = 0 for all.
+struct PlageFeuilles {
+    int de = 1;
+    int a = 0;
+    bool contient(int feuille) const { return feuille >= de && (a == 0 || feuille <= a); }
+};
+
+// Told before each page; returns false to stop the print.
+class SuiviImpression {
+public:
+    virtual ~SuiviImpression() = default;
+    virtual bool continuer(int fichier, int nombreFichiers, int pages) = 0;
+};
+
+// A print job: the files of a directory with the kind's options on sheets of a given size. It is planned a
+// step at a time (files opened, pages counted, and for the preview the start of every page kept), so that the
+// first sheet can be shown long before a huge file is counted; then any sheet can be painted, or the whole
+// job printed, one page at a time, with memory bounded whatever the files' sizes.
+class TravailImpression {
+public:
+    // The kind's listing, if among the names, prints without line numbers or highlighting.
+    TravailImpression(QString repertoire, QStringList noms, TypeSource type, const OptionsImpression& options,
+                      const QSizeF& zoneImprimable, QDateTime instant);
+    ~TravailImpression();
+
+    const Gabarit& gabarit() const { return gabarit_; }
+    const QStringList& noms() const { return noms_; }
+
+    // Plans a little more: at most `pages` pages. False once everything is planned. With `indexe`, the start
+    // of each page is kept so that `peintFeuille` can paint any sheet.
+    bool planifie(int pages, bool indexe);
+    // Plans everything; false when `continuer` stopped it.
+    bool planifieTout(const std::function<bool(int fichier)>& continuer);
+    bool planifie() const;
+
+    // Pages and sheets planned so far (all of them once planned).
+    int pages() const;
+    int feuilles() const;
+    QList<FichierSaute> sautes() const;
+
+    // True when the pages of this sheet (from 0) are planned and indexed.
+    bool feuillePrete(int feuille) const;
+    // Paints the sheet on a painter whose device has this resolution, the page's printable area at its
+    // origin.
+    void peintFeuille(QPainter& peintre, int resolution, int feuille) const;
+
+    // Prints the sheets of the range on the device, each file read again as a stream.
+    BilanImpression imprime(QPagedPaintDevice& support, const PlageFeuilles& plage, SuiviImpression* suivi);
+
+private:
+    struct Plan;
+    struct PageSituee {
+        int fichier = -1;
+        int page = 0;
+    };
+    Plan& ouvre(int fichier);
+    PageSituee situe(int page) const;
+    EnteteFichier entete(const Plan& plan, int page) const;
+    const Decodeur& decodeur(const Plan& plan) const;
+    const Coloration* coloration(const Plan& plan) const;
+
+    QString repertoire_;
+    QStringList noms_;
+    TypeSource type_;
+    OptionsImpression options_;
+    Gabarit gabarit_;
+    QDateTime instant_;
+    Decodeur decodeur_;
+    Decodeur decodeurListe_; // the listing is written in the system's encoding
+    Coloration coloration_;
+    std::vector<std::unique_ptr<Plan>> plans_;
+    int enCours_ = 0; // the first file not wholly planned
+};
+
+} // namespace brivelle

@@ -1,0 +1,36 @@
+#include "systeme/fichierlu.h"
+
+#include "systeme/echecs.h"
+#include "systeme/lecteurs.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace brivelle {
+
+Valeur<FichierLu> FichierLu::ouvre(const QString& chemin) {
+    const std::optional<QByteArray> natif = cheminNatif(chemin);
+    if (!natif)
+        return echecChemin(chemin);
+    Descripteur fd(::open(natif->constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    struct stat s;
+    if (!fd.valide() || ::fstat(fd.get(), &s) != 0)
+        return echecLecture(chemin, errno);
+    if (!S_ISREG(s.st_mode))
+        return pasUnFichier(chemin);
+    return FichierLu(chemin, std::move(fd), InfoFichier{qint64(s.st_size), qint64(s.st_mtim.tv_sec)});
+}
+
+Valeur<qint64> FichierLu::lit(qint64 position, char* tampon, qint64 taille) const {
+    for (;;) {
+        const ssize_t n = ::pread(fd_.get(), tampon, size_t(taille), off_t(position));
+        if (n >= 0)
+            return qint64(n);
+        if (errno != EINTR)
+            return echecLecture(chemin_, errno);
+    }
+}
+
+} // namespace brivelle
