@@ -4,6 +4,7 @@
 #include "systeme/fichiers.h"
 #include "systeme/lecteurs.h"
 
+#include <QPageSize>
 #include <QPdfWriter>
 #include <QRegularExpression>
 #include <QSaveFile>
@@ -37,6 +38,11 @@ QStringList FichiersAImprimer(TypeSource type, const QString& repertoireCopie,
     if (infoFichier(joint(repertoireCopie, liste)))
         noms.append(liste);
     return noms + copies;
+}
+
+QPageLayout MiseEnPageParDefaut() {
+    return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(15, 12, 12, 12),
+                       QPageLayout::Millimeter);
 }
 
 QPageLayout MiseEnPageFeuille(QPageLayout miseEnPage, bool deuxPagesParFeuille) {

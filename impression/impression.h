@@ -13,6 +13,10 @@ namespace brivelle {
 QStringList FichiersAImprimer(TypeSource type, const QString& repertoireCopie,
                               const QStringList& entreesControle);
 
+// A4 with room for the holes of a binder and for a printer's own unprintable edge: the layout proposed to the
+// user, and the one the benchmark measures.
+QPageLayout MiseEnPageParDefaut();
+
 // The sheet as the options want it: two pages per sheet turn it.
 QPageLayout MiseEnPageFeuille(QPageLayout miseEnPage, bool deuxPagesParFeuille);
 
