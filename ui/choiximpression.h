@@ -1,28 +1,31 @@
 #pragma once
 
 #include "impression/optionsimpression.h"
+#include "impression/travail.h"
 
+#include <QPageLayout>
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class QPrinter;
 class QWidget;
 
 namespace brivelle {
 
-// The preview: what paints it on the printer it is given, with these options, and what it leaves out.
+// The preview: the job as it would print with these options on sheets of this layout, and what it leaves out.
 struct ApercuImpression {
-    std::function<void(QPrinter&, const OptionsImpression&)> peint;
+    std::function<std::unique_ptr<TravailImpression>(const OptionsImpression&, const QPageLayout&)> prepare;
     QString remarque;
 };
 
-// Where the user picks the printer or the PDF file and the options. The program shows a preview and Qt's
-// print dialog; a test answers at once, without any modal window.
+// Where the user picks the printer or the PDF file, the sheets and the options. The program shows a preview
+// and Qt's print dialog; a test answers at once, without any modal window.
 class ChoixImpression {
 public:
     virtual ~ChoixImpression() = default;
-    // False when the user gives up.
+    // False when the user gives up. A range of sheets comes back in the printer's from/to pages.
     virtual bool choisit(QWidget* parent, QPrinter& imprimante, OptionsImpression& options,
                          const ApercuImpression& apercu) = 0;
 };

@@ -1,18 +1,45 @@
 #include "dialogueapercu.h"
 
+#include "apercuenfond.h"
+
+#include "impression/impression.h"
+
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPrintDialog>
-#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
+#include <QToolButton>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace brivelle {
+
+namespace {
+
+constexpr qreal ZoomMinimal = 0.25;
+constexpr qreal ZoomMaximal = 4.0;
+constexpr int ResolutionEcran = 96;
+
+QToolButton* bouton(const QString& nom, const QString& texte, const QString& accessible, QWidget* parent) {
+    auto* b = new QToolButton(parent);
+    b->setObjectName(nom);
+    b->setText(texte);
+    b->setAccessibleName(accessible);
+    b->setToolTip(accessible);
+    b->setAutoRaise(true);
+    return b;
+}
+
+} // namespace
 
 bool ChoixImpressionDialogues::choisit(QWidget* parent, QPrinter& imprimante, OptionsImpression& options,
                                        const ApercuImpression& apercu) {
@@ -35,67 +62,233 @@ DialogueApercu::DialogueApercu(QPrinter& imprimante, const OptionsImpression& op
     taillePolice_->setSuffix(QStringLiteral(" pt"));
     taillePolice_->setValue(options.taillePolice);
     taillePolice_->setAccessibleName(QStringLiteral("Taille de police"));
+    grille_ = new QLabel(this);
+    grille_->setObjectName(QStringLiteral("lblGrille"));
     numerosLignes_ = new QCheckBox(QStringLiteral("&Numéros de ligne"), this);
     numerosLignes_->setObjectName(QStringLiteral("chkNumerosLignes"));
     numerosLignes_->setChecked(options.numerosLignes);
     deuxPages_ = new QCheckBox(QStringLiteral("&Deux pages par feuille"), this);
     deuxPages_->setObjectName(QStringLiteral("chkDeuxPages"));
     deuxPages_->setChecked(options.deuxPagesParFeuille);
+    coloration_ = new QCheckBox(QStringLiteral("C&oloration syntaxique"), this);
+    coloration_->setObjectName(QStringLiteral("chkColoration"));
+    coloration_->setChecked(options.coloration);
+    couleur_ = new QCheckBox(QStringLiteral("En &couleur"), this);
+    couleur_->setObjectName(QStringLiteral("chkCouleur"));
+    couleur_->setChecked(options.couleur);
+    couleur_->setEnabled(options.coloration);
+    pageCode_ = new QComboBox(this);
+    pageCode_->setObjectName(QStringLiteral("cboPageCode"));
+    pageCode_->setAccessibleName(QStringLiteral("Page de code"));
+    for (const PageCode page : ToutesLesPagesCode)
+        pageCode_->addItem(nomPageCode(page), int(page));
+    pageCode_->setCurrentIndex(pageCode_->findData(int(options.pageCode)));
+    total_ = new QLabel(this);
+    total_->setObjectName(QStringLiteral("lblTotalFeuilles"));
 
     auto* reglages = new QFormLayout;
     reglages->addRow(QStringLiteral("&Taille de police :"), taillePolice_);
+    reglages->addRow(QString(), grille_);
     reglages->addRow(numerosLignes_);
     reglages->addRow(deuxPages_);
+    reglages->addRow(coloration_);
+    reglages->addRow(couleur_);
+    reglages->addRow(QStringLiteral("&Page de code :"), pageCode_);
     auto* colonne = new QVBoxLayout;
     colonne->addLayout(reglages);
     if (!apercu_.remarque.isEmpty()) {
         auto* remarque = new QLabel(apercu_.remarque, this);
         remarque->setObjectName(QStringLiteral("lblRemarqueApercu"));
         remarque->setWordWrap(true);
-        remarque->setMaximumWidth(220);
+        remarque->setMaximumWidth(260);
         colonne->addWidget(remarque);
     }
+    colonne->addWidget(total_);
     colonne->addStretch();
 
-    vue_ = new QPrintPreviewWidget(&imprimante_, this);
-    vue_->setObjectName(QStringLiteral("vueApercu"));
-    vue_->setAccessibleName(QStringLiteral("Aperçu"));
-    vue_->setViewMode(QPrintPreviewWidget::SinglePageView);
-    vue_->setZoomMode(QPrintPreviewWidget::FitInView);
-    connect(vue_, &QPrintPreviewWidget::paintRequested, this,
-            [this](QPrinter* imprimante) { apercu_.peint(*imprimante, this->options()); });
+    precedente_ = bouton(QStringLiteral("cmdPagePrecedente"), QStringLiteral("◀"),
+                         QStringLiteral("Page précédente"), this);
+    suivante_ =
+        bouton(QStringLiteral("cmdPageSuivante"), QStringLiteral("▶"), QStringLiteral("Page suivante"), this);
+    position_ = new QLabel(this);
+    position_->setObjectName(QStringLiteral("lblPositionApercu"));
+    position_->setMinimumWidth(
+        position_->fontMetrics().horizontalAdvance(QStringLiteral("page 0000 / 0000")));
+    position_->setAlignment(Qt::AlignCenter);
+    auto* moins =
+        bouton(QStringLiteral("cmdZoomMoins"), QStringLiteral("−"), QStringLiteral("Réduire"), this);
+    auto* plus = bouton(QStringLiteral("cmdZoomPlus"), QStringLiteral("+"), QStringLiteral("Agrandir"), this);
+    auto* largeur = bouton(QStringLiteral("cmdPleineLargeur"), QStringLiteral("Pleine &largeur"),
+                           QStringLiteral("Pleine largeur"), this);
+    precedente_->setShortcut(QKeySequence(Qt::Key_PageUp));
+    suivante_->setShortcut(QKeySequence(Qt::Key_PageDown));
+    auto* barre = new QHBoxLayout;
+    barre->addWidget(precedente_);
+    barre->addWidget(position_);
+    barre->addWidget(suivante_);
+    barre->addStretch();
+    barre->addWidget(moins);
+    barre->addWidget(plus);
+    barre->addWidget(largeur);
+
+    image_ = new QLabel;
+    image_->setObjectName(QStringLiteral("vueApercu"));
+    image_->setAccessibleName(QStringLiteral("Aperçu"));
+    image_->setAlignment(Qt::AlignCenter);
+    defilement_ = new QScrollArea(this);
+    defilement_->setWidget(image_);
+    defilement_->setWidgetResizable(true);
+    defilement_->setAlignment(Qt::AlignCenter);
+    defilement_->setBackgroundRole(QPalette::Dark);
+    auto* droite = new QVBoxLayout;
+    droite->addLayout(barre);
+    droite->addWidget(defilement_, 1);
 
     auto* boutons = new QDialogButtonBox(this);
-    auto* imprimer = boutons->addButton(QStringLiteral("&Imprimer…"), QDialogButtonBox::AcceptRole);
-    imprimer->setObjectName(QStringLiteral("cmdImprimer"));
+    imprimer_ = boutons->addButton(QStringLiteral("&Imprimer…"), QDialogButtonBox::AcceptRole);
+    imprimer_->setObjectName(QStringLiteral("cmdImprimer"));
     boutons->addButton(QStringLiteral("Annuler"), QDialogButtonBox::RejectRole);
     connect(boutons, &QDialogButtonBox::accepted, this, &DialogueApercu::choisitImprimante);
     connect(boutons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
     auto* corps = new QHBoxLayout;
     corps->addLayout(colonne);
-    corps->addWidget(vue_, 1);
+    corps->addLayout(droite, 1);
     auto* principal = new QVBoxLayout(this);
     principal->addLayout(corps, 1);
     principal->addWidget(boutons);
 
-    const auto redessine = [this] { vue_->updatePreview(); };
-    connect(taillePolice_, &QSpinBox::valueChanged, this, redessine);
-    connect(numerosLignes_, &QCheckBox::toggled, this, redessine);
-    connect(deuxPages_, &QCheckBox::toggled, this, redessine);
-    resize(900, 700);
+    connect(precedente_, &QToolButton::clicked, this, [this] {
+        feuille_ = std::max(0, feuille_ - 1);
+        demandeFeuille();
+    });
+    connect(suivante_, &QToolButton::clicked, this, [this] {
+        ++feuille_;
+        demandeFeuille();
+    });
+    connect(moins, &QToolButton::clicked, this, [this] { zoome(1 / 1.25); });
+    connect(plus, &QToolButton::clicked, this, [this] { zoome(1.25); });
+    connect(largeur, &QToolButton::clicked, this, &DialogueApercu::ajusteLargeur);
+    connect(taillePolice_, &QSpinBox::valueChanged, this, &DialogueApercu::relance);
+    connect(numerosLignes_, &QCheckBox::toggled, this, &DialogueApercu::relance);
+    connect(deuxPages_, &QCheckBox::toggled, this, &DialogueApercu::relance);
+    connect(coloration_, &QCheckBox::toggled, this, [this](bool active) {
+        couleur_->setEnabled(active);
+        relance();
+    });
+    connect(couleur_, &QCheckBox::toggled, this, &DialogueApercu::relance);
+    connect(pageCode_, &QComboBox::currentIndexChanged, this, &DialogueApercu::relance);
+    resize(1000, 760);
+    relance();
 }
 
+DialogueApercu::~DialogueApercu() = default;
+
 OptionsImpression DialogueApercu::options() const {
-    return {taillePolice_->value(), numerosLignes_->isChecked(), deuxPages_->isChecked()};
+    OptionsImpression options;
+    options.taillePolice = taillePolice_->value();
+    options.numerosLignes = numerosLignes_->isChecked();
+    options.deuxPagesParFeuille = deuxPages_->isChecked();
+    options.coloration = coloration_->isChecked();
+    options.couleur = couleur_->isChecked();
+    options.pageCode = PageCode(pageCode_->currentData().toInt());
+    return options;
+}
+
+// Every option change starts a new job in the background; the old one stops where it is.
+void DialogueApercu::relance() {
+    const OptionsImpression choisies = options();
+    const QPageLayout feuille = MiseEnPageFeuille(imprimante_.pageLayout(), choisies.deuxPagesParFeuille);
+    enFond_.reset();
+    complet_ = false;
+    feuilles_ = 0;
+    imprimer_->setEnabled(false);
+    std::unique_ptr<TravailImpression> travail = apercu_.prepare(choisies, imprimante_.pageLayout());
+    const Gabarit& gabarit = travail->gabarit();
+    const int gouttiere = choisies.numerosLignes ? 5 : 2;
+    grille_->setText(
+        QStringLiteral("%1 colonnes × %2 lignes")
+            .arg(QString::number(gabarit.colonnes() - gouttiere), QString::number(gabarit.rangees())));
+    if (gabarit.taillePolice != choisies.taillePolice)
+        grille_->setText(
+            grille_->text() +
+            QStringLiteral(" (police de %1 pt)").arg(QLocale().toString(gabarit.taillePolice, 'g', 3)));
+    enFond_ = std::make_unique<ApercuEnFond>(std::move(travail), feuille);
+    connect(enFond_.get(), &ApercuEnFond::feuillePeinte, this, &DialogueApercu::montre);
+    connect(enFond_.get(), &ApercuEnFond::compte, this, &DialogueApercu::compte);
+    montreNavigation();
+    demandeFeuille();
+}
+
+void DialogueApercu::demandeFeuille() {
+    if (complet_ && feuilles_ > 0)
+        feuille_ = std::clamp(feuille_, 0, feuilles_ - 1);
+    int resolution = int(std::lround(ResolutionEcran * zoom_));
+    if (pleineLargeur_) {
+        const QPageLayout feuille = MiseEnPageFeuille(imprimante_.pageLayout(), deuxPages_->isChecked());
+        const qreal largeur = defilement_->viewport()->width() - 2 * defilement_->frameWidth() - 8;
+        resolution = std::max(24, int(largeur * 72 / feuille.fullRectPoints().width()));
+    }
+    montreNavigation();
+    enFond_->demande(feuille_, resolution);
+}
+
+void DialogueApercu::montre(int feuille, const QImage& image) {
+    if (feuille != feuille_)
+        return;
+    image_->setPixmap(QPixmap::fromImage(image));
+}
+
+void DialogueApercu::compte(int feuilles, bool complet) {
+    feuilles_ = feuilles;
+    complet_ = complet;
+    imprimer_->setEnabled(complet && feuilles > 0);
+    if (!complet)
+        total_->setText(QStringLiteral("Comptage des feuilles… %1").arg(QString::number(feuilles)));
+    else if (feuilles == 0)
+        total_->setText(QStringLiteral("Aucune feuille à imprimer."));
+    else
+        total_->setText(feuilles > 1
+                            ? QStringLiteral("%1 feuilles à imprimer.").arg(QString::number(feuilles))
+                            : QStringLiteral("1 feuille à imprimer."));
+    montreNavigation();
+}
+
+void DialogueApercu::montreNavigation() {
+    const QString total = complet_ ? QString::number(feuilles_) : QStringLiteral("…");
+    position_->setText(QStringLiteral("page %1 / %2").arg(QString::number(feuille_ + 1), total));
+    precedente_->setEnabled(feuille_ > 0);
+    suivante_->setEnabled(!complet_ || feuille_ + 1 < feuilles_);
+}
+
+void DialogueApercu::zoome(qreal facteur) {
+    if (pleineLargeur_) {
+        const QPageLayout feuille = MiseEnPageFeuille(imprimante_.pageLayout(), deuxPages_->isChecked());
+        zoom_ = qreal(defilement_->viewport()->width()) /
+                (feuille.fullRectPoints().width() * ResolutionEcran / 72);
+    }
+    pleineLargeur_ = false;
+    zoom_ = std::clamp(zoom_ * facteur, ZoomMinimal, ZoomMaximal);
+    demandeFeuille();
+}
+
+void DialogueApercu::ajusteLargeur() {
+    pleineLargeur_ = true;
+    demandeFeuille();
 }
 
 void DialogueApercu::choisitImprimante() {
+    if (!complet_ || feuilles_ == 0)
+        return;
     QPrintDialog dialogue(&imprimante_, this);
     dialogue.setWindowTitle(QStringLiteral("Imprimer"));
-    // Pages are chosen by file in the copy window, not by range.
-    dialogue.setOption(QAbstractPrintDialog::PrintPageRange, false);
+    // A range counts the sheets of the whole job, as their footers number them.
+    dialogue.setOption(QAbstractPrintDialog::PrintPageRange, true);
     dialogue.setOption(QAbstractPrintDialog::PrintSelection, false);
+    dialogue.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
+    dialogue.setMinMax(1, feuilles_);
+    imprimante_.setFromTo(0, 0);
+    imprimante_.setPrintRange(QPrinter::AllPages);
     if (dialogue.exec() == QDialog::Accepted)
         accept();
 }

@@ -3,32 +3,68 @@
 #include "choiximpression.h"
 
 #include <QDialog>
+#include <QImage>
+
+#include <memory>
 
 class QCheckBox;
-class QPrintPreviewWidget;
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QScrollArea;
 class QSpinBox;
+class QToolButton;
 
 namespace brivelle {
 
-// "Aperçu avant impression": the pages as they will print, the three options beside them, and "Imprimer…",
-// which opens Qt's print dialog for the printer or the PDF file.
+class ApercuEnFond;
+
+// "Aperçu avant impression": the sheets as they will print, one at a time with a toolbar to move and zoom,
+// the options beside them, and "Imprimer…", which opens Qt's print dialog for the printer or the PDF file and
+// the range of sheets.
 class DialogueApercu : public QDialog {
     Q_OBJECT
 public:
     DialogueApercu(QPrinter& imprimante, const OptionsImpression& options, ApercuImpression apercu,
                    QWidget* parent = nullptr);
+    ~DialogueApercu() override;
 
     OptionsImpression options() const;
+    // Sheets of the whole job, once counted; 0 before.
+    int feuilles() const { return complet_ ? feuilles_ : 0; }
 
 private:
+    void relance();
+    void demandeFeuille();
+    void montre(int feuille, const QImage& image);
+    void compte(int feuilles, bool complet);
+    void zoome(qreal facteur);
+    void ajusteLargeur();
+    void montreNavigation();
     void choisitImprimante();
 
     QPrinter& imprimante_;
     ApercuImpression apercu_;
-    QPrintPreviewWidget* vue_ = nullptr;
+    std::unique_ptr<ApercuEnFond> enFond_;
     QSpinBox* taillePolice_ = nullptr;
+    QLabel* grille_ = nullptr;
     QCheckBox* numerosLignes_ = nullptr;
     QCheckBox* deuxPages_ = nullptr;
+    QCheckBox* coloration_ = nullptr;
+    QCheckBox* couleur_ = nullptr;
+    QComboBox* pageCode_ = nullptr;
+    QLabel* total_ = nullptr;
+    QToolButton* precedente_ = nullptr;
+    QToolButton* suivante_ = nullptr;
+    QLabel* position_ = nullptr;
+    QScrollArea* defilement_ = nullptr;
+    QLabel* image_ = nullptr;
+    QPushButton* imprimer_ = nullptr;
+    int feuille_ = 0;
+    int feuilles_ = 0;
+    bool complet_ = false;
+    qreal zoom_ = 1.0;
+    bool pleineLargeur_ = true;
 };
 
 } // namespace brivelle

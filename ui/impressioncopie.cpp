@@ -1,19 +1,22 @@
 #include "impressioncopie.h"
 
 #include "choiximpression.h"
-#include "erreurcups.h"
 
+#include "impression/envoicups.h"
 #include "impression/impression.h"
+#include "impression/nompdf.h"
 #include "settings/configuration.h"
 #include "systeme/horloge.h"
 #include "systeme/lecteurs.h"
 #include "systeme/nomsnatifs.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QProgressDialog>
+#include <QTemporaryFile>
 
 namespace brivelle {
 
@@ -38,10 +41,13 @@ public:
     bool continuer(int fichier, int nombreFichiers, int pages) override {
         progression_.setValue(fichier);
         progression_.setLabelText(QStringLiteral("Impression de %1 (fichier %2 sur %3, %4 pages faites)")
-                                      .arg(noms_.value(fichier))
-                                      .arg(fichier + 1)
-                                      .arg(nombreFichiers)
-                                      .arg(pages));
+                                      .arg(noms_.value(fichier), QString::number(fichier + 1),
+                                           QString::number(nombreFichiers), QString::number(pages)));
+        QCoreApplication::processEvents();
+        return !progression_.wasCanceled();
+    }
+    bool envoiContinue() {
+        progression_.setLabelText(QStringLiteral("Envoi à l'imprimante…"));
         QCoreApplication::processEvents();
         return !progression_.wasCanceled();
     }
@@ -52,19 +58,47 @@ private:
 };
 
 QString nombre(int n, const QString& singulier, const QString& pluriel) {
-    return QStringLiteral("%1 %2").arg(n).arg(n > 1 ? pluriel : singulier);
+    return QString::number(n) + QLatin1Char(' ') + (n > 1 ? pluriel : singulier);
 }
 
-QString texteBilan(const BilanImpression& bilan) {
-    QString texte = QStringLiteral("%1 et %2 imprimés.")
-                        .arg(nombre(bilan.fichiers, QStringLiteral("fichier"), QStringLiteral("fichiers")),
-                             nombre(bilan.pages, QStringLiteral("page"), QStringLiteral("pages")));
+QString fichiersEtPages(const BilanImpression& bilan) {
+    return nombre(bilan.fichiers, QStringLiteral("fichier"), QStringLiteral("fichiers")) +
+           QStringLiteral(" et ") + nombre(bilan.pages, QStringLiteral("page"), QStringLiteral("pages"));
+}
+
+QString listeSautes(const BilanImpression& bilan) {
+    QString texte;
     if (!bilan.sautes.isEmpty()) {
         texte += QStringLiteral("\n\nFichiers non imprimés :");
         for (const FichierSaute& saute : bilan.sautes)
-            texte += QStringLiteral("\n%1 : %2").arg(saute.nom, saute.raison);
+            texte += QLatin1Char('\n') + saute.nom + QStringLiteral(" : ") + saute.raison;
     }
     return texte;
+}
+
+ReglagesEnvoi reglagesDe(const QPrinter& imprimante) {
+    ReglagesEnvoi reglages;
+    reglages.copies = std::max(1, imprimante.copyCount());
+    reglages.assembler = imprimante.collateCopies();
+    switch (imprimante.duplex()) {
+    case QPrinter::DuplexLongSide:
+    case QPrinter::DuplexAuto:
+        reglages.rectoVerso = ReglagesEnvoi::RectoVerso::BordLong;
+        break;
+    case QPrinter::DuplexShortSide:
+        reglages.rectoVerso = ReglagesEnvoi::RectoVerso::BordCourt;
+        break;
+    case QPrinter::DuplexNone:
+        break;
+    }
+    reglages.titre = imprimante.docName();
+    return reglages;
+}
+
+PlageFeuilles plageDe(const QPrinter& imprimante) {
+    if (imprimante.printRange() != QPrinter::PageRange || imprimante.fromPage() <= 0)
+        return {};
+    return {imprimante.fromPage(), std::max(imprimante.fromPage(), imprimante.toPage())};
 }
 
 } // namespace
@@ -73,14 +107,14 @@ void ImprimeCopie(TypeSource type, const QString& repertoireCopie, const QString
                   ChoixImpression& choix, Rapporteur& rapporteur, QWidget* parent) {
     const QStringList noms = FichiersAImprimer(type, repertoireCopie, entreesControle);
     const QString fichierConfiguration = configuration().cheminConfiguration;
-    OptionsImpression options = LitOptionsImpression(fichierConfiguration);
+    OptionsImpression options = LitOptionsImpression(fichierConfiguration, type);
+    const QDateTime instant = maintenant();
 
-    const QString nomPdf = NomPdfParDefaut(type, maintenant());
+    const QString nomPdf = NomPdfLibre(type, repertoireCopie, instant);
     QPrinter imprimante(QPrinter::HighResolution);
     imprimante.setDocName(QFileInfo(nomPdf).completeBaseName());
     imprimante.setCreator(TitreProgramme);
-    // Room for the holes of a binder and for the printer's own unprintable edge.
-    imprimante.setPageMargins(QMarginsF(15, 12, 12, 12), QPageLayout::Millimeter);
+    imprimante.setPageLayout(MiseEnPageParDefaut());
     if (const std::optional<QByteArray> natif = cheminNatif(joint(repertoireCopie, nomPdf)))
         imprimante.setOutputFileName(depuisNatif(*natif));
     // A printer comes first when there is one; the PDF name waits in the dialog for whoever picks a file.
@@ -88,57 +122,81 @@ void ImprimeCopie(TypeSource type, const QString& repertoireCopie, const QString
         imprimante.setOutputFormat(QPrinter::NativeFormat);
 
     const QStringList apercu = noms.first(std::min<qsizetype>(noms.size(), FichiersApercu));
-    const auto peintApercu = [&](QPrinter& support, const OptionsImpression& choisies) {
-        // Two pages per sheet turn the sheet; turning the option off in the preview turns it back.
-        if (!choisies.deuxPagesParFeuille)
-            support.setPageOrientation(QPageLayout::Portrait);
-        Imprime(support, repertoireCopie, apercu, choisies);
+    const auto prepareApercu = [&](const OptionsImpression& choisies, const QPageLayout& miseEnPage) {
+        return PrepareTravail(repertoireCopie, apercu, type, choisies, miseEnPage, instant);
     };
     QString remarque;
     if (apercu.size() < noms.size())
         remarque = QStringLiteral("L'aperçu montre les %1 premiers fichiers sur %2.")
-                       .arg(apercu.size())
-                       .arg(noms.size());
-    if (!choix.choisit(parent, imprimante, options, {peintApercu, remarque}))
+                       .arg(QString::number(apercu.size()), QString::number(noms.size()));
+    if (!choix.choisit(parent, imprimante, options, {prepareApercu, remarque}))
         return;
-    SauveOptionsImpression(fichierConfiguration, options);
+    SauveOptionsImpression(fichierConfiguration, type, options);
+
+    const bool versPdf =
+        imprimante.outputFormat() == QPrinter::PdfFormat || !imprimante.outputFileName().isEmpty();
+    const QString cheminPdf = imprimante.outputFileName();
+    const QString nomImprimante = imprimante.printerName();
+    std::unique_ptr<TravailImpression> travail =
+        PrepareTravail(repertoireCopie, noms, type, options, imprimante.pageLayout(), instant);
 
     rapporteur.pointeurOccupe(true);
     BilanImpression bilan;
+    ResultatEnvoi envoi;
     {
         SuiviFenetre suivi(noms, parent);
-        // A file chosen in the dialog is a PDF, written whole or not at all, whatever the printer's format.
-        if (imprimante.outputFormat() == QPrinter::PdfFormat || !imprimante.outputFileName().isEmpty()) {
-            bilan =
-                ImprimeEnPdf(imprimante.outputFileName(), imprimante.pageLayout(), imprimante.resolution(),
-                             imprimante.docName(), repertoireCopie, noms, options, &suivi);
+        if (versPdf) {
+            bilan = ImprimeEnPdf(*travail, cheminPdf, imprimante.pageLayout(), imprimante.docName(),
+                                 plageDe(imprimante), &suivi);
         } else {
-            bilan = Imprime(imprimante, repertoireCopie, noms, options, &suivi);
-            if (bilan.annule)
-                imprimante.abort();
-            else if (imprimante.printerState() == QPrinter::Error)
+            // The job is drawn whole into a PDF of its own first: the printer gets nothing of a job that was
+            // cancelled or failed half-way.
+            QTemporaryFile temporaire(QDir::tempPath() + QStringLiteral("/brivelle-XXXXXX.pdf"));
+            if (!temporaire.open()) {
                 bilan.echec = true;
-            else if (const std::optional<QString> refus = refusCups(); refus && bilan.fichiers > 0) {
-                bilan.echec = true;
-                bilan.raisonEchec = *refus;
+                bilan.raisonEchec = temporaire.errorString();
+            } else {
+                temporaire.close();
+                bilan = ImprimeEnPdf(*travail, temporaire.fileName(), imprimante.pageLayout(),
+                                     imprimante.docName(), plageDe(imprimante), &suivi);
+                if (!bilan.echec && !bilan.annule && bilan.feuilles > 0) {
+                    envoi = EnvoieACups(nomImprimante, temporaire.fileName(), reglagesDe(imprimante),
+                                        [&suivi] { return !suivi.envoiContinue(); });
+                    bilan.annule = envoi.annule;
+                    if (!envoi.raison.isEmpty()) {
+                        bilan.echec = true;
+                        bilan.raisonEchec = envoi.raison;
+                    }
+                }
             }
         }
     }
     rapporteur.pointeurOccupe(false);
 
-    if (bilan.echec) {
-        const bool pdf = !imprimante.outputFileName().isEmpty();
-        QString texte = pdf ? QStringLiteral("Le fichier PDF « %1 » n'a pas pu être écrit.")
-                                  .arg(imprimante.outputFileName())
-                            : QStringLiteral("L'imprimante « %1 » n'a pas accepté l'impression.")
-                                  .arg(imprimante.printerName());
-        if (!bilan.raisonEchec.isEmpty())
-            texte += QStringLiteral("\n") + bilan.raisonEchec;
-        rapporteur.message(Icone::Critique, texte);
+    if (bilan.echec && versPdf) {
+        rapporteur.message(
+            Icone::Critique,
+            QStringLiteral("Le fichier PDF « ") + cheminPdf + QStringLiteral(" » n'a pas pu être écrit.") +
+                (bilan.raisonEchec.isEmpty() ? QString() : QLatin1Char('\n') + bilan.raisonEchec));
+    } else if (bilan.echec) {
+        rapporteur.message(Icone::Critique, QStringLiteral("L'imprimante « ") + nomImprimante +
+                                                QStringLiteral(" » n'a pas accepté l'impression.") +
+                                                (bilan.raisonEchec.isEmpty() ? QString()
+                                                                             : QLatin1Char('\n') + bilan.raisonEchec));
     } else if (bilan.annule) {
         rapporteur.message(Icone::Information, QStringLiteral("Impression annulée : rien n'a été imprimé."));
+    } else if (bilan.feuilles == 0) {
+        rapporteur.message(Icone::Information,
+                           QStringLiteral("Rien n'a été imprimé : aucun fichier n'a pu être lu.") +
+                               listeSautes(bilan));
+    } else if (versPdf) {
+        rapporteur.message(Icone::Information,
+                           fichiersEtPages(bilan) + QStringLiteral(" imprimés.") + listeSautes(bilan));
     } else {
-        rapporteur.message(Icone::Information, texteBilan(bilan));
+        rapporteur.message(Icone::Information,
+                           fichiersEtPages(bilan) + QStringLiteral(" envoyés à l'imprimante « ") +
+                               nomImprimante + QStringLiteral(" » (travail n° ") +
+                               QString::number(envoi.travail) + QStringLiteral(").") + listeSautes(bilan));
     }
 }
 

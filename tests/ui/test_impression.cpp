@@ -4,6 +4,7 @@
 #include "frmmain.h"
 #include "textepdf.h"
 
+#include "impression/impression.h"
 #include "systeme/horloge.h"
 
 #include <QDir>
@@ -41,9 +42,8 @@ public:
         nomPropose = imprimante.outputFileName();
         optionsProposees = options;
         if (!apercuPdf.isEmpty()) {
-            QPrinter pourApercu(QPrinter::HighResolution);
-            pourApercu.setOutputFileName(apercuPdf);
-            apercu.peint(pourApercu, options);
+            const std::unique_ptr<TravailImpression> travail = apercu.prepare(options, imprimante.pageLayout());
+            ImprimeEnPdf(*travail, apercuPdf, imprimante.pageLayout(), QStringLiteral("aperçu"));
             remarqueApercu = apercu.remarque;
         }
         if (oriente)
@@ -235,28 +235,71 @@ private slots:
             imprimante.setDocName(jeton);
         };
         QTest::mouseClick(imprimer_, Qt::LeftButton);
-        QCOMPARE(rapporteur_.messages.back().texte, QStringLiteral("3 fichiers et 3 pages imprimés."));
+        QVERIFY2(QRegularExpression(QStringLiteral("^3 fichiers et 3 pages envoyés à l'imprimante « brivelle-pdf » "
+                                                   "\\(travail n° [1-9][0-9]*\\)\\.$"))
+                     .match(rapporteur_.messages.back().texte)
+                     .hasMatch(),
+                 qPrintable(rapporteur_.messages.back().texte));
 
-        // cups-pdf names the file after the job's title; wait until it is there and whole.
-        QString sortie;
-        QElapsedTimer attente;
-        attente.start();
-        QStringList pages;
-        while (attente.elapsed() < 60000) {
-            const QStringList trouves =
-                QDir(DossierCups).entryList({QStringLiteral("*%1*.pdf").arg(jeton)}, QDir::Files);
-            if (!trouves.isEmpty()) {
-                sortie = QDir(DossierCups).filePath(trouves.first());
-                pages = pagesPdf(sortie);
-                if (pages.size() == 3)
-                    break;
-            }
-            QTest::qWait(100);
-        }
-        QVERIFY2(!sortie.isEmpty(), "la file n'a écrit aucun PDF en 60 s");
+        const QStringList pages = attendPdfDeLaFile(jeton, 3);
         QCOMPARE(entetes(pages), (QStringList{"@lst_c.doc", "a.h", "b.c"}));
         QVERIFY(pages[1].contains(QStringLiteral("/* café */")));
-        QFile::remove(sortie);
+    }
+
+    // A range of sheets, counted across the whole job as the footers number them, is what reaches the queue.
+    void plageDeFeuillesParUneFileCups() {
+        if (QPrinterInfo::printerInfo(FileCups).isNull())
+            QFAIL("file d'impression brivelle-pdf absente : lancez scripts/file-impression-pdf.sh (root)");
+        cliqueOK();
+        const QString jeton = QStringLiteral("brivelle") + QUuid::createUuid().toString(QUuid::Id128);
+        choix_->oriente = [&jeton](QPrinter& imprimante) {
+            imprimante.setOutputFormat(QPrinter::NativeFormat);
+            imprimante.setOutputFileName(QString());
+            imprimante.setPrinterName(FileCups);
+            imprimante.setDocName(jeton);
+            imprimante.setPrintRange(QPrinter::PageRange);
+            imprimante.setFromTo(2, 3);
+        };
+        QTest::mouseClick(imprimer_, Qt::LeftButton);
+        QVERIFY2(rapporteur_.messages.back().texte.startsWith(
+                     QStringLiteral("2 fichiers et 2 pages envoyés à l'imprimante « brivelle-pdf »")),
+                 qPrintable(rapporteur_.messages.back().texte));
+        const QStringList pages = attendPdfDeLaFile(jeton, 2);
+        QCOMPARE(entetes(pages), (QStringList{"a.h", "b.c"}));
+        QVERIFY(pages[0].contains(QStringLiteral("Feuille 2 / 3")));
+        QVERIFY(pages[1].contains(QStringLiteral("Feuille 3 / 3")));
+    }
+
+    // Annuler while the job is drawn: the queue never sees it, and the message says so.
+    void annulerNEnvoieRienALaFileCups() {
+        if (QPrinterInfo::printerInfo(FileCups).isNull())
+            QFAIL("file d'impression brivelle-pdf absente : lancez scripts/file-impression-pdf.sh (root)");
+        for (int i = 0; i < 6; ++i)
+            lecteurs_->ecrit(QStringLiteral("C:\\SRC\\g") + QString::number(i) + QStringLiteral(".c"),
+                             QByteArray(20000, 'x').replace(7, 1, "\n"), QDateTime(QDate(2020, 1, 2), QTime(8, 0)));
+        cliqueOK();
+        const QString jeton = QStringLiteral("brivelle") + QUuid::createUuid().toString(QUuid::Id128);
+        choix_->oriente = [&jeton](QPrinter& imprimante) {
+            imprimante.setOutputFormat(QPrinter::NativeFormat);
+            imprimante.setOutputFileName(QString());
+            imprimante.setPrinterName(FileCups);
+            imprimante.setDocName(jeton);
+        };
+        bool annule = false;
+        QTimer guetteur;
+        connect(&guetteur, &QTimer::timeout, this, [this, &annule] {
+            auto* progression = copie_->findChild<QProgressDialog*>(QStringLiteral("dlgProgressionImpression"));
+            if (progression && progression->value() >= 2 && !annule) {
+                progression->cancel();
+                annule = true;
+            }
+        });
+        guetteur.start(0);
+        QTest::mouseClick(imprimer_, Qt::LeftButton);
+        QVERIFY(annule);
+        QCOMPARE(rapporteur_.messages.back().texte, QStringLiteral("Impression annulée : rien n'a été imprimé."));
+        QTest::qWait(3000);
+        QVERIFY(QDir(DossierCups).entryList({QStringLiteral("*") + jeton + QStringLiteral("*")}, QDir::Files).isEmpty());
     }
 
     // A queue that refuses the job: one critical message, in French, not a count of printed pages.
@@ -278,6 +321,27 @@ private slots:
     }
 
 private:
+    // cups-pdf names the file after the job's title; waits until it is there and whole, then removes it.
+    static QStringList attendPdfDeLaFile(const QString& jeton, int pagesAttendues) {
+        QString sortie;
+        QElapsedTimer attente;
+        attente.start();
+        QStringList pages;
+        while (attente.elapsed() < 60000) {
+            const QStringList trouves =
+                QDir(DossierCups).entryList({QStringLiteral("*") + jeton + QStringLiteral("*.pdf")}, QDir::Files);
+            if (!trouves.isEmpty()) {
+                sortie = QDir(DossierCups).filePath(trouves.first());
+                pages = pagesPdf(sortie);
+                if (pages.size() == pagesAttendues)
+                    break;
+            }
+            QTest::qWait(100);
+        }
+        if (!sortie.isEmpty())
+            QFile::remove(sortie);
+        return pages;
+    }
     void cliqueOK() {
         QTest::mouseClick(copie_->findChild<QToolButton*>(QStringLiteral("AniPushButtonOK")), Qt::LeftButton);
     }
