@@ -220,13 +220,27 @@ void DialogueApercu::relance() {
     demandeFeuille();
 }
 
+// At full width the sheet follows the window's size.
+void DialogueApercu::resizeEvent(QResizeEvent* evenement) {
+    QDialog::resizeEvent(evenement);
+    if (pleineLargeur_ && enFond_)
+        demandeFeuille();
+}
+
+void DialogueApercu::showEvent(QShowEvent* evenement) {
+    QDialog::showEvent(evenement);
+    if (pleineLargeur_ && enFond_)
+        demandeFeuille();
+}
+
 void DialogueApercu::demandeFeuille() {
     if (complet_ && feuilles_ > 0)
         feuille_ = std::clamp(feuille_, 0, feuilles_ - 1);
     int resolution = int(std::lround(ResolutionEcran * zoom_));
     if (pleineLargeur_) {
         const QPageLayout feuille = MiseEnPageFeuille(imprimante_.pageLayout(), deuxPages_->isChecked());
-        const qreal largeur = defilement_->viewport()->width() - 2 * defilement_->frameWidth() - 8;
+        const qreal largeur =
+            defilement_->viewport()->width() - defilement_->verticalScrollBar()->sizeHint().width() - 8;
         resolution = std::max(24, int(largeur * 72 / feuille.fullRectPoints().width()));
     }
     montreNavigation();

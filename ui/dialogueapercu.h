@@ -33,6 +33,10 @@ public:
     // Sheets of the whole job, once counted; 0 before.
     int feuilles() const { return complet_ ? feuilles_ : 0; }
 
+protected:
+    void resizeEvent(QResizeEvent* evenement) override;
+    void showEvent(QShowEvent* evenement) override;
+
 private:
     void relance();
     void demandeFeuille();

@@ -179,10 +179,11 @@ void ImprimeCopie(TypeSource type, const QString& repertoireCopie, const QString
             QStringLiteral("Le fichier PDF « ") + cheminPdf + QStringLiteral(" » n'a pas pu être écrit.") +
                 (bilan.raisonEchec.isEmpty() ? QString() : QLatin1Char('\n') + bilan.raisonEchec));
     } else if (bilan.echec) {
-        rapporteur.message(Icone::Critique, QStringLiteral("L'imprimante « ") + nomImprimante +
-                                                QStringLiteral(" » n'a pas accepté l'impression.") +
-                                                (bilan.raisonEchec.isEmpty() ? QString()
-                                                                             : QLatin1Char('\n') + bilan.raisonEchec));
+        rapporteur.message(
+            Icone::Critique,
+            QStringLiteral("L'imprimante « ") + nomImprimante +
+                QStringLiteral(" » n'a pas accepté l'impression.") +
+                (bilan.raisonEchec.isEmpty() ? QString() : QLatin1Char('\n') + bilan.raisonEchec));
     } else if (bilan.annule) {
         rapporteur.message(Icone::Information, QStringLiteral("Impression annulée : rien n'a été imprimé."));
     } else if (bilan.feuilles == 0) {

@@ -42,7 +42,8 @@ public:
         nomPropose = imprimante.outputFileName();
         optionsProposees = options;
         if (!apercuPdf.isEmpty()) {
-            const std::unique_ptr<TravailImpression> travail = apercu.prepare(options, imprimante.pageLayout());
+            const std::unique_ptr<TravailImpression> travail =
+                apercu.prepare(options, imprimante.pageLayout());
             ImprimeEnPdf(*travail, apercuPdf, imprimante.pageLayout(), QStringLiteral("aperçu"));
             remarqueApercu = apercu.remarque;
         }
@@ -235,8 +236,9 @@ private slots:
             imprimante.setDocName(jeton);
         };
         QTest::mouseClick(imprimer_, Qt::LeftButton);
-        QVERIFY2(QRegularExpression(QStringLiteral("^3 fichiers et 3 pages envoyés à l'imprimante « brivelle-pdf » "
-                                                   "\\(travail n° [1-9][0-9]*\\)\\.$"))
+        QVERIFY2(QRegularExpression(
+                     QStringLiteral("^3 fichiers et 3 pages envoyés à l'imprimante « brivelle-pdf » "
+                                    "\\(travail n° [1-9][0-9]*\\)\\.$"))
                      .match(rapporteur_.messages.back().texte)
                      .hasMatch(),
                  qPrintable(rapporteur_.messages.back().texte));
@@ -276,7 +278,8 @@ private slots:
             QFAIL("file d'impression brivelle-pdf absente : lancez scripts/file-impression-pdf.sh (root)");
         for (int i = 0; i < 6; ++i)
             lecteurs_->ecrit(QStringLiteral("C:\\SRC\\g") + QString::number(i) + QStringLiteral(".c"),
-                             QByteArray(20000, 'x').replace(7, 1, "\n"), QDateTime(QDate(2020, 1, 2), QTime(8, 0)));
+                             QByteArray(20000, 'x').replace(7, 1, "\n"),
+                             QDateTime(QDate(2020, 1, 2), QTime(8, 0)));
         cliqueOK();
         const QString jeton = QStringLiteral("brivelle") + QUuid::createUuid().toString(QUuid::Id128);
         choix_->oriente = [&jeton](QPrinter& imprimante) {
@@ -288,7 +291,8 @@ private slots:
         bool annule = false;
         QTimer guetteur;
         connect(&guetteur, &QTimer::timeout, this, [this, &annule] {
-            auto* progression = copie_->findChild<QProgressDialog*>(QStringLiteral("dlgProgressionImpression"));
+            auto* progression =
+                copie_->findChild<QProgressDialog*>(QStringLiteral("dlgProgressionImpression"));
             if (progression && progression->value() >= 2 && !annule) {
                 progression->cancel();
                 annule = true;
@@ -297,9 +301,12 @@ private slots:
         guetteur.start(0);
         QTest::mouseClick(imprimer_, Qt::LeftButton);
         QVERIFY(annule);
-        QCOMPARE(rapporteur_.messages.back().texte, QStringLiteral("Impression annulée : rien n'a été imprimé."));
+        QCOMPARE(rapporteur_.messages.back().texte,
+                 QStringLiteral("Impression annulée : rien n'a été imprimé."));
         QTest::qWait(3000);
-        QVERIFY(QDir(DossierCups).entryList({QStringLiteral("*") + jeton + QStringLiteral("*")}, QDir::Files).isEmpty());
+        QVERIFY(QDir(DossierCups)
+                    .entryList({QStringLiteral("*") + jeton + QStringLiteral("*")}, QDir::Files)
+                    .isEmpty());
     }
 
     // A queue that refuses the job: one critical message, in French, not a count of printed pages.
@@ -329,7 +336,8 @@ private:
         QStringList pages;
         while (attente.elapsed() < 60000) {
             const QStringList trouves =
-                QDir(DossierCups).entryList({QStringLiteral("*") + jeton + QStringLiteral("*.pdf")}, QDir::Files);
+                QDir(DossierCups)
+                    .entryList({QStringLiteral("*") + jeton + QStringLiteral("*.pdf")}, QDir::Files);
             if (!trouves.isEmpty()) {
                 sortie = QDir(DossierCups).filePath(trouves.first());
                 pages = pagesPdf(sortie);

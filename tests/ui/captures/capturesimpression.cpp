@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QPrinter>
 #include <QProcess>
 #include <QTest>
@@ -33,7 +34,12 @@ public:
                  const ApercuImpression& apercu) override {
         DialogueApercu dialogue(imprimante, options, apercu, parent);
         dialogue.show();
-        reussi = QTest::qWaitForWindowExposed(&dialogue) &&
+        // The sheet is painted in the background: the picture waits for it and for the count of sheets.
+        const auto pret = [&dialogue] {
+            const auto* vue = dialogue.findChild<QLabel*>(QStringLiteral("vueApercu"));
+            return vue && !vue->pixmap().isNull() && dialogue.feuilles() > 0;
+        };
+        reussi = QTest::qWaitForWindowExposed(&dialogue) && QTest::qWaitFor(pret, 10000) &&
                  enregistre(&dialogue, dossier_, QStringLiteral("apercu-impression.png"));
         dialogue.close();
         imprimante.setOutputFileName(pdf_);
