@@ -109,7 +109,8 @@ void CopieFichiers(EtatCopie& etat, Rapporteur& rapporteur) {
         qsizetype places = 0;
         const auto entre = [&] {
             ++places;
-            rapporteur.entreeControle(QStringLiteral("N° %1 : %2").arg(places).arg(selection.at(places - 1)));
+            rapporteur.entreeControle(
+                QStringLiteral("N° %1 : %2").arg(QString::number(places), selection.at(places - 1)));
         };
         // Stops at the first file that fails, whether it failed being copied or being put in place.
         const auto arrete = [&](const Resultat& echec) {

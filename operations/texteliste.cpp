@@ -68,8 +68,13 @@ void ajouteColonne(QByteArray& sortie, QStringView texte, int largeur, bool peut
         sortie.append(largeur - coupe.caracteres, ' ');
 }
 
-// A line feed or a carriage return in a name would break its line in two: control characters are shown
-// as "?" (the file itself keeps its name).
+void ajouteDeuxChiffres(QByteArray& sortie, int valeur) {
+    sortie.append(char('0' + valeur / 10));
+    sortie.append(char('0' + valeur % 10));
+}
+
+} // namespace
+
 QString sansControles(const QString& texte) {
     QString affichable = texte;
     for (QChar& c : affichable) {
@@ -78,13 +83,6 @@ QString sansControles(const QString& texte) {
     }
     return affichable;
 }
-
-void ajouteDeuxChiffres(QByteArray& sortie, int valeur) {
-    sortie.append(char('0' + valeur / 10));
-    sortie.append(char('0' + valeur % 10));
-}
-
-} // namespace
 
 QByteArray tailleGroupee(qint64 taille, int largeur) {
     // 19 digits and 6 separators at most.

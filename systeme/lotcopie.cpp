@@ -115,8 +115,7 @@ Valeur<LotDeCopie::Preparee> LotDeCopie::ecrit(const QString& nom, const QString
             return Resultat::echec(
                 QStringLiteral("Le fichier %1 a changé pendant sa copie, %2 fois de suite ; "
                                "enregistrez-le puis relancez la copie.")
-                    .arg(joint(source_.chemin(), nom))
-                    .arg(EssaisSourceMobile));
+                    .arg(joint(source_.chemin(), nom), QString::number(EssaisSourceMobile)));
         }
         avant = apres;
         if (::ftruncate(sortie.get(), 0) != 0) {

@@ -36,8 +36,7 @@ QString raisonSysteme(int erreur) {
     if (it != raisons.constEnd())
         return *it;
     return QStringLiteral("erreur système %1 (%2)")
-        .arg(erreur)
-        .arg(QString::fromLocal8Bit(std::strerror(erreur)));
+        .arg(QString::number(erreur), QString::fromLocal8Bit(std::strerror(erreur)));
 }
 
 } // namespace brivelle

@@ -1,5 +1,6 @@
 #include "dates.h"
 #include "lecteurstemporaires.h"
+#include "nomsdifficiles.h"
 #include "rapporteurenregistreur.h"
 
 #include "operations/copie.h"
@@ -74,7 +75,8 @@ TEST(GarantiesCopie, lePlancherEstLHeureDuChoixDesFichiers) {
     EXPECT_EQ(lecteurs.lit(joint(Copie, "tardif.c")), "tardif");
 }
 
-// One run while an editor keeps saving C:\SRC\mobile.c, a byte longer or shorter each time.
+// One run while an editor keeps saving one file of C:\SRC (mobile.c unless said), a byte longer or shorter
+// each time.
 struct RunPendantEdition {
     std::vector<RapporteurEnregistreur::Message> messages;
     QByteArray copie;
@@ -82,16 +84,19 @@ struct RunPendantEdition {
     QStringList restes;
 };
 
-RunPendantEdition copiePendantEdition(const QByteArray& gros) {
+RunPendantEdition copiePendantEdition(const QByteArray& gros,
+                                      const QString& nom = QStringLiteral("mobile.c")) {
     LecteursTemporaires lecteurs;
     lecteurs.ecrit(joint(Source, "a.c"), "a", le(2001, 1, 1, 0, 0));
-    lecteurs.ecrit(joint(Source, "mobile.c"), gros, le(2001, 1, 1, 0, 0));
-    lecteurs.ecrit(joint(Copie, "mobile.c"), "ancienne copie");
+    lecteurs.creeRepertoire(Copie);
+    EXPECT_TRUE(ecritSous(lecteurs.natif(Source), nom, gros));
+    EXPECT_TRUE(dateSous(lecteurs.natif(Source), nom, le(2001, 1, 1, 0, 0).toSecsSinceEpoch()));
+    EXPECT_TRUE(ecritSous(lecteurs.natif(Copie), nom, "ancienne copie"));
     lecteurs.ecrit(FichierDate, "#1999-01-01 00:00:00#\r\n");
 
     std::atomic<bool> fin = false;
     std::atomic<bool> parti = false;
-    const QByteArray chemin = QFile::encodeName(lecteurs.natif(joint(Source, "mobile.c")));
+    const QByteArray chemin = QFile::encodeName(lecteurs.natif(Source)) + '/' + versNatif(nom);
     std::thread editeur([&] {
         const int fd = ::open(chemin.constData(), O_WRONLY);
         for (long i = 0; !fin; ++i) {
@@ -105,13 +110,14 @@ RunPendantEdition copiePendantEdition(const QByteArray& gros) {
     while (!parti)
         std::this_thread::yield();
     RapporteurEnregistreur rapporteur;
-    EtatCopie etat{Source, Copie, {"c"}, FichierDate, QStringLiteral("01/01/99 00:00")};
+    // A name without a dot has no extension: the empty extension takes it.
+    EtatCopie etat{Source, Copie, {"c", ""}, FichierDate, QStringLiteral("01/01/99 00:00")};
     CopieFichiers(etat, rapporteur);
     fin = true;
     editeur.join();
     if (etat.remplaces)
         etat.remplaces->attends();
-    return {rapporteur.messages, lecteurs.lit(joint(Copie, "mobile.c")), lecteurs.lit(FichierDate),
+    return {rapporteur.messages, litSous(lecteurs.natif(Copie), nom), lecteurs.lit(FichierDate),
             restes(lecteurs, Copie)};
 }
 
@@ -137,6 +143,33 @@ TEST(GarantiesCopie, unFichierQuiChangePendantSaCopieNEstPasPris) {
         EXPECT_EQ(resultat.fichierDate, "#1999-01-01 00:00:00#\r\n");
     }
     EXPECT_TRUE(refuse) << "five runs copied mobile.c while it was being rewritten, without a word";
+}
+
+// The refusal names the file exactly, whatever its name holds, and then the number of attempts.
+TEST(GarantiesCopie, leFichierQuiChangePendantSaCopieEstNommeTelQuel) {
+    const QByteArray gros(32 << 20, 'g');
+    for (const QString& nom : nomsDifficiles()) {
+        bool refuse = false;
+        for (int run = 0; run < 5 && !refuse; ++run) {
+            const RunPendantEdition resultat = copiePendantEdition(gros, nom);
+            if (resultat.messages.empty())
+                continue;
+            refuse = true;
+            ASSERT_EQ(resultat.messages.size(), 1u) << nom.toStdString();
+            EXPECT_EQ(resultat.messages[0].texte,
+                      QStringLiteral("La copie s'est arrêtée au fichier ") + nom +
+                          QStringLiteral(
+                              " ; les fichiers déjà copiés le restent et la date de dernière mise à jour "
+                              "n'a pas changé.\nLe fichier C:\\SRC\\") +
+                          nom +
+                          QStringLiteral(
+                              " a changé pendant sa copie, 3 fois de suite ; enregistrez-le puis relancez "
+                              "la copie."))
+                << nom.toStdString();
+            EXPECT_EQ(resultat.copie, "ancienne copie") << nom.toStdString();
+        }
+        EXPECT_TRUE(refuse) << "five runs copied " << nom.toStdString() << " while it was being rewritten";
+    }
 }
 
 TEST(GarantiesCopie, lesTrousRestentDesTrous) {

@@ -310,6 +310,27 @@ TEST(TexteListe, largeurEnCaracteres) {
     EXPECT_EQ(completeLargeur(QStringLiteral("tar.gz"), 3), QStringLiteral("tar.gz"));
 }
 
+// What the listing does to a name, a print's page header does too: one line, whatever the name holds.
+TEST(SansControles, chaqueCaractereDeControleDevientUnPointDInterrogation) {
+    const struct {
+        const char* cas;
+        QString nom;
+        QString attendu;
+    } cas[] = {
+        {"nom ordinaire", QStringLiteral("main.c"), QStringLiteral("main.c")},
+        {"fin de ligne", QStringLiteral("deux\nlignes.c"), QStringLiteral("deux?lignes.c")},
+        {"retour chariot", QStringLiteral("retour\r.c"), QStringLiteral("retour?.c")},
+        {"CR LF", QStringLiteral("a\r\nb.c"), QStringLiteral("a??b.c")},
+        {"tabulation, échappement, DEL", QStringLiteral("\ta\x1B[0mb\x7F.c"), QStringLiteral("?a?[0mb?.c")},
+        {"NUL et U+001F", QString(QChar(0)) + QStringLiteral("x\x1F"), QStringLiteral("?x?")},
+        {"accents et espaces gardés", QStringLiteral("été à Noël.c"), QStringLiteral("été à Noël.c")},
+        {"barre inverse et octet non UTF-8 gardés", depuisNatif("a\\b\xE9.c"), depuisNatif("a\\b\xE9.c")},
+        {"placeholders gardés", QStringLiteral("%1 %L2 100%.c"), QStringLiteral("%1 %L2 100%.c")},
+    };
+    for (const auto& c : cas)
+        EXPECT_EQ(sansControles(c.nom), c.attendu) << c.cas;
+}
+
 TEST(TexteListe, taillesGroupeesParTrois) {
     const struct {
         qint64 taille;
