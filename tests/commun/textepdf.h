@@ -32,4 +32,20 @@ inline QSizeF taillePagePdf(const QString& chemin) {
                              : QSizeF();
 }
 
+// The fonts a PDF embeds, as pdffonts names them without their subset prefix ("DejaVuSansMono-Bold").
+inline QStringList policesPdf(const QString& chemin) {
+    QProcess pdffonts;
+    pdffonts.start(QStringLiteral("pdffonts"), {chemin});
+    if (!pdffonts.waitForFinished(60000))
+        return {};
+    QStringList polices;
+    const QStringList lignes = QString::fromUtf8(pdffonts.readAllStandardOutput()).split(QLatin1Char('\n'));
+    for (qsizetype i = 2; i < lignes.size(); ++i) {
+        const QString nom = lignes[i].section(QLatin1Char(' '), 0, 0);
+        if (!nom.isEmpty())
+            polices.append(nom.section(QLatin1Char('+'), -1));
+    }
+    return polices;
+}
+
 } // namespace brivelle

@@ -174,6 +174,88 @@ TEST_F(MiseEnPagePdf, DeuxPagesParFeuilleCoteACoteEnPaysage) {
     EXPECT_TRUE(feuilles[1].contains(QRegularExpression(QStringLiteral("Page 3 / 3.*b\\.c.*Page 1 / 1"))));
 }
 
+// In two-up, ordinary 80-column code fits each half: the font shrinks as needed, never below 6 points.
+TEST_F(MiseEnPagePdf, DeuxPagesParFeuilleTiennentQuatreVingtsColonnes) {
+    const QString quatreVingts = QStringLiteral("q") + QString(78, QLatin1Char('8')) + QStringLiteral("z");
+    const QString centVingt = QStringLiteral("c") + QString(150, QLatin1Char('6')) + QStringLiteral("y");
+    source(QStringLiteral("a.c"),
+           (quatreVingts + QLatin1Char('\n') + centVingt + QLatin1Char('\n')).toUtf8());
+    OptionsImpression options;
+    options.deuxPagesParFeuille = true;
+    const QString tout = imprime({QStringLiteral("a.c")}, options).join(QLatin1Char('\n'));
+    EXPECT_TRUE(tout.contains(quatreVingts)) << tout.toStdString();
+    EXPECT_TRUE(tout.contains(QStringLiteral("\u21AA"))) << "the 152-column line wraps";
+    const Gabarit gabarit =
+        CalculeGabarit(MiseEnPageFeuille(A4, true).paintRectPoints().size().toSizeF(), options);
+    EXPECT_LT(gabarit.taillePolice, 9);
+    EXPECT_GE(gabarit.taillePolice, 6);
+    EXPECT_GE(gabarit.colonnes(), 80 + 6);
+
+    // A size already small enough is kept.
+    options.taillePolice = 6;
+    EXPECT_EQ(
+        CalculeGabarit(MiseEnPageFeuille(A4, true).paintRectPoints().size().toSizeF(), options).taillePolice,
+        6);
+}
+
+// The footer of every sheet gives the print date and the sheet within the whole job; a name's control
+// characters show as "?" in the header.
+TEST_F(MiseEnPagePdf, PiedDeFeuilleEtNomImprimable) {
+    source(QStringLiteral("ent\nete.c"), "int a;\n");
+    source(QStringLiteral("b.c"), "int b;\n");
+    const QStringList pages = imprime({QStringLiteral("ent\nete.c"), QStringLiteral("b.c")});
+    ASSERT_EQ(pages.size(), 2);
+    EXPECT_TRUE(pages[0].trimmed().startsWith(QStringLiteral("ent?ete.c"))) << pages[0].toStdString();
+    for (int i = 0; i < 2; ++i)
+        EXPECT_TRUE(pages[i].contains(QRegularExpression(
+            QStringLiteral("Imprimé le 14/12/2026 09:05\\s+Feuille %1 / 2").arg(QString::number(i + 1)))))
+            << pages[i].toStdString();
+}
+
+// Keywords bold, comments italic, preprocessor lines bold italic: the faces are in the PDF; without
+// highlighting only the plain face and the header's bold remain.
+TEST_F(MiseEnPagePdf, ColorationDansLesFacesDuPdf) {
+    source(QStringLiteral("a.c"), "#include <stdio.h>\n/* commentaire */\nint main(void) { return 0; }\n");
+    imprime({QStringLiteral("a.c")});
+    QStringList polices = policesPdf(pdf());
+    for (const char* face :
+         {"DejaVuSansMono", "DejaVuSansMono-Bold", "DejaVuSansMono-Oblique", "DejaVuSansMono-BoldOblique"})
+        EXPECT_TRUE(polices.contains(QLatin1String(face))) << face << " " << polices.join(' ').toStdString();
+
+    OptionsImpression sansColoration;
+    sansColoration.coloration = false;
+    imprime({QStringLiteral("a.c")}, sansColoration);
+    polices = policesPdf(pdf());
+    EXPECT_FALSE(polices.contains(QStringLiteral("DejaVuSansMono-Oblique")));
+    EXPECT_FALSE(polices.contains(QStringLiteral("DejaVuSansMono-BoldOblique")));
+}
+
+struct CasPageCodePdf {
+    const char* nom;
+    PageCode page;
+    QString attendu;
+};
+
+class PageCodePdf : public MiseEnPagePdf, public testing::WithParamInterface<CasPageCodePdf> {};
+
+// The same bytes of a DOS-era source, printed in each code page and read back from the PDF.
+TEST_P(PageCodePdf, LesOctetsSontLusDansLaPageDeCode) {
+    source(QStringLiteral("dos.pas"), "{ og\xb2 \x82t\x82 } \xc9\xcd\xbb\n");
+    OptionsImpression options;
+    options.pageCode = GetParam().page;
+    const QStringList pages = imprime({QStringLiteral("dos.pas")}, options);
+    ASSERT_EQ(pages.size(), 1);
+    EXPECT_TRUE(pages[0].contains(GetParam().attendu)) << pages[0].toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Octets, PageCodePdf,
+    testing::Values(CasPageCodePdf{"utf8SinonWindows1252", PageCode::Utf8, QStringLiteral("{ og² ‚t‚ } ÉÍ»")},
+                    CasPageCodePdf{"windows1252", PageCode::Windows1252, QStringLiteral("{ og² ‚t‚ } ÉÍ»")},
+                    CasPageCodePdf{"dos850", PageCode::Dos850, QStringLiteral("{ og▓ été } ╔═╗")},
+                    CasPageCodePdf{"dos437", PageCode::Dos437, QStringLiteral("{ og▓ été } ╔═╗")}),
+    [](const testing::TestParamInfo<CasPageCodePdf>& info) { return std::string(info.param.nom); });
+
 TEST_F(MiseEnPagePdf, AnnulerNeLaisseAucunPdfNiFichierTemporaire) {
     source(QStringLiteral("a.c"), lignes(500).toUtf8());
     const QByteArray ancien = "%PDF-1.4 ancien";
