@@ -170,6 +170,38 @@ private slots:
         QCOMPARE(choix_->optionsProposees, (OptionsImpression{11, false, true}));
     }
 
+    // Files print in name order after the listing, whatever the order of the copy. Each page's header names the
+    // file, its directory, its date and its page; each sheet's footer the print date and the sheet of the job.
+    // The listing has no line numbers, the sources have. Two pages per sheet keep 80 columns whole.
+    void ordreEntetePiedEtGouttiere() {
+        const QDateTime avant(QDate(2020, 1, 2), QTime(8, 0));
+        lecteurs_->ecrit(QStringLiteral("C:\\SRC\\zeta.c"), "int z;\n", avant);
+        lecteurs_->ecrit(QStringLiteral("C:\\SRC\\Alpha.c"), QByteArray(80, 'w') + "\n", avant);
+        cliqueOK();
+        const QString pdf = lecteurs_->natif(QStringLiteral("D:\\COPIE\\sortie.pdf"));
+        choix_->oriente = [&pdf](QPrinter& imprimante) { imprimante.setOutputFileName(pdf); };
+        QTest::mouseClick(imprimer_, Qt::LeftButton);
+        const QStringList pages = pagesPdf(pdf);
+        QCOMPARE(entetes(pages), (QStringList{"@lst_c.doc", "a.h", "Alpha.c", "b.c", "zeta.c"}));
+        QVERIFY2(pages[1].trimmed().contains(QRegularExpression(
+                     QStringLiteral("^a\\.h\\s+D:\\\\COPIE\\s+02/01/2020 08:00\\s+Page 1 / 1\\n"))),
+                 qPrintable(pages[1]));
+        for (int i = 0; i < pages.size(); ++i)
+            QVERIFY2(pages[i].contains(QRegularExpression(QStringLiteral("Imprimé le 05/03/2024 10:20\\s+Feuille ") +
+                                                          QString::number(i + 1) + QStringLiteral(" / 5"))),
+                     qPrintable(pages[i]));
+        QVERIFY(pages[1].contains(QRegularExpression(QStringLiteral("\\n\\s*1 /\\* café \\*/"))));
+        QVERIFY2(!pages[0].contains(QRegularExpression(QStringLiteral("\\n\\s*[0-9]+ +a\\.h"))), qPrintable(pages[0]));
+        QVERIFY(pages[0].contains(QRegularExpression(QStringLiteral("\\n\\s*a\\.h "))));
+
+        choix_->optionsChoisies.deuxPagesParFeuille = true;
+        QTest::mouseClick(imprimer_, Qt::LeftButton);
+        const QStringList feuilles = pagesPdf(pdf);
+        QCOMPARE(feuilles.size(), 3);
+        QVERIFY2(feuilles[1].contains(QString(80, QLatin1Char('w'))), qPrintable(feuilles[1]));
+        QVERIFY(!feuilles[1].contains(QStringLiteral("\u21AA")));
+    }
+
     // A long print is previewed by its first twenty files, and the preview says so; the print takes them all.
     void apercuDesVingtPremiersFichiers() {
         for (int i = 0; i < 22; ++i)
