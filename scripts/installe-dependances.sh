@@ -7,7 +7,7 @@ paquets=(
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-translations-l10n libgl-dev
     libgtest-dev googletest
     xvfb xauth rsync clang-format
-    fonts-dejavu-core poppler-utils cups printer-driver-cups-pdf enscript ghostscript
+    fonts-dejavu-core poppler-utils cups libcups2-dev printer-driver-cups-pdf enscript ghostscript
 )
 for option in "$@"; do
     case "$option" in
