@@ -65,6 +65,12 @@ bool repertoireExiste(const QString& chemin) {
     return natif && ::stat(natif->constData(), &s) == 0 && S_ISDIR(s.st_mode);
 }
 
+bool entreeExiste(const QString& chemin) {
+    const std::optional<QByteArray> natif = cheminNatif(chemin);
+    struct stat s;
+    return natif && ::lstat(natif->constData(), &s) == 0;
+}
+
 Valeur<QStringList> sousRepertoires(const QString& chemin) {
     if (!cheminNatif(chemin))
         return echecChemin(chemin);

@@ -19,6 +19,8 @@ Valeur<InfoFichier> infoFichier(const QString& chemin);
 // True when the file can be opened for reading; a directory cannot.
 bool fichierLisible(const QString& chemin);
 bool repertoireExiste(const QString& chemin);
+// True when the name is taken by an entry of any kind, a link included even when it leads nowhere.
+bool entreeExiste(const QString& chemin);
 // Subdirectory names of a directory (hidden ones left out), in the file system's order.
 Valeur<QStringList> sousRepertoires(const QString& repertoire);
 

@@ -49,6 +49,26 @@ TEST_F(Fichiers, seulsLesFichiersOrdinairesSontEnumeres) {
     ::unlink(src + "/brut\xE9.c"); // QTemporaryDir cannot remove a name that is not UTF-8
 }
 
+// A name is taken by any entry, even a link that leads nowhere, which a file written there would follow.
+TEST_F(Fichiers, entreeExisteVoitToutNomPris) {
+    lecteurs.ecrit("C:\\SRC\\main.c", "");
+    lecteurs.creeRepertoire("C:\\SRC\\sous");
+    const QByteArray src = QFile::encodeName(lecteurs.natif("C:\\SRC"));
+    ASSERT_EQ(::symlink("absent.c", src + "/casse.c"), 0);
+    ASSERT_EQ(::symlink("main.c", src + "/lien.c"), 0);
+    const struct {
+        QString chemin;
+        bool pris;
+    } cas[] = {
+        {"C:\\SRC\\main.c", true},    {"C:\\SRC\\sous", true},
+        {"C:\\SRC\\casse.c", true},   {"C:\\SRC\\lien.c", true},
+        {"C:\\SRC\\absent.c", false}, {"C:\\ABSENT\\main.c", false},
+        {"Q:\\SRC\\main.c", false},   {QStringLiteral("C:\\SRC\\main.c") + QChar(0), false},
+    };
+    for (const auto& c : cas)
+        EXPECT_EQ(entreeExiste(c.chemin), c.pris) << c.chemin.toStdString();
+}
+
 TEST_F(Fichiers, repertoireIntrouvableDitPourquoi) {
     lecteurs.creeRepertoire("C:\\PARTI");
     ASSERT_TRUE(changeRepertoire("C:\\PARTI"));
