@@ -230,9 +230,6 @@ void frmCopie::construit() {
     connect(boutonChangeDate_, &QToolButton::clicked, this, &frmCopie::ouvreChangeDate);
     connect(boutonAnnuler_, &QToolButton::clicked, this, &frmCopie::close);
     connect(boutonImprimer_, &QToolButton::clicked, this, &frmCopie::Imprime);
-    // Nothing to print until the check list holds a copied file.
-    connect(lstControleCopie_->model(), &QAbstractItemModel::rowsInserted, boutonImprimer_,
-            [this] { boutonImprimer_->setEnabled(true); });
 
     prepareFenetreFixe(this, 1485, 1470, 6330, 5910);
 }
@@ -260,7 +257,8 @@ void frmCopie::CopieFichiers() {
     if (enCours_)
         return;
     enCours_ = true;
-    for (QToolButton* bouton : {boutonOK_, boutonChangeDate_, boutonAnnuler_})
+    // Imprimer too: it does nothing while a run works, and must not look as if it would.
+    for (QToolButton* bouton : {boutonOK_, boutonChangeDate_, boutonImprimer_, boutonAnnuler_})
         bouton->setEnabled(false);
 
     etat_.dateMAJ = dateMAJ();
@@ -271,6 +269,8 @@ void frmCopie::CopieFichiers() {
 
     for (QToolButton* bouton : {boutonOK_, boutonChangeDate_, boutonAnnuler_})
         bouton->setEnabled(true);
+    // Nothing to print until the check list holds a copied file, from this run or an earlier one.
+    boutonImprimer_->setEnabled(lstControleCopie_->count() > 0);
     enCours_ = false;
 }
 

@@ -6,6 +6,7 @@
 #include "systeme/horloge.h"
 
 #include <QAccessible>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -313,6 +314,51 @@ private slots:
         QVERIFY(copie->isVisible());
         QVERIFY(ok->isEnabled());
         QVERIFY(copie->close());
+    }
+
+    // Imprimer does nothing while a run works, so it is greyed from the start of each run to its end, even
+    // when the list already holds entries; after a run it is enabled once the list holds a copied file.
+    void imprimerGriseePendantLaCopie() {
+        frmCopie* copie = ouvreCopie();
+        auto* ok = copie->findChild<QToolButton*>(QStringLiteral("AniPushButtonOK"));
+        auto* imprimer = copie->findChild<QToolButton*>(QStringLiteral("AniPushButtonImprimer"));
+        QList<bool> pendantLesEntrees;
+        QList<bool> pendantLesMessages;
+        rapporteur_.pendantEntree = [&](const QString&) { pendantLesEntrees.append(imprimer->isEnabled()); };
+        rapporteur_.pendantMessage = [&] { pendantLesMessages.append(imprimer->isEnabled()); };
+        QVERIFY(!imprimer->isEnabled());
+
+        // Nothing to copy: nothing to print either.
+        QTest::mouseClick(ok, Qt::LeftButton);
+        QCOMPARE(pendantLesMessages, QList<bool>{false});
+        QVERIFY(!imprimer->isEnabled());
+
+        const QDateTime ancienne(QDate(2020, 1, 2), QTime(8, 0));
+        lecteurs_->ecrit(QStringLiteral("C:\\SRC\\f1.c"), "1", ancienne);
+        lecteurs_->ecrit(QStringLiteral("C:\\SRC\\f2.c"), "2", ancienne);
+        QTest::mouseClick(ok, Qt::LeftButton);
+        QCOMPARE(pendantLesEntrees, (QList<bool>{false, false}));
+        QVERIFY(imprimer->isEnabled());
+
+        // A later run with files of its own: greyed again while it works.
+        lecteurs_->ecrit(QStringLiteral("C:\\SRC\\f3.c"), "3",
+                         QDateTime(QDate(2024, 3, 5), QTime(10, 20, 10)));
+        pendantLesEntrees.clear();
+        QTest::mouseClick(ok, Qt::LeftButton);
+        QCOMPARE(pendantLesEntrees, QList<bool>{false});
+        QVERIFY(imprimer->isEnabled());
+
+        // A run that copies nothing after one that did: the earlier files can still be printed.
+        QVERIFY(QFile::remove(lecteurs_->natif(QStringLiteral("C:\\SRC\\f3.c"))));
+        pendantLesMessages.clear();
+        QTest::mouseClick(ok, Qt::LeftButton);
+        QCOMPARE(pendantLesMessages, QList<bool>{false});
+        QCOMPARE(rapporteur_.messages.back().texte,
+                 QStringLiteral("Pas de fichier à traiter avec les extensions de copie !"));
+        QVERIFY(imprimer->isEnabled());
+        const QStringList liste = entrees(copie->findChild<QListWidget*>(QStringLiteral("lstControleCopie")));
+        QCOMPARE(liste.size(), 3);
+        QCOMPARE(liste.last(), QStringLiteral("N° 1 : f3.c"));
     }
 
     // Qt ends the program with its last primary window: the copy window must keep it running.
