@@ -52,8 +52,7 @@ public:
     void colore(QStringView ligne, EtatColoration& etat, QList<Segment>& segments) const;
 
 private:
-    TypeSource type_;
-    const Langage* langage_;
+    const Langage* langage_; // none for a kind of source Brivelle does not know
 };
 
 } // namespace brivelle
