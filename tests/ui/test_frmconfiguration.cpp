@@ -3,6 +3,7 @@
 #include "selecteurrepertoire.h"
 
 #include "lecteurstemporaires.h"
+#include "nomsdifficiles.h"
 #include "rapporteurenregistreur.h"
 
 #include "operations/liste.h"
@@ -58,6 +59,8 @@ private slots:
     void fermetureSansOui_neChangeRien_data();
     void fermetureSansOui_neChangeRien();
     void repertoiresIntrouvables_uneLigneEtPasDeMessage();
+    void repertoireIntrouvable_leDetailMontreLeReglageTelQuel_data();
+    void repertoireIntrouvable_leDetailMontreLeReglageTelQuel();
     void principale_ouiLaMetSurLeTypeParDefaut();
     void principale_ouvreUneFoisEtRechargeApresFermeture();
     void principale_repertoireCourantDisparu_aucunReglagePerdu();
@@ -324,6 +327,29 @@ void TestConfiguration::repertoiresIntrouvables_uneLigneEtPasDeMessage() {
              QStringLiteral("C:\\IMPRIM\\ASM"));
     QCOMPARE(fenetre_->selecteur(frmConfiguration::numeroCopie(TypeSource::ASM))->chemin(),
              QStringLiteral("C:\\"));
+}
+
+// The detail line gives the setting as brivelle.ini holds it, then the reason, both whole whatever they hold.
+void TestConfiguration::repertoireIntrouvable_leDetailMontreLeReglageTelQuel_data() {
+    QTest::addColumn<QString>("nom");
+    // In brivelle.ini a backslash separates, as everywhere in a drive-form path.
+    const QStringList noms = textesDifficiles() << QStringLiteral("a\\b.c");
+    for (const QString& nom : noms)
+        QTest::addRow("%s", nom.toUtf8().constData()) << nom;
+}
+
+void TestConfiguration::repertoireIntrouvable_leDetailMontreLeReglageTelQuel() {
+    QFETCH(QString, nom);
+    const QString chemin = QStringLiteral("C:\\SRC\\") + nom;
+    ouvre(iniUtilisateur(
+        (QStringLiteral("Répertoire sources PAS=") + chemin + QStringLiteral("\r\n")).toUtf8()));
+    QVERIFY(rapporteur_->messages.empty());
+
+    auto* ligne = controle<QLabel>(QStringLiteral("lblAvertissement"));
+    QCOMPARE(ligne->text(), QStringLiteral("Introuvable : Prépositionnement Source (Pascal)"));
+    QCOMPARE(ligne->toolTip(), QStringLiteral("Prépositionnement Source (Pascal) « ") + chemin +
+                                   QStringLiteral(" » : Impossible de lire le répertoire ") + chemin +
+                                   QStringLiteral(" : fichier ou répertoire introuvable"));
 }
 
 void TestConfiguration::principale_ouiLaMetSurLeTypeParDefaut() {

@@ -3,6 +3,7 @@
 #include "selecteurrepertoire.h"
 
 #include "essaifenetres.h"
+#include "nomsdifficiles.h"
 
 #include "settings/fichierconfiguration.h"
 #include "systeme/lecteurs.h"
@@ -17,6 +18,20 @@
 #include <memory>
 
 using namespace brivelle;
+
+namespace {
+
+// Typed key by key; QTest::keyClicks takes ASCII only, an accented letter comes with its text alone.
+void tape(QWidget* champ, const QString& texte) {
+    for (const QChar c : texte) {
+        if (c.unicode() < 0x80)
+            QTest::keyClick(champ, char(c.unicode()));
+        else
+            QTest::sendKeyEvent(QTest::Click, champ, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+
+} // namespace
 
 class TestNouveauRepertoire : public QObject {
     Q_OBJECT
@@ -156,14 +171,20 @@ void TestNouveauRepertoire::echec_messageCritiqueNomVideDialogueOuvert_data() {
     QTest::addColumn<QString>("nom");
     QTest::newRow("existe déjà") << "IMPRIM";
     QTest::newRow("parents absents") << "a\\b";
+    // Names that the message must show as typed: placeholders, percent signs, accents.
+    for (const QString& nom : textesDifficiles())
+        QTest::addRow("existe déjà : %s", nom.toUtf8().constData()) << nom;
 }
 
 void TestNouveauRepertoire::echec_messageCritiqueNomVideDialogueOuvert() {
     QFETCH(QString, nom);
     lecteurs_->creeRepertoire(QStringLiteral("C:\\SRC\\IMPRIM"));
+    if (textesDifficiles().contains(nom))
+        lecteurs_->creeRepertoire(QStringLiteral("C:\\SRC\\") + nom);
     ouvreConfiguration({{"Répertoire destination C", "C:\\SRC"}});
     QVERIFY(ouvreDialogue(QStringLiteral("cmdNouveauRepDestC")));
-    QTest::keyClicks(texte(QStringLiteral("txtNouveauSousRep")), nom);
+    tape(texte(QStringLiteral("txtNouveauSousRep")), nom);
+    QCOMPARE(texte(QStringLiteral("txtNouveauSousRep"))->text(), nom);
     QTest::mouseClick(bouton(QStringLiteral("AniPushButtonOK")), Qt::LeftButton);
 
     QCOMPARE(rapporteur_->messages.size(), std::size_t(1));

@@ -1,5 +1,6 @@
 #include "essaifenetres.h"
 #include "lecteurstemporaires.h"
+#include "nomsdifficiles.h"
 #include "selecteurrepertoire.h"
 
 #include "systeme/lecteurs.h"
@@ -213,6 +214,32 @@ private slots:
         QCOMPARE(selecteur_->chemin(), QStringLiteral("D:\\X"));
         QCOMPARE(txt_->text(), QStringLiteral("D:\\X"));
         QCOMPARE(drv_->currentText(), QStringLiteral("d:"));
+    }
+
+    // Each reason names the path asked for exactly as it was given, whatever its last name holds.
+    void lesEchecsNommentLeCheminTelQuel_data() {
+        QTest::addColumn<QString>("nom");
+        for (const QString& nom : nomsDifficiles())
+            QTest::addRow("%s", nom.toUtf8().constData()) << nom;
+    }
+    void lesEchecsNommentLeCheminTelQuel() {
+        QFETCH(QString, nom);
+        lecteurs_->creeRepertoire(QStringLiteral("C:\\SRC"));
+        const QString chemin = QStringLiteral("C:\\SRC\\") + nom;
+        const struct {
+            QString demande;
+            QString raison;
+        } cas[] = {
+            {chemin, QStringLiteral("Impossible de lire le répertoire ") + chemin +
+                         QStringLiteral(" : fichier ou répertoire introuvable")},
+            {QStringLiteral("Q:\\") + nom,
+             QStringLiteral("Le lecteur du répertoire Q:\\") + nom + QStringLiteral(" n'existe pas.")},
+            {chemin + QChar(0),
+             QStringLiteral("Le répertoire ") + chemin + QChar(0) + QStringLiteral(" est introuvable.")},
+        };
+        for (const auto& c : cas)
+            QCOMPARE(selecteur_->definitChemin(c.demande).raison(), c.raison);
+        QCOMPARE(selecteur_->chemin(), QString());
     }
 
 private:
