@@ -1,5 +1,7 @@
 #include "miseenpage.h"
 
+#include "operations/texteliste.h"
+
 #include <QFontMetricsF>
 #include <QPainter>
 
@@ -69,14 +71,6 @@ QColor couleurDe(Style style, bool couleur) {
 
 } // namespace
 
-QString NomImprimable(const QString& nom) {
-    QString imprimable = nom;
-    for (QChar& c : imprimable)
-        if (c.category() == QChar::Other_Control)
-            c = QLatin1Char('?');
-    return imprimable;
-}
-
 Gouttiere GouttierePour(qint64 lignes, bool numeros) {
     return numeros ? Gouttiere{chiffres(std::max<qint64>(lignes, 1)) + 1, true} : Gouttiere{2, false};
 }
@@ -106,12 +100,12 @@ void PeintreFeuille::peintEntete(const QRectF& zone, const EnteteFichier& entete
     // The name first, whole if it can be; its directory after it, shortened from the left.
     qreal place = ligne.width() - normale.horizontalAdvance(droite) - px(3 * gabarit_.largeurCaractere);
     const QString nom =
-        grasse.elidedText(NomImprimable(entete.nom), Qt::ElideMiddle, std::max<qreal>(place, 0));
+        grasse.elidedText(sansControles(entete.nom), Qt::ElideMiddle, std::max<qreal>(place, 0));
     peintre_.setFont(policeEntete_);
     peintre_.drawText(ligne, Qt::AlignLeft | Qt::AlignVCenter, nom);
     place -= grasse.horizontalAdvance(nom) + px(2 * gabarit_.largeurCaractere);
     if (!entete.repertoire.isEmpty() && place > px(6 * gabarit_.largeurCaractere)) {
-        const QString repertoire = normale.elidedText(NomImprimable(entete.repertoire), Qt::ElideLeft, place);
+        const QString repertoire = normale.elidedText(sansControles(entete.repertoire), Qt::ElideLeft, place);
         peintre_.setFont(polices_[Normale]);
         peintre_.drawText(ligne.adjusted(ligne.width() - ligne.width() + grasse.horizontalAdvance(nom) +
                                              px(2 * gabarit_.largeurCaractere),

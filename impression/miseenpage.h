@@ -59,7 +59,4 @@ private:
     QFont policeEntete_;
 };
 
-// The name as it is printed: a line feed or any other control character shows as "?".
-QString NomImprimable(const QString& nom);
-
 } // namespace brivelle

@@ -14,10 +14,9 @@ class QWidget;
 
 namespace brivelle {
 
-// The preview: the job as it would print with these options on sheets of this layout, and what it leaves out.
+// The preview: the job as it would print with these options on sheets of this layout.
 struct ApercuImpression {
     std::function<std::unique_ptr<TravailImpression>(const OptionsImpression&, const QPageLayout&)> prepare;
-    QString remarque;
 };
 
 // Where the user picks the printer or the PDF file, the sheets and the options. The program shows a preview

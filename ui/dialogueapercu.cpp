@@ -96,13 +96,6 @@ DialogueApercu::DialogueApercu(QPrinter& imprimante, const OptionsImpression& op
     reglages->addRow(QStringLiteral("&Page de code :"), pageCode_);
     auto* colonne = new QVBoxLayout;
     colonne->addLayout(reglages);
-    if (!apercu_.remarque.isEmpty()) {
-        auto* remarque = new QLabel(apercu_.remarque, this);
-        remarque->setObjectName(QStringLiteral("lblRemarqueApercu"));
-        remarque->setWordWrap(true);
-        remarque->setMaximumWidth(260);
-        colonne->addWidget(remarque);
-    }
     colonne->addWidget(total_);
     colonne->addStretch();
 
@@ -220,6 +213,12 @@ void DialogueApercu::relance() {
     demandeFeuille();
 }
 
+// The width a sheet can take without a horizontal scroll bar, whether the vertical one shows or not.
+qreal DialogueApercu::largeurUtile() const {
+    return defilement_->width() - 2 * defilement_->frameWidth() -
+           defilement_->verticalScrollBar()->sizeHint().width() - 8;
+}
+
 // At full width the sheet follows the window's size.
 void DialogueApercu::resizeEvent(QResizeEvent* evenement) {
     QDialog::resizeEvent(evenement);
@@ -236,14 +235,16 @@ void DialogueApercu::showEvent(QShowEvent* evenement) {
 void DialogueApercu::demandeFeuille() {
     if (complet_ && feuilles_ > 0)
         feuille_ = std::clamp(feuille_, 0, feuilles_ - 1);
+    montreNavigation();
+    // Until the window is laid out, its width is not the one the sheet will fill.
+    if (!isVisible())
+        return;
     int resolution = int(std::lround(ResolutionEcran * zoom_));
     if (pleineLargeur_) {
         const QPageLayout feuille = MiseEnPageFeuille(imprimante_.pageLayout(), deuxPages_->isChecked());
-        const qreal largeur =
-            defilement_->viewport()->width() - defilement_->verticalScrollBar()->sizeHint().width() - 8;
+        const qreal largeur = largeurUtile();
         resolution = std::max(24, int(largeur * 72 / feuille.fullRectPoints().width()));
     }
-    montreNavigation();
     enFond_->demande(feuille_, resolution);
 }
 
@@ -278,8 +279,7 @@ void DialogueApercu::montreNavigation() {
 void DialogueApercu::zoome(qreal facteur) {
     if (pleineLargeur_) {
         const QPageLayout feuille = MiseEnPageFeuille(imprimante_.pageLayout(), deuxPages_->isChecked());
-        zoom_ = qreal(defilement_->viewport()->width()) /
-                (feuille.fullRectPoints().width() * ResolutionEcran / 72);
+        zoom_ = largeurUtile() / (feuille.fullRectPoints().width() * ResolutionEcran / 72);
     }
     pleineLargeur_ = false;
     zoom_ = std::clamp(zoom_ * facteur, ZoomMinimal, ZoomMaximal);

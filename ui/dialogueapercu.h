@@ -43,6 +43,7 @@ private:
     void montre(int feuille, const QImage& image);
     void compte(int feuilles, bool complet);
     void zoome(qreal facteur);
+    qreal largeurUtile() const;
     void ajusteLargeur();
     void montreNavigation();
     void choisitImprimante();

@@ -22,9 +22,6 @@ namespace brivelle {
 
 namespace {
 
-// Files shown in the preview: enough to judge the layout, never the wait of a thousand files.
-constexpr int FichiersApercu = 20;
-
 // Keeps the progress window up to date and says whether the user pressed Annuler.
 class SuiviFenetre : public SuiviImpression {
 public:
@@ -121,15 +118,11 @@ void ImprimeCopie(TypeSource type, const QString& repertoireCopie, const QString
     if (!QPrinterInfo::availablePrinterNames().isEmpty())
         imprimante.setOutputFormat(QPrinter::NativeFormat);
 
-    const QStringList apercu = noms.first(std::min<qsizetype>(noms.size(), FichiersApercu));
+    // The preview is the whole job: it is planned in the background, a sheet at a time.
     const auto prepareApercu = [&](const OptionsImpression& choisies, const QPageLayout& miseEnPage) {
-        return PrepareTravail(repertoireCopie, apercu, type, choisies, miseEnPage, instant);
+        return PrepareTravail(repertoireCopie, noms, type, choisies, miseEnPage, instant);
     };
-    QString remarque;
-    if (apercu.size() < noms.size())
-        remarque = QStringLiteral("L'aperçu montre les %1 premiers fichiers sur %2.")
-                       .arg(QString::number(apercu.size()), QString::number(noms.size()));
-    if (!choix.choisit(parent, imprimante, options, {prepareApercu, remarque}))
+    if (!choix.choisit(parent, imprimante, options, {prepareApercu}))
         return;
     SauveOptionsImpression(fichierConfiguration, type, options);
 

@@ -45,7 +45,6 @@ public:
             const std::unique_ptr<TravailImpression> travail =
                 apercu.prepare(options, imprimante.pageLayout());
             ImprimeEnPdf(*travail, apercuPdf, imprimante.pageLayout(), QStringLiteral("aperçu"));
-            remarqueApercu = apercu.remarque;
         }
         if (oriente)
             oriente(imprimante);
@@ -60,7 +59,6 @@ public:
     int appels = 0;
     QString nomPropose;
     OptionsImpression optionsProposees;
-    QString remarqueApercu;
 };
 
 QStringList entetes(const QStringList& pages) {
@@ -140,7 +138,6 @@ private slots:
         QVERIFY(pages[1].contains(QStringLiteral("/* café */")));
         QVERIFY(pages[2].contains(QStringLiteral("int b2;")));
         QCOMPARE(entetes(pagesPdf(choix_->apercuPdf)), (QStringList{"@lst_c.doc", "a.h", "b.c"}));
-        QCOMPARE(choix_->remarqueApercu, QString());
         QStringList attendus = avant + QStringList{"sortie.pdf"};
         attendus.sort();
         QCOMPARE(fichiersCopie(), attendus);
@@ -170,9 +167,9 @@ private slots:
         QCOMPARE(choix_->optionsProposees, (OptionsImpression{11, false, true}));
     }
 
-    // Files print in name order after the listing, whatever the order of the copy. Each page's header names the
-    // file, its directory, its date and its page; each sheet's footer the print date and the sheet of the job.
-    // The listing has no line numbers, the sources have. Two pages per sheet keep 80 columns whole.
+    // Files print in name order after the listing, whatever the order of the copy. Each page's header names
+    // the file, its directory, its date and its page; each sheet's footer the print date and the sheet of the
+    // job. The listing has no line numbers, the sources have. Two pages per sheet keep 80 columns whole.
     void ordreEntetePiedEtGouttiere() {
         const QDateTime avant(QDate(2020, 1, 2), QTime(8, 0));
         lecteurs_->ecrit(QStringLiteral("C:\\SRC\\zeta.c"), "int z;\n", avant);
@@ -187,11 +184,13 @@ private slots:
                      QStringLiteral("^a\\.h\\s+D:\\\\COPIE\\s+02/01/2020 08:00\\s+Page 1 / 1\\n"))),
                  qPrintable(pages[1]));
         for (int i = 0; i < pages.size(); ++i)
-            QVERIFY2(pages[i].contains(QRegularExpression(QStringLiteral("Imprimé le 05/03/2024 10:20\\s+Feuille ") +
-                                                          QString::number(i + 1) + QStringLiteral(" / 5"))),
+            QVERIFY2(pages[i].contains(
+                         QRegularExpression(QStringLiteral("Imprimé le 05/03/2024 10:20\\s+Feuille ") +
+                                            QString::number(i + 1) + QStringLiteral(" / 5"))),
                      qPrintable(pages[i]));
         QVERIFY(pages[1].contains(QRegularExpression(QStringLiteral("\\n\\s*1 /\\* café \\*/"))));
-        QVERIFY2(!pages[0].contains(QRegularExpression(QStringLiteral("\\n\\s*[0-9]+ +a\\.h"))), qPrintable(pages[0]));
+        QVERIFY2(!pages[0].contains(QRegularExpression(QStringLiteral("\\n\\s*[0-9]+ +a\\.h"))),
+                 qPrintable(pages[0]));
         QVERIFY(pages[0].contains(QRegularExpression(QStringLiteral("\\n\\s*a\\.h "))));
 
         choix_->optionsChoisies.deuxPagesParFeuille = true;
@@ -202,8 +201,8 @@ private slots:
         QVERIFY(!feuilles[1].contains(QStringLiteral("\u21AA")));
     }
 
-    // A long print is previewed by its first twenty files, and the preview says so; the print takes them all.
-    void apercuDesVingtPremiersFichiers() {
+    // A long print is previewed whole, as it prints.
+    void apercuDeToutLeTravail() {
         for (int i = 0; i < 22; ++i)
             lecteurs_->ecrit(QStringLiteral("C:\\SRC\\f%1.c").arg(i, 2, 10, QLatin1Char('0')), "int f;\n",
                              QDateTime(QDate(2020, 1, 2), QTime(8, 0)));
@@ -212,8 +211,7 @@ private slots:
         choix_->apercuPdf = lecteurs_->natif(QStringLiteral("C:\\apercu.pdf"));
         choix_->oriente = [&pdf](QPrinter& imprimante) { imprimante.setOutputFileName(pdf); };
         QTest::mouseClick(imprimer_, Qt::LeftButton);
-        QCOMPARE(choix_->remarqueApercu, QStringLiteral("L'aperçu montre les 20 premiers fichiers sur 25."));
-        QCOMPARE(pagesPdf(choix_->apercuPdf).size(), 20);
+        QCOMPARE(pagesPdf(choix_->apercuPdf).size(), 25);
         QCOMPARE(pagesPdf(pdf).size(), 25);
     }
 

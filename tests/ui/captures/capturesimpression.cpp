@@ -9,6 +9,7 @@
 #include "frmmain.h"
 #include "traductionqt.h"
 
+#include "impression/impression.h"
 #include "operations/liste.h"
 #include "systeme/horloge.h"
 
@@ -70,6 +71,52 @@ QByteArray sourceExemple() {
     return texte;
 }
 
+// A Turbo Pascal unit saved by a DOS editor in code page 850: accents and a box drawn in its own characters.
+QByteArray pascalDos850() {
+    return "{ Unit\x82 d'affichage : cadre et l\x82gende }\r\n"
+           "unit Ecran;\r\n\r\ninterface\r\n\r\nprocedure Cadre(X, Y, Largeur: Integer);\r\n\r\n"
+           "implementation\r\n\r\nuses Crt;\r\n\r\n"
+           "procedure Cadre(X, Y, Largeur: Integer);\r\nvar\r\n  I: Integer;\r\nbegin\r\n"
+           "  GotoXY(X, Y); Write('\xc9');\r\n  for I := 1 to Largeur do Write('\xcd');\r\n"
+           "  Write('\xbb');\r\n  (* Surface en m\xfd, temp\x82rature en \xf8"
+           "C *)\r\n"
+           "  GotoXY(X, Y + 1); Write('\xba T\x82l\x82"
+           "chargement \xb2\xb2\xb2\xb1\xb1\xb0 \xba');\r\n"
+           "  GotoXY(X, Y + 2); Write('\xc8'); for I := 1 to Largeur do Write('\xcd'); Write('\xbc');\r\n"
+           "end;\r\n\r\nend.\r\n";
+}
+
+// A QuickBASIC program of the same years, in code page 437, with a numbered classic part.
+QByteArray basicDos437() {
+    return "' MENU.BAS : menu principal, ann\x82"
+           "es 1990\r\n"
+           "DECLARE SUB Cadre (titre$)\r\nDIM choix AS INTEGER\r\n\r\nCadre \"Gestion du stock\"\r\n"
+           "DO\r\n  INPUT \"Votre choix (1-3) \"; choix\r\n  SELECT CASE choix\r\n"
+           "    CASE 1: PRINT \"\xc9\xcd\xcd\xcd\xcd\xbb\"\r\n    CASE 2: PRINT \"Prix : 12 \x9b\"\r\n"
+           "    CASE ELSE: EXIT DO\r\n  END SELECT\r\nLOOP WHILE choix <> 3\r\nEND\r\n\r\n"
+           "SUB Cadre (titre$)\r\n  PRINT CHR$(201); STRING$(LEN(titre$) + 2, 205); CHR$(187)\r\n"
+           "  PRINT \"\xba \"; titre$; \" \xba\"\r\n  REM fin du cadre\r\nEND SUB\r\n\r\n"
+           "10 REM partie ancienne\r\n20 FOR I = 1 TO 10\r\n30 PRINT \"\xb0\xb1\xb2\xdb\"; I\r\n"
+           "40 NEXT I\r\n50 GOTO 10\r\n";
+}
+
+// Prints one file of the kind with these options into a PDF and renders its first page as a picture.
+bool capturePage(const LecteursTemporaires& lecteurs, const QString& dossier, TypeSource type,
+                 const QString& nom, const OptionsImpression& options, const QString& image) {
+    const QString pdf = lecteurs.natif(QStringLiteral("D:\\IMPRIM\\capture.pdf"));
+    const auto travail = PrepareTravail(QStringLiteral("D:\\IMPRIM"), {nom}, type, options,
+                                        MiseEnPageParDefaut(), QDateTime(QDate(2024, 5, 14), QTime(16, 42)));
+    const BilanImpression bilan = ImprimeEnPdf(*travail, pdf, MiseEnPageParDefaut(), nom);
+    const int rendu = QProcess::execute(QStringLiteral("pdftoppm"),
+                                        {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("80"),
+                                         QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                                         QStringLiteral("1"), QStringLiteral("-singlefile"), pdf,
+                                         QDir(dossier).filePath(image)});
+    const bool reussi = bilan.feuilles > 0 && rendu == 0;
+    std::printf("%s %s.png\n", reussi ? "écrit" : "ÉCHEC", qPrintable(image));
+    return reussi;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -122,6 +169,26 @@ int main(int argc, char* argv[]) {
                                          QStringLiteral("2"), QStringLiteral("-singlefile"), pdf, page});
     std::printf("%s page-imprimee.png\n", rendu == 0 ? "écrit" : "ÉCHEC");
     reussi = rendu == 0 && reussi;
+
+    // Sources of the DOS years in their own code page, and two pages on a sheet.
+    lecteurs.ecrit(QStringLiteral("D:\\IMPRIM\\ECRAN.PAS"), pascalDos850(), apres);
+    lecteurs.ecrit(QStringLiteral("D:\\IMPRIM\\MENU.BAS"), basicDos437(), apres);
+    OptionsImpression pascal = OptionsParDefaut(TypeSource::PAS);
+    pascal.pageCode = PageCode::Dos850;
+    reussi = capturePage(lecteurs, dossier, TypeSource::PAS, QStringLiteral("ECRAN.PAS"), pascal,
+                         QStringLiteral("page-pascal-850")) &&
+             reussi;
+    OptionsImpression basic = OptionsParDefaut(TypeSource::BAS);
+    basic.pageCode = PageCode::Dos437;
+    basic.couleur = true;
+    reussi = capturePage(lecteurs, dossier, TypeSource::BAS, QStringLiteral("MENU.BAS"), basic,
+                         QStringLiteral("page-basic-437")) &&
+             reussi;
+    OptionsImpression deuxPages;
+    deuxPages.deuxPagesParFeuille = true;
+    reussi = capturePage(lecteurs, dossier, TypeSource::C, QStringLiteral("imprime.c"), deuxPages,
+                         QStringLiteral("feuille-deux-pages")) &&
+             reussi;
 
     for (const auto& message : rapporteur.messages)
         std::printf("message : %s\n", qPrintable(message.texte));

@@ -1,0 +1,117 @@
+#include "dialogueapercu.h"
+
+#include "essaifenetres.h"
+
+#include "impression/impression.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPrinter>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+#include <QToolButton>
+
+#include <memory>
+
+using namespace brivelle;
+
+namespace {
+
+const QDateTime Instant(QDate(2024, 3, 5), QTime(10, 20));
+
+} // namespace
+
+// The preview window: sheets painted in the background, the toolbar that moves and zooms through them, the
+// count of the whole job, and the options that lay it out again.
+class tst_DialogueApercu : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() {
+        lecteurs_ = std::make_unique<LecteursTemporaires>();
+        lecteurs_->creeRepertoire(QStringLiteral("D:\\COPIE"));
+        QByteArray long_;
+        for (int i = 1; i <= 200; ++i)
+            long_ += "int variable" + QByteArray::number(i) + " = " + QByteArray::number(i) + ";\n";
+        lecteurs_->ecrit(QStringLiteral("D:\\COPIE\\a.c"), long_);
+        lecteurs_->ecrit(QStringLiteral("D:\\COPIE\\b.c"), "int b;\n");
+        imprimante_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        imprimante_->setPageLayout(MiseEnPageParDefaut());
+        const auto prepare = [](const OptionsImpression& options, const QPageLayout& miseEnPage) {
+            return PrepareTravail(QStringLiteral("D:\\COPIE"), {QStringLiteral("a.c"), QStringLiteral("b.c")},
+                                  TypeSource::C, options, miseEnPage, Instant);
+        };
+        dialogue_ =
+            std::make_unique<DialogueApercu>(*imprimante_, OptionsImpression{}, ApercuImpression{prepare});
+        dialogue_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialogue_.get()));
+    }
+    void cleanup() {
+        dialogue_.reset();
+        imprimante_.reset();
+        lecteurs_.reset();
+    }
+
+    void parcourtLesFeuillesAvecLaBarre() {
+        QTRY_COMPARE(texte("lblPositionApercu"), QStringLiteral("page 1 / 4"));
+        QTRY_VERIFY(!image().isNull());
+        QCOMPARE(texte("lblTotalFeuilles"), QStringLiteral("4 feuilles à imprimer."));
+        QVERIFY(bouton("cmdImprimer")->isEnabled());
+        QVERIFY(!outil("cmdPagePrecedente")->isEnabled());
+        for (int feuille = 2; feuille <= 4; ++feuille) {
+            QVERIFY(outil("cmdPageSuivante")->isEnabled());
+            QTest::mouseClick(outil("cmdPageSuivante"), Qt::LeftButton);
+            QCOMPARE(texte("lblPositionApercu"), QStringLiteral("page %1 / 4").arg(QString::number(feuille)));
+        }
+        QVERIFY(!outil("cmdPageSuivante")->isEnabled());
+        QTest::mouseClick(outil("cmdPagePrecedente"), Qt::LeftButton);
+        QCOMPARE(texte("lblPositionApercu"), QStringLiteral("page 3 / 4"));
+        QCOMPARE(dialogue_->feuilles(), 4);
+    }
+
+    void zoomEtPleineLargeur() {
+        QTRY_VERIFY(!image().isNull());
+        const int largeur = image().width();
+        QTest::mouseClick(outil("cmdZoomPlus"), Qt::LeftButton);
+        QTRY_VERIFY(image().width() > largeur * 1.2);
+        QTest::mouseClick(outil("cmdZoomMoins"), Qt::LeftButton);
+        QTest::mouseClick(outil("cmdZoomMoins"), Qt::LeftButton);
+        QTRY_VERIFY2(image().width() < largeur, qPrintable(QString::number(image().width()) +
+                                                           QLatin1Char(' ') + QString::number(largeur)));
+        QTest::mouseClick(outil("cmdPleineLargeur"), Qt::LeftButton);
+        QTRY_COMPARE(image().width(), largeur);
+    }
+
+    // A larger font needs more sheets; two pages per sheet shrink it to keep 80 columns of code.
+    void lesOptionsRefontLaMiseEnPage() {
+        QTRY_COMPARE(dialogue_->feuilles(), 4);
+        const QString grille = texte("lblGrille");
+        QVERIFY(grille.endsWith(QStringLiteral(" lignes")));
+        dialogue_->findChild<QSpinBox*>(QStringLiteral("txtTaillePolice"))->setValue(14);
+        QTRY_VERIFY(dialogue_->feuilles() > 4);
+        QVERIFY(texte("lblGrille") != grille);
+        dialogue_->findChild<QCheckBox*>(QStringLiteral("chkDeuxPages"))->setChecked(true);
+        QTRY_VERIFY(dialogue_->feuilles() > 0);
+        QVERIFY2(texte("lblGrille").contains(QStringLiteral("(police de ")), qPrintable(texte("lblGrille")));
+        QCOMPARE(dialogue_->options().taillePolice, 14);
+        QVERIFY(dialogue_->options().deuxPagesParFeuille);
+    }
+
+private:
+    QString texte(const char* nom) const { return dialogue_->findChild<QLabel*>(QLatin1String(nom))->text(); }
+    QPixmap image() const { return dialogue_->findChild<QLabel*>(QStringLiteral("vueApercu"))->pixmap(); }
+    QToolButton* outil(const char* nom) const {
+        return dialogue_->findChild<QToolButton*>(QLatin1String(nom));
+    }
+    QPushButton* bouton(const char* nom) const {
+        return dialogue_->findChild<QPushButton*>(QLatin1String(nom));
+    }
+
+    std::unique_ptr<LecteursTemporaires> lecteurs_;
+    std::unique_ptr<QPrinter> imprimante_;
+    std::unique_ptr<DialogueApercu> dialogue_;
+};
+
+QTEST_MAIN(tst_DialogueApercu)
+#include "test_dialogueapercu.moc"
