@@ -1,5 +1,7 @@
 #include "miseenpage.h"
 
+#include "marques.h"
+
 #include "operations/texteliste.h"
 
 #include <QFontMetricsF>
@@ -71,8 +73,14 @@ QColor couleurDe(Style style, bool couleur) {
 
 } // namespace
 
-Gouttiere GouttierePour(qint64 lignes, bool numeros) {
-    return numeros ? Gouttiere{chiffres(std::max<qint64>(lignes, 1)) + 1, true} : Gouttiere{2, false};
+Gouttiere GouttierePour(qint64 lignes, bool numeros, bool marques) {
+    Gouttiere gouttiere =
+        numeros ? Gouttiere{chiffres(std::max<qint64>(lignes, 1)) + 1, true} : Gouttiere{2, false};
+    if (marques) {
+        ++gouttiere.largeur;
+        gouttiere.marques = true;
+    }
+    return gouttiere;
 }
 
 PeintreFeuille::PeintreFeuille(QPainter& peintre, int resolution, const Gabarit& gabarit, bool couleur)
@@ -135,27 +143,63 @@ void PeintreFeuille::peintRangee(qreal x, qreal y, const Rangee& rangee) {
     peint(int(rangee.texte.size()), Style::Normal);
 }
 
+// A bar in the gutter's first column, the height of a row.
+void PeintreFeuille::peintBarre(qreal x, qreal haut) {
+    const qreal largeur = px(gabarit_.largeurCaractere);
+    peintre_.fillRect(QRectF(x + 0.15 * largeur, haut, 0.4 * largeur, px(gabarit_.hauteurLigne)), Qt::black);
+}
+
+// Where lines were removed: a wedge in the bar's column and a thin rule across the gutter, between two rows.
+void PeintreFeuille::peintRetrait(qreal x, qreal y, qreal xCode) {
+    const qreal largeur = px(gabarit_.largeurCaractere);
+    const qreal demi = px(gabarit_.hauteurLigne) * 0.3;
+    const QPointF pointe[3] = {QPointF(x, y - demi), QPointF(x + 0.8 * largeur, y), QPointF(x, y + demi)};
+    peintre_.setPen(Qt::NoPen);
+    peintre_.setBrush(Qt::black);
+    peintre_.drawPolygon(pointe, 3);
+    peintre_.setBrush(Qt::NoBrush);
+    peintre_.setPen(QPen(Qt::black, std::max<qreal>(1, px(gabarit_.hauteurLigne) / 20), Qt::DashLine));
+    peintre_.drawLine(QPointF(x + 0.8 * largeur, y), QPointF(xCode - 0.3 * largeur, y));
+}
+
 void PeintreFeuille::peintPage(int cote, const EnteteFichier& entete, const QList<Rangee>& rangees,
-                               const Gouttiere& gouttiere) {
+                               const Gouttiere& gouttiere, const MarquesPage& marques) {
     const QRectF zone = gabarit_.zone(cote);
     peintEntete(zone, entete);
     const qreal x = px(zone.left());
+    const qreal xNumeros = gouttiere.marques ? px(zone.left() + gabarit_.largeurCaractere) : x;
     const qreal xCode = px(zone.left() + gouttiere.largeur * gabarit_.largeurCaractere);
     qreal y = px(zone.top() + gabarit_.hauteurEntete + gabarit_.ascendante);
+    if (!entete.resume.isEmpty()) {
+        peintre_.setFont(polices_[Italique]);
+        peintre_.setPen(Qt::black);
+        peintre_.drawText(QPointF(xNumeros, y), entete.resume);
+        y += px(gabarit_.hauteurLigne);
+    }
+    const MarquesChangement* changements = gouttiere.marques ? marques.marques : nullptr;
+    const qreal versHaut = px(gabarit_.ascendante + (gabarit_.hauteurLigne - gabarit_.ascendante) / 2);
     for (const Rangee& rangee : rangees) {
+        if (changements) {
+            if (!rangee.suite && changements->retraitApres(rangee.ligne - 1) > 0)
+                peintRetrait(x, y - versHaut, xCode);
+            if (changements->ligneChangee(rangee.ligne))
+                peintBarre(x, y - versHaut);
+        }
         QString marge;
         if (rangee.suite)
-            marge = QString(gouttiere.largeur - 2, QLatin1Char(' ')) + Suite;
+            marge = QString(gouttiere.largeur - 2 - gouttiere.marques, QLatin1Char(' ')) + Suite;
         else if (gouttiere.numeros)
-            marge = QString::number(rangee.numero).rightJustified(gouttiere.largeur - 1);
+            marge = QString::number(rangee.numero).rightJustified(gouttiere.largeur - 1 - gouttiere.marques);
         if (!marge.isEmpty()) {
             peintre_.setFont(polices_[Normale]);
             peintre_.setPen(Qt::black);
-            peintre_.drawText(QPointF(x, y), marge);
+            peintre_.drawText(QPointF(xNumeros, y), marge);
         }
         peintRangee(xCode, y, rangee);
         y += px(gabarit_.hauteurLigne);
     }
+    if (changements && marques.finDeFichier && changements->retraitApres(marques.lignesFichier) > 0)
+        peintRetrait(x, y - versHaut, xCode);
 }
 
 void PeintreFeuille::peintPied(const PiedFeuille& pied) {

@@ -18,7 +18,8 @@ struct EnteteFichier {
     QString repertoire;
     QDateTime modification;
     int page = 1;
-    int pages = 0; // 0 while not yet known
+    int pages = 0;  // 0 while not yet known
+    QString resume; // under the header of a file's first page: what changed since it was printed
 };
 
 // The footer of a sheet, so that a dropped stack can be sorted again.
@@ -28,14 +29,27 @@ struct PiedFeuille {
     int feuilles = 0; // 0 while not yet known
 };
 
-// How a file's rows are printed: the width of the gutter and whether it holds the line numbers.
+// How a file's rows are printed: the width of the gutter, whether it holds the line numbers, and whether its
+// first column holds the change bars.
 struct Gouttiere {
     int largeur = 2;
     bool numeros = false;
+    bool marques = false;
 };
 
-// The gutter of a file of so many lines: the widest number and a space, or room for the continuation mark.
-Gouttiere GouttierePour(qint64 lignes, bool numeros);
+// The gutter of a file of so many lines: the widest number and a space, or room for the continuation mark;
+// one column more for the change bars.
+Gouttiere GouttierePour(qint64 lignes, bool numeros, bool marques = false);
+
+struct MarquesChangement;
+
+// The change marks of a page: the file's marks, and whether the page ends the file (a removal after its last
+// line is marked below the last row).
+struct MarquesPage {
+    const MarquesChangement* marques = nullptr;
+    bool finDeFichier = false;
+    int lignesFichier = 0;
+};
 
 // Paints pages on a painter whose device has `resolution` dots per inch, with the geometry of `gabarit`.
 class PeintreFeuille {
@@ -43,13 +57,15 @@ public:
     PeintreFeuille(QPainter& peintre, int resolution, const Gabarit& gabarit, bool couleur);
 
     void peintPage(int cote, const EnteteFichier& entete, const QList<Rangee>& rangees,
-                   const Gouttiere& gouttiere);
+                   const Gouttiere& gouttiere, const MarquesPage& marques = {});
     void peintPied(const PiedFeuille& pied);
 
 private:
     qreal px(qreal points) const { return points * facteur_; }
     void peintEntete(const QRectF& zone, const EnteteFichier& entete);
     void peintRangee(qreal x, qreal y, const Rangee& rangee);
+    void peintBarre(qreal x, qreal haut);
+    void peintRetrait(qreal x, qreal y, qreal xCode);
 
     QPainter& peintre_;
     qreal facteur_;

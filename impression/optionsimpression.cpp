@@ -12,6 +12,9 @@ const QString CleDeuxPages = QStringLiteral("Deux pages par feuille");
 const QString CleColoration = QStringLiteral("Coloration syntaxique");
 const QString CleCouleur = QStringLiteral("Couleur");
 const QString ClePageCode = QStringLiteral("Page de code");
+const QString CleMarquer = QStringLiteral("Marquer les changements");
+const QString CleModifiees = QStringLiteral("Pages modifiées seulement");
+const QString CleTable = QStringLiteral("Table des matières");
 
 QString cleDuType(const QString& cle, TypeSource type) {
     return cle + QLatin1Char(' ') + description(type).etiquette;
@@ -56,6 +59,10 @@ OptionsImpression LitOptionsImpression(const QString& fichierConfiguration, Type
     options.deuxPagesParFeuille = litOuiNon(fichierConfiguration, CleDeuxPages, options.deuxPagesParFeuille);
     options.coloration = litOuiNon(fichierConfiguration, CleColoration, options.coloration);
     options.couleur = litOuiNon(fichierConfiguration, CleCouleur, options.couleur);
+    options.marquerChangements = litOuiNon(fichierConfiguration, CleMarquer, options.marquerChangements);
+    options.pagesModifieesSeulement =
+        litOuiNon(fichierConfiguration, CleModifiees, options.pagesModifieesSeulement);
+    options.tableDesMatieres = litOuiNon(fichierConfiguration, CleTable, options.tableDesMatieres);
     if (const std::optional<PageCode> page =
             pageCodeDepuis(lit(fichierConfiguration, cleDuType(ClePageCode, type))))
         options.pageCode = *page;
@@ -69,6 +76,9 @@ bool SauveOptionsImpression(const QString& fichierConfiguration, TypeSource type
                             {CleDeuxPages, ouiNon(options.deuxPagesParFeuille)},
                             {CleColoration, ouiNon(options.coloration)},
                             {CleCouleur, ouiNon(options.couleur)},
+                            {CleMarquer, ouiNon(options.marquerChangements)},
+                            {CleModifiees, ouiNon(options.pagesModifieesSeulement)},
+                            {CleTable, ouiNon(options.tableDesMatieres)},
                             {cleDuType(CleNumeros, type), ouiNon(options.numerosLignes)},
                             {cleDuType(ClePageCode, type), valeurPageCode(options.pageCode)}})
         .reussi();

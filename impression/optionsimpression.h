@@ -16,6 +16,9 @@ struct OptionsImpression {
     bool coloration = true;           // keywords bold, comments italic…
     bool couleur = false;             // …and in colour
     PageCode pageCode = PageCode::Utf8;
+    bool marquerChangements = true;       // bars and removal marks against the version last printed
+    bool pagesModifieesSeulement = false; // of a file printed before, only the pages that hold a mark
+    bool tableDesMatieres = false;        // a sheet first that lists the files for the binder
 
     bool operator==(const OptionsImpression&) const = default;
 };

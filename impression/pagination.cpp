@@ -31,9 +31,10 @@ QList<Segment> segmentsDe(const QList<Segment>& segments, int debut, int longueu
 } // namespace
 
 Pagination::Pagination(const FichierLu& fichier, const Decodeur& decodeur, const Coloration* coloration,
-                       int colonnes, int rangeesParPage)
+                       int colonnes, int rangeesParPage, int rangeesPremierePage)
     : lecteur_(fichier), decodeur_(decodeur), coloration_(coloration), colonnes_(std::max(colonnes, 1)),
-      rangeesParPage_(std::max(rangeesParPage, 1)) {}
+      rangeesParPage_(std::max(rangeesParPage, 1)),
+      rangeesPremierePage_(rangeesPremierePage > 0 ? rangeesPremierePage : rangeesParPage_) {}
 
 PositionPagination Pagination::position() const {
     if (!enAttente_.empty())
@@ -85,7 +86,7 @@ bool Pagination::ligneSuivante() {
             segments_.clear();
             if (coloration_)
                 coloration_->colore(visible, etat_, segments_);
-            coupe(visible, segments_, numeroDonne ? 0 : numero, numeroDonne);
+            coupe(visible, segments_, numeroDonne ? 0 : numero, numeroDonne, numero);
             numeroDonne = true;
         }
         if (dernier)
@@ -96,7 +97,8 @@ bool Pagination::ligneSuivante() {
     return true;
 }
 
-void Pagination::coupe(QStringView visible, const QList<Segment>& segments, int numero, bool suite) {
+void Pagination::coupe(QStringView visible, const QList<Segment>& segments, int numero, bool suite,
+                       int ligne) {
     qsizetype debut = 0;
     do {
         qsizetype longueur = std::min<qsizetype>(colonnes_, visible.size() - debut);
@@ -113,7 +115,7 @@ void Pagination::coupe(QStringView visible, const QList<Segment>& segments, int 
                 --longueur;
         }
         enAttente_.push_back(Element{{visible.sliced(debut, longueur).toString(),
-                                      segmentsDe(segments, int(debut), int(longueur)), numero, suite},
+                                      segmentsDe(segments, int(debut), int(longueur)), numero, suite, ligne},
                                      false});
         numero = 0;
         suite = true;
@@ -134,7 +136,7 @@ bool Pagination::pageSuivante(QList<Rangee>& page) {
                 break;
             continue;
         }
-        if (page.size() >= rangeesParPage_)
+        if (page.size() >= (pageDonnee_ ? rangeesParPage_ : rangeesPremierePage_))
             break;
         page.append(std::move(element.rangee));
         enAttente_.pop_front();

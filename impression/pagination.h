@@ -19,6 +19,7 @@ struct Rangee {
     QList<Segment> segments;
     int numero = 0;
     bool suite = false;
+    int ligne = 0; // the source line it belongs to, on every row
 };
 
 // Where a page starts, enough to paint that page again without reading what comes before it.
@@ -37,8 +38,9 @@ struct PositionPagination {
 class Pagination {
 public:
     // The file and the decoder must outlive the pagination; without a highlighter, rows carry no runs.
+    // The first page may hold fewer rows, to leave room for a line under its header.
     Pagination(const FichierLu& fichier, const Decodeur& decodeur, const Coloration* coloration, int colonnes,
-               int rangeesParPage);
+               int rangeesParPage, int rangeesPremierePage = 0);
 
     // The next page's rows; false once the file is used up, or when it could not be read (see `raison`).
     bool pageSuivante(QList<Rangee>& page);
@@ -55,13 +57,14 @@ private:
         bool saut = false; // a form feed
     };
     bool ligneSuivante();
-    void coupe(QStringView visible, const QList<Segment>& segments, int numero, bool suite);
+    void coupe(QStringView visible, const QList<Segment>& segments, int numero, bool suite, int ligne);
 
     LecteurLignes lecteur_;
     const Decodeur& decodeur_;
     const Coloration* coloration_;
     int colonnes_;
     int rangeesParPage_;
+    int rangeesPremierePage_;
     // The line whose elements wait in enAttente_, and how many of them are already given.
     PositionPagination ligneEnCours_;
     int lignesAvant_ = 0;

@@ -1,5 +1,8 @@
 #include "travail.h"
 
+#include "marques.h"
+#include "versionsimprimees.h"
+
 #include "systeme/fichierlu.h"
 #include "systeme/lecteurs.h"
 
@@ -17,6 +20,8 @@ namespace {
 constexpr qint64 DebutExamine = 8 * 1024;
 // Up to this size the lines are counted for the width of the gutter; beyond it the size bounds them.
 constexpr qint64 TailleComptee = 4 * 1024 * 1024;
+// Beyond this size a file and its printed version are not compared: both must be held to compare them.
+constexpr qint64 TailleComparee = 32 * 1024 * 1024;
 
 int chiffres(qint64 nombre) {
     int n = 1;
@@ -57,6 +62,28 @@ Valeur<bool> binaire(const FichierLu& fichier) {
     return QByteArrayView(debut, *n).contains('\0');
 }
 
+QString lignes(int n, const char* singulier, const char* pluriel) {
+    return QString::number(n) + QLatin1Char(' ') + QString::fromUtf8(n > 1 ? pluriel : singulier);
+}
+
+QString resumeChangements(const MarquesChangement& marques, const QDateTime& date) {
+    const QString quand = date.toString(QStringLiteral("dd/MM/yyyy hh:mm"));
+    if (marques.vide())
+        return QStringLiteral("Inchangé depuis l'impression du ") + quand;
+    return QStringLiteral("Modifié depuis l'impression du ") + quand + QStringLiteral(" : ") +
+           lignes(marques.lignesChangees, "ligne ajoutée ou changée", "lignes ajoutées ou changées") +
+           QStringLiteral(", ") + lignes(marques.lignesRetirees, "retirée", "retirées");
+}
+
+// Whether a page holds a bar or a removal mark.
+bool pageMarquee(const QList<Rangee>& rangees, const MarquesChangement& marques) {
+    for (const Rangee& rangee : rangees)
+        if (marques.ligneChangee(rangee.ligne) ||
+            (!rangee.suite && marques.retraitApres(rangee.ligne - 1) > 0))
+            return true;
+    return false;
+}
+
 } // namespace
 
 struct TravailImpression::Plan {
@@ -67,9 +94,19 @@ struct TravailImpression::Plan {
     InfoFichier info;
     Gouttiere gouttiere;
     int colonnes = 1;
-    int pages = 0;
+    int rangeesPremiere = 0;
+    int pages = 0; // the pages that print
     bool complet = false;
     std::vector<PositionPagination> debuts;
+    // Against the version last printed, when there is one.
+    std::optional<MarquesChangement> marques;
+    QString resume;
+    // When only the changed pages print: the real index of each page that prints, and of all pages.
+    bool filtre = false;
+    std::vector<int> reels;
+    int pagesReelles = 0;
+    int lignes = 0;
+    std::optional<PositionPagination> derniere; // the last page seen, kept in case a final removal marks it
     // While the file is being planned.
     std::optional<FichierLu> fichier;
     std::unique_ptr<Pagination> pagination;
@@ -80,7 +117,8 @@ TravailImpression::TravailImpression(QString repertoire, QStringList noms, TypeS
                                      QDateTime instant)
     : repertoire_(std::move(repertoire)), noms_(std::move(noms)), type_(type), options_(options),
       gabarit_(CalculeGabarit(zoneImprimable, options)), instant_(std::move(instant)),
-      decodeur_(options.pageCode), decodeurListe_(PageCode::Utf8), coloration_(type) {
+      decodeur_(options.pageCode), decodeurListe_(PageCode::Utf8), coloration_(type),
+      versions_(std::make_unique<VersionsImprimees>(repertoire_)) {
     for (const QString& nom : noms_) {
         auto plan = std::make_unique<Plan>();
         plan->nom = nom;
@@ -97,6 +135,31 @@ const Decodeur& TravailImpression::decodeur(const Plan& plan) const {
 
 const Coloration* TravailImpression::coloration(const Plan& plan) const {
     return plan.liste || !options_.coloration ? nullptr : &coloration_;
+}
+
+// The marks of a file against its printed version, and the line that says so under its first header.
+void TravailImpression::compare(Plan& plan, const FichierLu& fichier) {
+    if (!options_.marquerChangements && !options_.pagesModifieesSeulement)
+        return;
+    const std::optional<VersionImprimee> version = versions_->version(plan.nom);
+    if (!version) {
+        plan.resume = QStringLiteral("Première impression");
+        return;
+    }
+    const Valeur<FichierLu> ancien = FichierLu::ouvre(version->chemin);
+    if (!ancien)
+        return;
+    if (fichier.info().taille > TailleComparee || ancien->info().taille > TailleComparee) {
+        plan.resume = QStringLiteral("Changements non marqués : fichier de plus de 32 Mio");
+        return;
+    }
+    const Valeur<QByteArray> avant = LignesImprimees(*ancien, decodeur(plan));
+    const Valeur<QByteArray> maintenant = LignesImprimees(fichier, decodeur(plan));
+    if (!avant || !maintenant)
+        return;
+    plan.marques = CompareVersions(*avant, *maintenant);
+    plan.resume = resumeChangements(*plan.marques, version->date);
+    plan.filtre = options_.pagesModifieesSeulement;
 }
 
 TravailImpression::Plan& TravailImpression::ouvre(int fichier) {
@@ -120,11 +183,16 @@ TravailImpression::Plan& TravailImpression::ouvre(int fichier) {
         return plan;
     }
     plan.info = lu->info();
-    plan.gouttiere = GouttierePour(*lignes, options_.numerosLignes && !plan.liste);
+    compare(plan, *lu);
+    if (!options_.marquerChangements)
+        plan.resume.clear();
+    plan.gouttiere = GouttierePour(*lignes, options_.numerosLignes && !plan.liste,
+                                   options_.marquerChangements && plan.marques.has_value());
     plan.colonnes = std::max(1, gabarit_.colonnes() - plan.gouttiere.largeur);
+    plan.rangeesPremiere = gabarit_.rangees() - (plan.resume.isEmpty() ? 0 : 1);
     plan.fichier.emplace(std::move(lu).operator*());
     plan.pagination = std::make_unique<Pagination>(*plan.fichier, decodeur(plan), coloration(plan),
-                                                   plan.colonnes, gabarit_.rangees());
+                                                   plan.colonnes, gabarit_.rangees(), plan.rangeesPremiere);
     return plan;
 }
 
@@ -139,16 +207,32 @@ bool TravailImpression::planifie(int pages, bool indexe) {
         const PositionPagination debut = plan.pagination->position();
         QList<Rangee> page;
         if (plan.pagination->pageSuivante(page)) {
+            const int reelle = plan.pagesReelles++;
+            ++faites;
+            if (plan.filtre && !pageMarquee(page, *plan.marques)) {
+                plan.derniere = debut;
+                continue;
+            }
+            plan.derniere.reset();
             if (indexe)
                 plan.debuts.push_back(debut);
+            if (plan.filtre)
+                plan.reels.push_back(reelle);
             ++plan.pages;
-            ++faites;
             continue;
         }
         if (!plan.pagination->raison().isEmpty()) {
             plan.raison = plan.pagination->raison();
             plan.pages = 0;
             plan.debuts.clear();
+        }
+        plan.lignes = plan.pagination->lignes();
+        // Lines removed at the very end are marked on the last page, which then prints too.
+        if (plan.filtre && plan.derniere && plan.marques->retraitApres(plan.lignes) > 0) {
+            if (indexe)
+                plan.debuts.push_back(*plan.derniere);
+            plan.reels.push_back(plan.pagesReelles - 1);
+            ++plan.pages;
         }
         plan.complet = true;
         plan.pagination.reset();
@@ -177,7 +261,18 @@ int TravailImpression::pages() const {
 }
 
 int TravailImpression::feuilles() const {
-    return gabarit_.deuxPages ? (pages() + 1) / 2 : pages();
+    return feuillesDe(pages());
+}
+
+int TravailImpression::feuillesDe(int pages) const {
+    return gabarit_.deuxPages ? (pages + 1) / 2 : pages;
+}
+
+int TravailImpression::feuillesEconomisees() const {
+    int reelles = 0;
+    for (const auto& plan : plans_)
+        reelles += plan->raison.isEmpty() ? plan->pagesReelles : 0;
+    return feuillesDe(reelles) - feuilles();
 }
 
 QList<FichierSaute> TravailImpression::sautes() const {
@@ -212,8 +307,25 @@ bool TravailImpression::feuillePrete(int feuille) const {
     return true;
 }
 
+int TravailImpression::pageReelle(const Plan& plan, int page) const {
+    return plan.filtre && page < int(plan.reels.size()) ? plan.reels[page] : page;
+}
+
 EnteteFichier TravailImpression::entete(const Plan& plan, int page) const {
-    return {plan.nom, repertoire_, plan.info.dateModification(), page + 1, plan.complet ? plan.pages : 0};
+    const int reelle = pageReelle(plan, page);
+    const int total = plan.filtre ? plan.pagesReelles : plan.pages;
+    return {plan.nom,
+            repertoire_,
+            plan.info.dateModification(),
+            reelle + 1,
+            plan.complet ? total : 0,
+            reelle == 0 ? plan.resume : QString()};
+}
+
+MarquesPage TravailImpression::marquesPage(const Plan& plan, int page) const {
+    if (!plan.marques)
+        return {};
+    return {&*plan.marques, plan.complet && pageReelle(plan, page) == plan.pagesReelles - 1, plan.lignes};
 }
 
 void TravailImpression::peintFeuille(QPainter& peintre, int resolution, int feuille) const {
@@ -227,11 +339,12 @@ void TravailImpression::peintFeuille(QPainter& peintre, int resolution, int feui
         const Valeur<FichierLu> lu = FichierLu::ouvre(joint(repertoire_, plan.nom));
         if (!lu)
             continue;
-        Pagination pagination(*lu, decodeur(plan), coloration(plan), plan.colonnes, gabarit_.rangees());
+        Pagination pagination(*lu, decodeur(plan), coloration(plan), plan.colonnes, gabarit_.rangees(),
+                              plan.rangeesPremiere);
         pagination.reprend(plan.debuts[ici.page]);
         QList<Rangee> rangees;
         pagination.pageSuivante(rangees);
-        peint.peintPage(cote, entete(plan, ici.page), rangees, plan.gouttiere);
+        peint.peintPage(cote, entete(plan, ici.page), rangees, plan.gouttiere, marquesPage(plan, ici.page));
     }
     peint.peintPied({instant_, feuille + 1, planifie() ? feuilles() : 0});
 }
@@ -260,12 +373,18 @@ BilanImpression TravailImpression::imprime(QPagedPaintDevice& support, const Pla
             continue;
         }
         plan.info = lu->info();
-        Pagination pagination(*lu, decodeur(plan), coloration(plan), plan.colonnes, gabarit_.rangees());
+        Pagination pagination(*lu, decodeur(plan), coloration(plan), plan.colonnes, gabarit_.rangees(),
+                              plan.rangeesPremiere);
         QList<Rangee> rangees;
-        bool imprime = false;
-        for (int p = 0; pagination.pageSuivante(rangees); ++p, ++page) {
+        int imprimees = 0;
+        int gardee = 0; // the next page of the file that prints
+        for (int reelle = 0; pagination.pageSuivante(rangees); ++reelle) {
+            if (plan.filtre && (gardee >= int(plan.reels.size()) || plan.reels[gardee] != reelle))
+                continue;
+            const int p = gardee++;
             const int feuille = page / parFeuille + 1;
             const int cote = page % parFeuille;
+            ++page;
             if (!plage.contient(feuille))
                 continue;
             if (suivi && !suivi->continuer(f, nombre, bilan.pages)) {
@@ -286,19 +405,29 @@ BilanImpression TravailImpression::imprime(QPagedPaintDevice& support, const Pla
                 peint->peintPied({instant_, feuille, total});
                 ++bilan.feuilles;
             }
-            peint->peintPage(cote, entete(plan, p), rangees, plan.gouttiere);
+            peint->peintPage(cote, entete(plan, p), rangees, plan.gouttiere, marquesPage(plan, p));
             ++bilan.pages;
-            imprime = true;
+            ++imprimees;
         }
         if (!pagination.raison().isEmpty())
             bilan.sautes.append({plan.nom, pagination.raison()});
-        if (imprime)
+        else if (!bilan.annule && imprimees > 0 && imprimees == plan.pages)
+            // A file printed whole (or all its changed pages) is the version the next print compares with.
+            versions_->retient(plan.nom, *lu);
+        if (imprimees > 0)
             ++bilan.fichiers;
     }
     bilan.sautes = sautes() + bilan.sautes;
+    bilan.feuillesEconomisees = feuillesEconomisees();
     if (peint && !peintre.end())
         bilan.echec = true;
+    if (bilan.echec || bilan.annule)
+        versions_->abandonne();
     return bilan;
+}
+
+Resultat TravailImpression::valideVersions() {
+    return versions_->valide(instant_);
 }
 
 } // namespace brivelle

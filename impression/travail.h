@@ -6,6 +6,7 @@
 #include "pagecode.h"
 #include "settings/typesource.h"
 #include "systeme/dossier.h"
+#include "systeme/resultat.h"
 
 #include <QDateTime>
 #include <QList>
@@ -21,6 +22,9 @@ class QPainter;
 
 namespace brivelle {
 
+class FichierLu;
+class VersionsImprimees;
+
 // A file that was not printed, and why, in French.
 struct FichierSaute {
     QString nom;
@@ -31,6 +35,7 @@ struct BilanImpression {
     int fichiers = 0;
     int pages = 0;
     int feuilles = 0;
+    int feuillesEconomisees = 0; // by printing only the changed pages
     QList<FichierSaute> sautes;
     bool annule = false;
     // The device refused the job or failed as it closed: nothing usable came out.
@@ -84,8 +89,14 @@ public:
     // origin.
     void peintFeuille(QPainter& peintre, int resolution, int feuille) const;
 
-    // Prints the sheets of the range on the device, each file read again as a stream.
+    // Prints the sheets of the range on the device, each file read again as a stream. The bytes of each file
+    // printed whole are put aside as its printed version.
     BilanImpression imprime(QPagedPaintDevice& support, const PlageFeuilles& plage, SuiviImpression* suivi);
+    // Once the print has ended well (the PDF in place, or the job taken by the printer): the versions put
+    // aside become the printed versions. A failure is said in French; the print still counts.
+    Resultat valideVersions();
+    // Sheets not printed because only the changed pages print.
+    int feuillesEconomisees() const;
 
 private:
     struct Plan;
@@ -96,6 +107,10 @@ private:
     Plan& ouvre(int fichier);
     PageSituee situe(int page) const;
     EnteteFichier entete(const Plan& plan, int page) const;
+    MarquesPage marquesPage(const Plan& plan, int page) const;
+    int pageReelle(const Plan& plan, int page) const;
+    int feuillesDe(int pages) const;
+    void compare(Plan& plan, const FichierLu& fichier);
     const Decodeur& decodeur(const Plan& plan) const;
     const Coloration* coloration(const Plan& plan) const;
 
@@ -108,6 +123,7 @@ private:
     Decodeur decodeur_;
     Decodeur decodeurListe_; // the listing is written in the system's encoding
     Coloration coloration_;
+    std::unique_ptr<VersionsImprimees> versions_;
     std::vector<std::unique_ptr<Plan>> plans_;
     int enCours_ = 0; // the first file not wholly planned
 };

@@ -83,6 +83,15 @@ DialogueApercu::DialogueApercu(QPrinter& imprimante, const OptionsImpression& op
     for (const PageCode page : ToutesLesPagesCode)
         pageCode_->addItem(nomPageCode(page), int(page));
     pageCode_->setCurrentIndex(pageCode_->findData(int(options.pageCode)));
+    marquer_ = new QCheckBox(QStringLiteral("&Marquer les changements"), this);
+    marquer_->setObjectName(QStringLiteral("chkMarquerChangements"));
+    marquer_->setChecked(options.marquerChangements);
+    modifiees_ = new QCheckBox(QStringLiteral("Pages &modifiées seulement"), this);
+    modifiees_->setObjectName(QStringLiteral("chkPagesModifiees"));
+    modifiees_->setChecked(options.pagesModifieesSeulement);
+    table_ = new QCheckBox(QStringLiteral("Ta&ble des matières"), this);
+    table_->setObjectName(QStringLiteral("chkTableDesMatieres"));
+    table_->setChecked(options.tableDesMatieres);
     total_ = new QLabel(this);
     total_->setObjectName(QStringLiteral("lblTotalFeuilles"));
 
@@ -94,6 +103,9 @@ DialogueApercu::DialogueApercu(QPrinter& imprimante, const OptionsImpression& op
     reglages->addRow(coloration_);
     reglages->addRow(couleur_);
     reglages->addRow(QStringLiteral("&Page de code :"), pageCode_);
+    reglages->addRow(marquer_);
+    reglages->addRow(modifiees_);
+    reglages->addRow(table_);
     auto* colonne = new QVBoxLayout;
     colonne->addLayout(reglages);
     colonne->addWidget(total_);
@@ -171,6 +183,9 @@ DialogueApercu::DialogueApercu(QPrinter& imprimante, const OptionsImpression& op
     });
     connect(couleur_, &QCheckBox::toggled, this, &DialogueApercu::relance);
     connect(pageCode_, &QComboBox::currentIndexChanged, this, &DialogueApercu::relance);
+    connect(marquer_, &QCheckBox::toggled, this, &DialogueApercu::relance);
+    connect(modifiees_, &QCheckBox::toggled, this, &DialogueApercu::relance);
+    connect(table_, &QCheckBox::toggled, this, &DialogueApercu::relance);
     resize(1000, 760);
     relance();
 }
@@ -185,6 +200,9 @@ OptionsImpression DialogueApercu::options() const {
     options.coloration = coloration_->isChecked();
     options.couleur = couleur_->isChecked();
     options.pageCode = PageCode(pageCode_->currentData().toInt());
+    options.marquerChangements = marquer_->isChecked();
+    options.pagesModifieesSeulement = modifiees_->isChecked();
+    options.tableDesMatieres = table_->isChecked();
     return options;
 }
 

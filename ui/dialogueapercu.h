@@ -58,6 +58,9 @@ private:
     QCheckBox* coloration_ = nullptr;
     QCheckBox* couleur_ = nullptr;
     QComboBox* pageCode_ = nullptr;
+    QCheckBox* marquer_ = nullptr;
+    QCheckBox* modifiees_ = nullptr;
+    QCheckBox* table_ = nullptr;
     QLabel* total_ = nullptr;
     QToolButton* precedente_ = nullptr;
     QToolButton* suivante_ = nullptr;

@@ -73,6 +73,16 @@ QString listeSautes(const BilanImpression& bilan) {
     return texte;
 }
 
+// What printing only the changed pages saved.
+QString economie(const BilanImpression& bilan) {
+    if (bilan.feuillesEconomisees <= 0)
+        return QString();
+    return QStringLiteral(" Pages modifiées seulement : ") +
+           nombre(bilan.feuillesEconomisees, QStringLiteral("feuille économisée"),
+                  QStringLiteral("feuilles économisées")) +
+           QLatin1Char('.');
+}
+
 ReglagesEnvoi reglagesDe(const QPrinter& imprimante) {
     ReglagesEnvoi reglages;
     reglages.copies = std::max(1, imprimante.copyCount());
@@ -164,6 +174,11 @@ void ImprimeCopie(TypeSource type, const QString& repertoireCopie, const QString
             }
         }
     }
+    // Only a print that ended well becomes the version the next one compares with.
+    QString versions;
+    if (!bilan.echec && !bilan.annule && bilan.feuilles > 0)
+        if (const Resultat retenues = travail->valideVersions(); !retenues)
+            versions = QStringLiteral("\n\n") + retenues.raison();
     rapporteur.pointeurOccupe(false);
 
     if (bilan.echec && versPdf) {
@@ -184,13 +199,14 @@ void ImprimeCopie(TypeSource type, const QString& repertoireCopie, const QString
                            QStringLiteral("Rien n'a été imprimé : aucun fichier n'a pu être lu.") +
                                listeSautes(bilan));
     } else if (versPdf) {
-        rapporteur.message(Icone::Information,
-                           fichiersEtPages(bilan) + QStringLiteral(" imprimés.") + listeSautes(bilan));
+        rapporteur.message(Icone::Information, fichiersEtPages(bilan) + QStringLiteral(" imprimés.") +
+                                                   economie(bilan) + listeSautes(bilan) + versions);
     } else {
-        rapporteur.message(Icone::Information,
-                           fichiersEtPages(bilan) + QStringLiteral(" envoyés à l'imprimante « ") +
-                               nomImprimante + QStringLiteral(" » (travail n° ") +
-                               QString::number(envoi.travail) + QStringLiteral(").") + listeSautes(bilan));
+        rapporteur.message(Icone::Information, fichiersEtPages(bilan) +
+                                                   QStringLiteral(" envoyés à l'imprimante « ") +
+                                                   nomImprimante + QStringLiteral(" » (travail n° ") +
+                                                   QString::number(envoi.travail) + QStringLiteral(").") +
+                                                   economie(bilan) + listeSautes(bilan) + versions);
     }
 }
 

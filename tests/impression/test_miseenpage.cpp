@@ -224,6 +224,7 @@ TEST_F(MiseEnPagePdf, ColorationDansLesFacesDuPdf) {
 
     OptionsImpression sansColoration;
     sansColoration.coloration = false;
+    sansColoration.marquerChangements = false; // its line under the first header is in italics
     imprime({QStringLiteral("a.c")}, sansColoration);
     polices = policesPdf(pdf());
     EXPECT_FALSE(polices.contains(QStringLiteral("DejaVuSansMono-Oblique")));

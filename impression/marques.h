@@ -1,0 +1,37 @@
+#pragma once
+
+#include "systeme/resultat.h"
+
+#include <QByteArray>
+
+#include <utility>
+#include <vector>
+
+namespace brivelle {
+
+class Decodeur;
+class FichierLu;
+
+// What changed in a file since the version last printed, by its lines as they print now: the lines added or
+// changed, and the places where lines were removed.
+struct MarquesChangement {
+    std::vector<std::pair<int, int>> changees; // first and last line (from 1), in order
+    std::vector<std::pair<int, int>>
+        retraits; // lines removed right after line k (0: before the first), in order
+    int lignesChangees = 0;
+    int lignesRetirees = 0;
+
+    bool ligneChangee(int ligne) const;
+    // Lines removed right after this line (0: before the first line).
+    int retraitApres(int ligne) const;
+    bool vide() const { return changees.empty() && retraits.empty(); }
+};
+
+// The lines of a file as they print: decoded in the code page, tabs expanded, control characters shown, each
+// ended by LF in UTF-8, so that two versions compare as the reader sees them (CR LF and LF are the same).
+Valeur<QByteArray> LignesImprimees(const FichierLu& fichier, const Decodeur& decodeur);
+
+// Compares two such texts with libgit2's diff.
+MarquesChangement CompareVersions(const QByteArray& ancien, const QByteArray& nouveau);
+
+} // namespace brivelle

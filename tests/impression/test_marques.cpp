@@ -1,0 +1,302 @@
+#include "impression/impression.h"
+#include "impression/marques.h"
+#include "impression/versionsimprimees.h"
+
+#include "dates.h"
+#include "lecteurstemporaires.h"
+#include "operations/impressionqt.h"
+#include "systeme/fichierlu.h"
+#include "textepdf.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+using namespace brivelle;
+
+namespace {
+
+const QDateTime Modification = le(2026, 12, 13, 14, 30);
+const QDateTime ImpressionPrecedente = le(2026, 12, 13, 14, 5);
+const QDateTime Instant = le(2026, 12, 14, 9, 5);
+const QString Copie = QStringLiteral("D:\\COPIE");
+const QString Versions = QStringLiteral("D:\\COPIE\\.brivelle-impressions");
+
+QByteArray lignes(std::initializer_list<const char*> texte, const char* fin = "\n") {
+    QByteArray octets;
+    for (const char* ligne : texte)
+        octets += QByteArray(ligne) + fin;
+    return octets;
+}
+
+// The first line of text under a page's header.
+QString ligneSousLEntete(const QString& page) {
+    return page.trimmed().section(QLatin1Char('\n'), 1).trimmed().section(QLatin1Char('\n'), 0, 0).trimmed();
+}
+
+// One change case: the printed version, the file now, then what the page must show: for each row a "|" where
+// a bar is drawn and "." where none is; for each boundary between rows (before the first, …, after the last)
+// a "v" where a removal mark is drawn.
+struct CasChangement {
+    const char* nom;
+    QByteArray avant;
+    QByteArray apres;
+    const char* barres;
+    const char* retraits;
+    const char* resume;
+};
+
+void PrintTo(const CasChangement& cas, std::ostream* sortie) {
+    *sortie << cas.nom;
+}
+
+class Changements : public testing::TestWithParam<CasChangement> {
+protected:
+    void SetUp() override {
+        lecteurs_.creeRepertoire(Copie);
+        lecteurs_.creeRepertoire(Versions);
+    }
+
+    // The page painted into an image, and for each row and boundary whether the gutter's first column is
+    // inked.
+    void peint(int rangees) {
+        const auto travail =
+            PrepareTravail(Copie, {QStringLiteral("a.c")}, TypeSource::C, {}, MiseEnPageParDefaut(), Instant);
+        while (travail->planifie(64, true)) {
+        }
+        ASSERT_TRUE(travail->feuillePrete(0));
+        const Gabarit& g = travail->gabarit();
+        constexpr int Resolution = 150;
+        const qreal f = Resolution / 72.0;
+        QImage image(QSize(int(g.feuille.width() * f), int(g.feuille.height() * f)), QImage::Format_RGB32);
+        image.setDotsPerMeterX(int(Resolution / 0.0254));
+        image.setDotsPerMeterY(int(Resolution / 0.0254));
+        image.fill(Qt::white);
+        {
+            QPainter peintre(&image);
+            travail->peintFeuille(peintre, Resolution, 0);
+        }
+        const auto encre = [&](qreal x, qreal y) { return qGray(image.pixel(int(x * f), int(y * f))) < 128; };
+        // Rows start under the header and the line that tells what changed.
+        const qreal decalage = (g.hauteurLigne - g.ascendante) / 2;
+        const qreal haut = g.hauteurEntete + g.hauteurLigne - decalage;
+        barres_.clear();
+        retraits_.clear();
+        for (int r = 0; r < rangees; ++r)
+            barres_ += encre(0.35 * g.largeurCaractere, haut + (r + 0.5) * g.hauteurLigne) ? '|' : '.';
+        for (int r = 0; r <= rangees; ++r)
+            // Left of the bars, only a removal's wedge reaches.
+            retraits_ += encre(0.06 * g.largeurCaractere, haut + r * g.hauteurLigne) ? 'v' : '.';
+        const QStringList texte = pagesPdfDe(*travail);
+        resume_ = ligneSousLEntete(texte.value(0));
+    }
+
+    QStringList pagesPdfDe(TravailImpression&) {
+        const QString pdf = lecteurs_.natif(QStringLiteral("D:\\sortie.pdf"));
+        const auto travail =
+            PrepareTravail(Copie, {QStringLiteral("a.c")}, TypeSource::C, {}, MiseEnPageParDefaut(), Instant);
+        ImprimeEnPdf(*travail, pdf, MiseEnPageParDefaut(), QStringLiteral("essai"));
+        return pagesPdf(pdf);
+    }
+
+    LecteursTemporaires lecteurs_;
+    QByteArray barres_;
+    QByteArray retraits_;
+    QString resume_;
+};
+
+TEST_P(Changements, BarresEtMarquesDessinees) {
+    const CasChangement& cas = GetParam();
+    lecteurs_.ecrit(Versions + QStringLiteral("\\a.c"), cas.avant, ImpressionPrecedente);
+    lecteurs_.ecrit(Copie + QStringLiteral("\\a.c"), cas.apres, Modification);
+    const int rangees = int(qstrlen(cas.barres));
+    peint(rangees);
+    EXPECT_EQ(barres_, QByteArray(cas.barres));
+    EXPECT_EQ(retraits_, QByteArray(cas.retraits));
+    EXPECT_EQ(resume_, QString::fromUtf8(cas.resume));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cas, Changements,
+    testing::Values(
+        CasChangement{
+            "ajoutAuDebut", lignes({"b", "c", "d"}), lignes({"a", "b", "c", "d"}), "|...", ".....",
+            "Modifié depuis l'impression du 13/12/2026 14:05 : 1 ligne ajoutée ou changée, 0 retirée"},
+        CasChangement{
+            "ajoutAuMilieu", lignes({"a", "b", "d"}), lignes({"a", "b", "c1", "c2", "d"}), "..||.", "......",
+            "Modifié depuis l'impression du 13/12/2026 14:05 : 2 lignes ajoutées ou changées, 0 retirée"},
+        CasChangement{
+            "ajoutALaFin", lignes({"a", "b"}), lignes({"a", "b", "c"}), "..|", "....",
+            "Modifié depuis l'impression du 13/12/2026 14:05 : 1 ligne ajoutée ou changée, 0 retirée"},
+        CasChangement{
+            "ligneChangee", lignes({"a", "b", "c"}), lignes({"a", "B", "c"}), ".|.", "....",
+            "Modifié depuis l'impression du 13/12/2026 14:05 : 1 ligne ajoutée ou changée, 0 retirée"},
+        CasChangement{
+            "lignesRetirees", lignes({"a", "b", "c", "d"}), lignes({"a", "d"}), "..", ".v.",
+            "Modifié depuis l'impression du 13/12/2026 14:05 : 0 ligne ajoutée ou changée, 2 retirées"},
+        CasChangement{
+            "retireeAuDebutEtALaFin", lignes({"x", "a", "b", "y"}), lignes({"a", "b"}), "..", "v.v",
+            "Modifié depuis l'impression du 13/12/2026 14:05 : 0 ligne ajoutée ou changée, 2 retirées"},
+        CasChangement{
+            "blocDeplace", lignes({"a", "b", "c", "d", "e"}), lignes({"a", "d", "e", "b", "c"}), "...||",
+            ".v....",
+            "Modifié depuis l'impression du 13/12/2026 14:05 : 2 lignes ajoutées ou changées, 2 retirées"},
+        CasChangement{"crlfContreLfSeulement", lignes({"a", "b"}), lignes({"a", "b"}, "\r\n"), "..", "...",
+                      "Inchangé depuis l'impression du 13/12/2026 14:05"},
+        CasChangement{"tabulationImprimeeCommeAvant", "\tx\n", "        x\n", ".", "..",
+                      "Inchangé depuis l'impression du 13/12/2026 14:05"},
+        CasChangement{
+            "fichierVide", lignes({"a", "b"}), "", "", "v",
+            "Modifié depuis l'impression du 13/12/2026 14:05 : 0 ligne ajoutée ou changée, 2 retirées"},
+        CasChangement{
+            "binaireDevenuTexte", QByteArray("MZ\0\x01", 4), lignes({"a", "b"}), "||", "...",
+            "Modifié depuis l'impression du 13/12/2026 14:05 : 2 lignes ajoutées ou changées, 0 retirée"}),
+    [](const testing::TestParamInfo<CasChangement>& info) { return std::string(info.param.nom); });
+
+TEST(Changements, PremiereImpressionSansMarque) {
+    LecteursTemporaires lecteurs;
+    lecteurs.creeRepertoire(Copie);
+    lecteurs.ecrit(Copie + QStringLiteral("\\a.c"), "int a;\n", Modification);
+    const QString pdf = lecteurs.natif(QStringLiteral("D:\\sortie.pdf"));
+    const auto travail =
+        PrepareTravail(Copie, {QStringLiteral("a.c")}, TypeSource::C, {}, MiseEnPageParDefaut(), Instant);
+    ImprimeEnPdf(*travail, pdf, MiseEnPageParDefaut(), QStringLiteral("essai"));
+    const QStringList pages = pagesPdf(pdf);
+    ASSERT_EQ(pages.size(), 1);
+    EXPECT_EQ(ligneSousLEntete(pages[0]), QStringLiteral("Première impression")) << pages[0].toStdString();
+}
+
+// A file of 300 numbered lines, its printed version, and line 200 changed: only the page that holds it
+// prints, with its real number, and the sheets saved are counted.
+TEST(Changements, PagesModifieesSeulement) {
+    LecteursTemporaires lecteurs;
+    lecteurs.creeRepertoire(Copie);
+    QByteArray avant;
+    for (int i = 1; i <= 300; ++i)
+        avant += "ligne " + QByteArray::number(i) + "\n";
+    QByteArray apres = avant;
+    apres.replace("ligne 200\n", "ligne deux cents\n");
+    lecteurs.ecrit(Versions + QStringLiteral("\\a.c"), avant, ImpressionPrecedente);
+    lecteurs.ecrit(Copie + QStringLiteral("\\a.c"), apres, Modification);
+    lecteurs.ecrit(Copie + QStringLiteral("\\neuf.c"), "int n;\n", Modification);
+    OptionsImpression options;
+    options.pagesModifieesSeulement = true;
+    const QString pdf = lecteurs.natif(QStringLiteral("D:\\sortie.pdf"));
+    const auto travail = PrepareTravail(Copie, {QStringLiteral("a.c"), QStringLiteral("neuf.c")},
+                                        TypeSource::C, options, MiseEnPageParDefaut(), Instant);
+    const BilanImpression bilan = ImprimeEnPdf(*travail, pdf, MiseEnPageParDefaut(), QStringLiteral("essai"));
+    const QStringList pages = pagesPdf(pdf);
+    ASSERT_EQ(pages.size(), 2);
+    EXPECT_TRUE(pages[0].contains(QStringLiteral("ligne deux cents")));
+    EXPECT_TRUE(pages[0].contains(QRegularExpression(QStringLiteral("Page (\\d) / \\1"))) == false);
+    const QRegularExpressionMatch numero =
+        QRegularExpression(QStringLiteral("a\\.c.*Page (\\d+) / (\\d+)")).match(pages[0]);
+    ASSERT_TRUE(numero.hasMatch());
+    EXPECT_GT(numero.captured(1).toInt(), 1);
+    const int pagesDeA = numero.captured(2).toInt();
+    EXPECT_GE(pagesDeA, 4);
+    EXPECT_TRUE(pages[0].contains(QStringLiteral("Feuille 1 / 2")));
+    // A file printed for the first time prints whole.
+    EXPECT_TRUE(pages[1].contains(QStringLiteral("neuf.c")));
+    EXPECT_EQ(bilan.feuillesEconomisees, pagesDeA - 1);
+}
+
+// What was printed is remembered only when the print ends well, from the very bytes that were printed.
+class Memoire : public testing::Test {
+protected:
+    void SetUp() override {
+        lecteurs_.creeRepertoire(Copie);
+        lecteurs_.ecrit(Copie + QStringLiteral("\\a.c"), "int a;\n", Modification);
+        lecteurs_.ecrit(Copie + QStringLiteral("\\b.c"), "int b;\n", Modification);
+    }
+    BilanImpression imprime(SuiviImpression* suivi = nullptr) {
+        const QString pdf = lecteurs_.natif(QStringLiteral("D:\\sortie.pdf"));
+        travail_ = PrepareTravail(Copie, {QStringLiteral("a.c"), QStringLiteral("b.c")}, TypeSource::C, {},
+                                  MiseEnPageParDefaut(), Instant);
+        return ImprimeEnPdf(*travail_, pdf, MiseEnPageParDefaut(), QStringLiteral("essai"), {}, suivi);
+    }
+    // The versions kept, and apart from them the versions put aside during a print.
+    QStringList versions() const { return entrees().filter(QRegularExpression(QStringLiteral("^[^.]"))); }
+    QStringList entrees() const {
+        return QDir(lecteurs_.natif(Versions)).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    }
+
+    LecteursTemporaires lecteurs_;
+    std::unique_ptr<TravailImpression> travail_;
+};
+
+class SuiviQuiRemplace : public SuiviImpression {
+public:
+    explicit SuiviQuiRemplace(std::function<void(int)> action) : action_(std::move(action)) {}
+    bool continuer(int fichier, int, int pages) override {
+        if (pages > 0 || fichier > 0)
+            action_(fichier);
+        return arreter_ < 0 || fichier < arreter_;
+    }
+    int arreter_ = -1;
+
+private:
+    std::function<void(int)> action_;
+};
+
+TEST_F(Memoire, RetenuApresUneImpressionReussie) {
+    const BilanImpression bilan = imprime();
+    ASSERT_EQ(bilan.fichiers, 2);
+    EXPECT_TRUE(versions().isEmpty()) << "nothing before the print is known to have ended well";
+    ASSERT_TRUE(travail_->valideVersions());
+    EXPECT_EQ(entrees(), (QStringList{"a.c", "b.c"}));
+    EXPECT_EQ(lecteurs_.lit(Versions + QStringLiteral("\\a.c")), QByteArray("int a;\n"));
+    const std::optional<VersionImprimee> version = VersionsImprimees(Copie).version(QStringLiteral("a.c"));
+    ASSERT_TRUE(version);
+    EXPECT_EQ(version->date, Instant);
+}
+
+TEST_F(Memoire, LaVersionRetenueEstCelleQuiAEteImprimee) {
+    // b.c is replaced (as an editor saves) while the print is on it: the remembered version is the printed
+    // one.
+    SuiviQuiRemplace remplace([this](int fichier) {
+        if (fichier == 1 && lecteurs_.lit(Copie + QStringLiteral("\\b.c")) == "int b;\n") {
+            const QString nouveau = lecteurs_.natif(QStringLiteral("D:\\COPIE\\b.tmp"));
+            lecteurs_.ecrit(QStringLiteral("D:\\COPIE\\b.tmp"), "int b2;\n");
+            QFile::remove(lecteurs_.natif(Copie + QStringLiteral("\\b.c")));
+            QFile::rename(nouveau, lecteurs_.natif(Copie + QStringLiteral("\\b.c")));
+        }
+    });
+    ASSERT_EQ(imprime(&remplace).fichiers, 2);
+    ASSERT_TRUE(travail_->valideVersions());
+    EXPECT_EQ(lecteurs_.lit(Copie + QStringLiteral("\\b.c")), QByteArray("int b2;\n"));
+    EXPECT_EQ(lecteurs_.lit(Versions + QStringLiteral("\\b.c")), QByteArray("int b;\n"));
+}
+
+TEST_F(Memoire, UneImpressionAnnuleeNeRetientRien) {
+    ASSERT_EQ(imprime().fichiers, 2);
+    ASSERT_TRUE(travail_->valideVersions());
+    lecteurs_.ecrit(Copie + QStringLiteral("\\a.c"), "int a2;\n", Modification);
+    SuiviQuiRemplace arret([](int) {});
+    arret.arreter_ = 1;
+    EXPECT_TRUE(imprime(&arret).annule);
+    travail_.reset();
+    EXPECT_EQ(lecteurs_.lit(Versions + QStringLiteral("\\a.c")), QByteArray("int a;\n"));
+    EXPECT_EQ(entrees(), (QStringList{"a.c", "b.c"})) << "no temporary left behind";
+}
+
+TEST_F(Memoire, DossierImpossibleUnSeulMessage) {
+    // A file where the folder should be: nothing can be kept, the print still counts.
+    lecteurs_.ecrit(Versions, "pas un dossier");
+    const BilanImpression bilan = imprime();
+    EXPECT_EQ(bilan.fichiers, 2);
+    EXPECT_FALSE(bilan.echec);
+    const Resultat retenues = travail_->valideVersions();
+    ASSERT_FALSE(retenues);
+    EXPECT_TRUE(retenues.raison().startsWith(QStringLiteral(
+        "Les versions imprimées n'ont pas pu être retenues dans D:\\COPIE\\.brivelle-impressions : ")))
+        << retenues.raison().toStdString();
+    EXPECT_EQ(retenues.raison().count(QStringLiteral("Impossible")), 1);
+    EXPECT_EQ(lecteurs_.lit(Versions), QByteArray("pas un dossier"));
+}
+
+} // namespace
