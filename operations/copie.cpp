@@ -1,5 +1,7 @@
 #include "operations/copie.h"
 
+#include "moteur/lotcopie.h"
+#include "moteur/preparations.h"
 #include "operations/parcours.h"
 #include "operations/retour.h"
 #include "settings/datemaj.h"
@@ -8,8 +10,6 @@
 #include "systeme/fichiers.h"
 #include "systeme/horloge.h"
 #include "systeme/lecteurs.h"
-#include "systeme/lotcopie.h"
-#include "systeme/preparations.h"
 
 #include <QElapsedTimer>
 #include <QScopeGuard>

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "moteur/effaceur.h"
 #include "settings/configuration.h"
 #include "settings/typesource.h"
-#include "systeme/effaceur.h"
 #include "systeme/rapporteur.h"
 
 #include <QString>

@@ -1,10 +1,8 @@
 #include "systeme/dossier.h"
 
 #include "systeme/echecs.h"
-#include "systeme/effaceur.h"
 #include "systeme/lecteurs.h"
 #include "systeme/lecturerepertoire.h"
-#include "systeme/lotcopie.h"
 #include "systeme/nomsnatifs.h"
 #include "systeme/temporaires.h"
 
@@ -179,18 +177,6 @@ Resultat Dossier::ecrit(const QString& nom, const QByteArray& contenu) const {
     if (erreur != 0)
         return echecEcriture(joint(chemin_, nom), erreur);
     return Resultat::succes();
-}
-
-Resultat Dossier::copie(const QString& nom, const Dossier& cible, const QString& nomCible) const {
-    Effaceur remplace(cible.fd());
-    LotDeCopie lot(*this, cible, remplace);
-    if (const Resultat prepare = lot.prepare(nom, nomCible); !prepare)
-        return prepare;
-    if (const Resultat place = lot.place({}); !place)
-        return place;
-    const Resultat fait = lot.termine();
-    remplace.attends();
-    return fait;
 }
 
 } // namespace brivelle

@@ -44,8 +44,6 @@ public:
     // Replaces a name whole or not at all, through a temporary file; a file that may not be written is
     // refused, as its protection says. A link is written through: the link stays, its target changes.
     Resultat ecrit(const QString& nom, const QByteArray& contenu) const;
-    // Copies a name of this directory to a name of another one, as a copy run does (see LotDeCopie).
-    Resultat copie(const QString& nom, const Dossier& cible, const QString& nomCible) const;
     // Removes what killed runs left here (see retireRestes).
     void retireRestes() const;
 

@@ -11,14 +11,6 @@
 
 namespace brivelle {
 
-namespace {
-
-// The directory and the name of a drive-form path.
-struct Emplacement {
-    QString repertoire;
-    QString nom;
-};
-
 std::optional<Emplacement> emplacement(const QString& chemin) {
     const std::optional<QString> absolu = cheminAbsolu(chemin);
     if (!absolu)
@@ -26,8 +18,6 @@ std::optional<Emplacement> emplacement(const QString& chemin) {
     const qsizetype barre = absolu->lastIndexOf(QLatin1Char('\\'));
     return Emplacement{absolu->left(std::max<qsizetype>(barre, 3)), absolu->mid(barre + 1)};
 }
-
-} // namespace
 
 Valeur<QStringList> fichiersOrdinaires() {
     const QString courant = repertoireCourant();
@@ -117,23 +107,6 @@ Resultat ecritFichier(const QString& chemin, const QByteArray& contenu) {
     if (!dossier)
         return echecEcriture(chemin, erreur);
     return dossier->ecrit(lieu->nom, contenu);
-}
-
-Resultat copieFichier(const QString& source, const QString& destination) {
-    const std::optional<Emplacement> depart = emplacement(source);
-    const std::optional<Emplacement> arrivee = emplacement(destination);
-    if (!depart)
-        return echecChemin(source);
-    if (!arrivee)
-        return echecChemin(destination);
-    int erreur = 0;
-    const std::optional<Dossier> dossierSource = Dossier::ouvre(depart->repertoire, erreur);
-    if (!dossierSource)
-        return echecLecture(source, erreur);
-    const std::optional<Dossier> dossierCible = Dossier::ouvre(arrivee->repertoire, erreur);
-    if (!dossierCible)
-        return echecEcriture(destination, erreur);
-    return dossierSource->copie(depart->nom, *dossierCible, arrivee->nom);
 }
 
 Resultat creeRepertoire(const QString& chemin) {

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace brivelle {
 
 // Every path below is in drive form, absolute or relative to the current directories. Each opens what it
@@ -24,12 +26,16 @@ bool entreeExiste(const QString& chemin);
 // Subdirectory names of a directory (hidden ones left out), in the file system's order.
 Valeur<QStringList> sousRepertoires(const QString& repertoire);
 
+// The directory and the name of a drive-form path, relative ones resolved; empty on an unknown drive.
+struct Emplacement {
+    QString repertoire;
+    QString nom;
+};
+std::optional<Emplacement> emplacement(const QString& chemin);
+
 Valeur<QByteArray> litFichier(const QString& chemin);
 // Replaces the file whole or not at all (see Dossier::ecrit).
 Resultat ecritFichier(const QString& chemin, const QByteArray& contenu);
-// One file copied as a copy run copies it (see LotDeCopie). A file copied onto itself is left as it is and
-// counts as copied.
-Resultat copieFichier(const QString& source, const QString& destination);
 Resultat creeRepertoire(const QString& chemin);
 
 } // namespace brivelle

@@ -43,7 +43,7 @@ template <typename T> QString raisonDe(const Valeur<T>& valeur) {
     return valeur ? QStringLiteral("(réussi)") : valeur.raison();
 }
 
-TEST(NomsDansLesMessages, leMoteurMontreChaqueNomTelQuel) {
+TEST(NomsDansLesMessages, laPlateFormeMontreChaqueNomTelQuel) {
     const Cas cas[] = {
         {"répertoire absent rendu courant",
          [](const QString& nom) { return raisonDe(changeRepertoire(dans(Absents, nom))); },
@@ -126,29 +126,6 @@ TEST(NomsDansLesMessages, leMoteurMontreChaqueNomTelQuel) {
          [](const QString& nom) { return raisonDe(creeRepertoiresPrives(QStringLiteral("Q:\\") + nom)); },
          [](const QString& nom) {
              return QStringLiteral("Le lecteur de Q:\\") + nom + QStringLiteral(" n'existe pas.");
-         }},
-        {"copie d'un absent",
-         [](const QString& nom) {
-             return raisonDe(copieFichier(dans(Absents, nom), QStringLiteral("D:\\copie.c")));
-         },
-         [](const QString& nom) {
-             return QStringLiteral("Impossible de lire ") + dans(Absents, nom) + Introuvable;
-         }},
-        {"copie d'un répertoire",
-         [](const QString& nom) {
-             return raisonDe(copieFichier(dans(Repertoires, nom), QStringLiteral("D:\\copie.c")));
-         },
-         [](const QString& nom) {
-             return QStringLiteral("Impossible de lire ") + dans(Repertoires, nom) +
-                    QStringLiteral(" : ce n'est pas un fichier.");
-         }},
-        {"copie sur un répertoire",
-         [](const QString& nom) {
-             return raisonDe(copieFichier(dans(Fichiers, nom), dans(Repertoires, nom)));
-         },
-         [](const QString& nom) {
-             return QStringLiteral("Impossible d'écrire ") + dans(Repertoires, nom) +
-                    QStringLiteral(" : c'est un répertoire");
          }},
     };
     for (const QString& nom : nomsDifficiles()) {

@@ -1,4 +1,4 @@
-#include "systeme/effaceur.h"
+#include "moteur/effaceur.h"
 
 #include <condition_variable>
 #include <deque>

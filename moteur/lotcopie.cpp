@@ -1,8 +1,8 @@
-#include "systeme/lotcopie.h"
+#include "moteur/lotcopie.h"
 
+#include "moteur/effaceur.h"
 #include "systeme/dossier.h"
 #include "systeme/echecs.h"
-#include "systeme/effaceur.h"
 #include "systeme/lecteurs.h"
 #include "systeme/nomsnatifs.h"
 #include "systeme/temporaires.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "systeme/lotcopie.h"
+#include "moteur/lotcopie.h"
 #include "systeme/resultat.h"
 
 #include <QStringList>

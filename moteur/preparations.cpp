@@ -1,4 +1,4 @@
-#include "systeme/preparations.h"
+#include "moteur/preparations.h"
 
 #include "systeme/temporaires.h"
 

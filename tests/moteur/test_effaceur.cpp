@@ -1,4 +1,4 @@
-#include "systeme/effaceur.h"
+#include "moteur/effaceur.h"
 
 #include <gtest/gtest.h>
 
