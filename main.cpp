@@ -2,11 +2,15 @@
 #include "frmmain.h"
 #include "iconeprogramme.h"
 #include "rapporteurfenetres.h"
+#include "terminal/terminal.h"
 #include "traductionqt.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[]) {
+    if (argc > 1)
+        return brivelle::LanceTerminal(argc, argv);
+
     QApplication application(argc, argv);
     application.setApplicationName(QStringLiteral("Brivelle"));
 

@@ -1,0 +1,68 @@
+#include "messageimpression.h"
+
+namespace brivelle {
+
+namespace {
+
+QString nombre(int n, const QString& singulier, const QString& pluriel) {
+    return QString::number(n) + QLatin1Char(' ') + (n > 1 ? pluriel : singulier);
+}
+
+QString fichiersEtPages(const BilanImpression& bilan) {
+    return nombre(bilan.fichiers, QStringLiteral("fichier"), QStringLiteral("fichiers")) +
+           QStringLiteral(" et ") + nombre(bilan.pages, QStringLiteral("page"), QStringLiteral("pages"));
+}
+
+QString listeSautes(const BilanImpression& bilan) {
+    QString texte;
+    if (!bilan.sautes.isEmpty()) {
+        texte += QStringLiteral("\n\nFichiers non imprimés :");
+        for (const FichierSaute& saute : bilan.sautes)
+            texte += QLatin1Char('\n') + saute.nom + QStringLiteral(" : ") + saute.raison;
+    }
+    return texte;
+}
+
+// What printing only the changed pages saved.
+QString economie(const BilanImpression& bilan) {
+    if (bilan.feuillesEconomisees <= 0)
+        return QString();
+    return QStringLiteral(" Pages modifiées seulement : ") +
+           nombre(bilan.feuillesEconomisees, QStringLiteral("feuille économisée"),
+                  QStringLiteral("feuilles économisées")) +
+           QLatin1Char('.');
+}
+
+QString raison(const BilanImpression& bilan) {
+    return bilan.raisonEchec.isEmpty() ? QString() : QLatin1Char('\n') + bilan.raisonEchec;
+}
+
+} // namespace
+
+MessageImpression MessageFinImpression(const BilanImpression& bilan, bool versPdf, const QString& cheminPdf,
+                                       const QString& imprimante, int travail, const QString& versions) {
+    const QString suite = economie(bilan) + listeSautes(bilan) +
+                          (versions.isEmpty() ? QString() : QStringLiteral("\n\n") + versions);
+    if (bilan.echec && versPdf) {
+        return {Icone::Critique, QStringLiteral("Le fichier PDF « ") + cheminPdf +
+                                     QStringLiteral(" » n'a pas pu être écrit.") + raison(bilan)};
+    }
+    if (bilan.echec) {
+        return {Icone::Critique, QStringLiteral("L'imprimante « ") + imprimante +
+                                     QStringLiteral(" » n'a pas accepté l'impression.") + raison(bilan)};
+    }
+    if (bilan.annule)
+        return {Icone::Information, QStringLiteral("Impression annulée : rien n'a été imprimé.")};
+    if (bilan.feuilles == 0) {
+        return {Icone::Information,
+                QStringLiteral("Rien n'a été imprimé : aucun fichier n'a pu être lu.") + listeSautes(bilan)};
+    }
+    if (versPdf)
+        return {Icone::Information,
+                fichiersEtPages(bilan) + QStringLiteral(" imprimés.") + listeSautes(bilan)};
+    return {Icone::Information, fichiersEtPages(bilan) + QStringLiteral(" envoyés à l'imprimante « ") +
+                                    imprimante + QStringLiteral(" » (travail n° ") +
+                                    QString::number(travail) + QStringLiteral(").") + listeSautes(bilan)};
+}
+
+} // namespace brivelle

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "settings/typesource.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <optional>
+#include <variant>
+
+namespace brivelle {
+
+enum class Commande { Liste, Copie, Imprime, Aide, Version };
+
+// Where a print goes: a PDF named on the command line, a CUPS queue, or (neither given) a PDF of the copy
+// directory under a free name.
+struct DestinationImpression {
+    enum class Sorte { PdfParDefaut, Pdf, Imprimante };
+    Sorte sorte = Sorte::PdfParDefaut;
+    QByteArray pdf;     // as typed: drive form or native
+    QString imprimante; // CUPS queue
+};
+
+// A command line understood. Paths stay the bytes that were typed: a native name need not be UTF-8.
+struct LigneDeCommande {
+    Commande commande = Commande::Aide;
+    std::optional<TypeSource> type;
+    std::optional<QString> depuis; // a valid dd/mm/yy hh:mm
+    bool imprime = false;
+    DestinationImpression destination;
+    QList<QByteArray> chemins;
+};
+
+// Why a command line was refused, in French; the program then ends with status 64.
+struct ErreurUtilisation {
+    QString texte;
+};
+
+// The arguments after the program's name.
+std::variant<LigneDeCommande, ErreurUtilisation> LitLigneDeCommande(const QList<QByteArray>& arguments);
+
+// The kind named by c, pas, asm or bas, in any case.
+std::optional<TypeSource> typeDeNom(const QString& nom);
+
+} // namespace brivelle

@@ -1,0 +1,58 @@
+#include "terminal/progression.h"
+
+#include "terminal/sortie.h"
+
+#include <QLocale>
+
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+namespace brivelle {
+
+namespace {
+
+constexpr qint64 IntervalleMs = 100;
+
+int largeurTerminal(int descripteur) {
+    winsize taille{};
+    if (::ioctl(descripteur, TIOCGWINSZ, &taille) == 0 && taille.ws_col > 0)
+        return taille.ws_col;
+    return 80;
+}
+
+} // namespace
+
+LigneProgression::LigneProgression(int descripteur)
+    : LigneProgression(descripteur, ::isatty(descripteur) == 1) {}
+
+LigneProgression::LigneProgression(int descripteur, bool terminal)
+    : descripteur_(descripteur), active_(terminal) {}
+
+LigneProgression::~LigneProgression() {
+    efface();
+}
+
+void LigneProgression::montre(const std::function<QString()>& texte) {
+    if (!active_ || (depuis_.isValid() && depuis_.elapsed() < IntervalleMs))
+        return;
+    depuis_.start();
+    // Cut to the width: a line that wrapped could no longer be rewritten in place.
+    const QString ligne = texte().left(largeurTerminal(descripteur_) - 1);
+    ecritTout(descripteur_, "\r" + ligne.toUtf8() + "\033[K");
+    montree_ = true;
+}
+
+void LigneProgression::efface() {
+    if (!montree_)
+        return;
+    ecritTout(descripteur_, "\r\033[K");
+    montree_ = false;
+}
+
+QString debitEnMio(qint64 octets, qint64 millisecondes) {
+    const double mio = double(octets) / (1024.0 * 1024.0);
+    const double secondes = double(std::max<qint64>(millisecondes, 1)) / 1000.0;
+    return QLocale(QLocale::French).toString(mio / secondes, 'f', 1) + QStringLiteral(" Mio/s");
+}
+
+} // namespace brivelle

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QString>
+
+#include <functional>
+
+namespace brivelle {
+
+// The one line that shows how a long job goes, rewritten in place, only when it goes to a terminal: a pipe
+// or a file (a Makefile's log, cron's mail) gets nothing of it.
+class LigneProgression {
+public:
+    explicit LigneProgression(int descripteur);
+    // For the tests: the same on a descriptor that is taken to be a terminal or not.
+    LigneProgression(int descripteur, bool terminal);
+    ~LigneProgression();
+    LigneProgression(const LigneProgression&) = delete;
+    LigneProgression& operator=(const LigneProgression&) = delete;
+
+    bool active() const { return active_; }
+    // Rewrites the line, at most ten times a second: the text is only made when it is shown.
+    void montre(const std::function<QString()>& texte);
+    // Takes the line away, before anything else is written to the terminal.
+    void efface();
+
+private:
+    int descripteur_;
+    bool active_;
+    bool montree_ = false;
+    QElapsedTimer depuis_;
+};
+
+// "3,4 Mio/s": bytes per second in the French way, one decimal.
+QString debitEnMio(qint64 octets, qint64 millisecondes);
+
+} // namespace brivelle

@@ -1,0 +1,53 @@
+#include "terminal/rapporteurterminal.h"
+
+#include "terminal/sortie.h"
+
+#include <unistd.h>
+
+namespace brivelle {
+
+namespace {
+
+// The windows show these with the exclamation icon, like the notices; here they end the command with 1 and 2.
+const QString RienATraiter = QStringLiteral("Pas de fichier à traiter");
+const QString DateNonEcrite = QStringLiteral("Erreur avec l'écriture du fichier de date de mise à jour");
+
+} // namespace
+
+RapporteurTerminal::RapporteurTerminal(int sortie, int erreurs, LigneProgression& progression)
+    : sortie_(sortie), erreurs_(erreurs), sortieTerminal_(::isatty(sortie) == 1), progression_(progression) {}
+
+void RapporteurTerminal::message(Icone icone, const QString& titre, const QString& texte) {
+    if (icone == Icone::Critique || (icone == Icone::Exclamation && texte == DateNonEcrite))
+        signale(Issue::Echec);
+    else if (icone == Icone::Exclamation && texte.startsWith(RienATraiter))
+        signale(Issue::RienAFaire);
+
+    // A box's title is part of what it says when it is not the program's own.
+    QString ligne = titre == TitreProgramme ? texte : titre + QStringLiteral(" : ") + texte;
+    // The first-run message breaks its line with a lone carriage return, which a terminal would write over.
+    ligne.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    progression_.efface();
+    ecritTout(erreurs_, ligne.toUtf8() + '\n');
+}
+
+void RapporteurTerminal::entreeControle(const QString& entree) {
+    entrees_.append(entree);
+    ecritSortie(entree);
+    if (apresEntree)
+        apresEntree(entree);
+}
+
+void RapporteurTerminal::ecritSortie(const QString& ligne) {
+    // Both may go to the same terminal; a pipe on the standard output leaves the line where it is.
+    if (sortieTerminal_)
+        progression_.efface();
+    ecritTout(sortie_, ligne.toUtf8() + '\n');
+}
+
+void RapporteurTerminal::signale(Issue issue) {
+    if (int(issue) > int(issue_))
+        issue_ = issue;
+}
+
+} // namespace brivelle

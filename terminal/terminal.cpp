@@ -1,0 +1,219 @@
+#include "terminal/terminal.h"
+
+#include "impression/impression.h"
+#include "operations/copie.h"
+#include "operations/liste.h"
+#include "operations/parcours.h"
+#include "settings/configuration.h"
+#include "settings/dateplancher.h"
+#include "settings/fichierconfiguration.h"
+#include "settings/texte.h"
+#include "systeme/dossier.h"
+#include "systeme/lecteurs.h"
+#include "terminal/aide.h"
+#include "terminal/chemins.h"
+#include "terminal/impressionterminal.h"
+#include "terminal/lignedecommande.h"
+#include "terminal/progression.h"
+#include "terminal/rapporteurterminal.h"
+#include "terminal/sortie.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QHash>
+
+#include <csignal>
+#include <memory>
+#include <unistd.h>
+
+namespace brivelle {
+
+namespace {
+
+// The directory of a command: the one typed, or the kind's source directory in the settings, absolute as the
+// main window shows it.
+QString repertoireDe(const LigneDeCommande& ligne, TypeSource type) {
+    if (!ligne.chemins.isEmpty())
+        return cheminDeLaLigne(ligne.chemins.first());
+    const QString reglage = configuration().repertoireSource[type];
+    return cheminAbsolu(reglage).value_or(reglage);
+}
+
+// Files done of the total, and the rate: the total is counted first, the way the run will choose.
+class SuiviCopie {
+public:
+    SuiviCopie(const EtatCopie& etat, LigneProgression& progression) : progression_(progression) {
+        depuis_.start();
+        const Valeur<Dossier> source = Dossier::ouvre(etat.repertoireSource);
+        const std::optional<QDateTime> plancher = LitDatePlancher(etat.dateMAJ);
+        if (!source || !plancher)
+            return;
+        const Valeur<QStringList> noms = ParcourtRepertoire(*source);
+        if (!noms)
+            return;
+        const QStringList selection =
+            SelectionneFichiers(*source, *noms, etat.extensionsCopieCourantes, plancher);
+        for (const QString& nom : selection) {
+            if (const Valeur<InfoFichier> info = source->info(nom))
+                tailles_.insert(nom, info->taille);
+        }
+        total_ = selection.size();
+    }
+
+    void entree(const QString& entree) {
+        ++faits_;
+        // "N° 3 : nom": the name follows the first " : ".
+        octets_ += tailles_.value(entree.mid(entree.indexOf(QStringLiteral(" : ")) + 3));
+        progression_.montre([this] {
+            const QString fichiers = total_ >= 0 ? QStringLiteral("%1 / %2 fichiers").arg(faits_).arg(total_)
+                                                 : QStringLiteral("%1 fichiers").arg(faits_);
+            return QStringLiteral("Copie : ") + fichiers + QStringLiteral(", ") +
+                   debitEnMio(octets_, depuis_.elapsed());
+        });
+    }
+
+private:
+    LigneProgression& progression_;
+    QElapsedTimer depuis_;
+    QHash<QString, qint64> tailles_;
+    qsizetype total_ = -1;
+    qsizetype faits_ = 0;
+    qint64 octets_ = 0;
+};
+
+Issue liste(const LigneDeCommande& ligne, TypeSource type, RapporteurTerminal& rapporteur) {
+    // As the Liste button: the copy directory as the settings hold it, shown as such in the main window.
+    EcritListe(type, repertoireDe(ligne, type), configuration().repertoireDestination[type], rapporteur);
+    return rapporteur.issue();
+}
+
+Issue copie(const LigneDeCommande& ligne, TypeSource type, RapporteurTerminal& rapporteur,
+            LigneProgression& progression) {
+    // As the copy window: what it captures when it opens (and says of the date file), then its OK.
+    EtatCopie etat = PrepareCopie(type, repertoireDe(ligne, type), rapporteur);
+    // "Changer la date" of the window, answered on the command line.
+    if (ligne.depuis)
+        etat.dateMAJ = *ligne.depuis;
+    std::optional<SuiviCopie> suivi;
+    if (progression.active()) {
+        suivi.emplace(etat, progression);
+        rapporteur.apresEntree = [&suivi](const QString& entree) { suivi->entree(entree); };
+    }
+    CopieFichiers(etat, rapporteur);
+    progression.efface();
+    rapporteur.apresEntree = nullptr;
+    // The copies it replaced go before the program ends, rather than being left under temporary names.
+    if (etat.remplaces)
+        etat.remplaces->attends();
+    if (!ligne.imprime || rapporteur.issue() != Issue::Fait)
+        return rapporteur.issue();
+
+    // As Imprimer: the kind's listing if it is there, then each file the run copied.
+    const QStringList noms = FichiersAImprimer(type, etat.repertoireCible, rapporteur.entrees());
+    ImprimeDepuisTerminal(type, etat.repertoireCible, noms, ligne.destination, etat.repertoireCible,
+                          rapporteur, progression);
+    return rapporteur.issue();
+}
+
+Issue imprime(const LigneDeCommande& ligne, TypeSource type, RapporteurTerminal& rapporteur,
+              LigneProgression& progression) {
+    // One job from the deepest directory that holds every file; the names below it keep their folders.
+    QList<QStringList> parties;
+    for (const QByteArray& argument : ligne.chemins)
+        parties.append(cheminDeLaLigne(argument).split(QLatin1Char('\\')));
+    QStringList commun = parties.first().mid(0, parties.first().size() - 1);
+    for (const QStringList& chemin : std::as_const(parties)) {
+        qsizetype n = 0;
+        while (n < commun.size() && n < chemin.size() - 1 && chemin.at(n) == commun.at(n))
+            ++n;
+        commun = commun.mid(0, n);
+    }
+    if (commun.isEmpty()) {
+        rapporteur.message(Icone::Critique,
+                           QStringLiteral("Les fichiers à imprimer ne sont pas sur un même lecteur."));
+        return Issue::Echec;
+    }
+    QStringList noms;
+    for (const QStringList& chemin : std::as_const(parties))
+        noms.append(chemin.mid(commun.size()).join(QLatin1Char('\\')));
+    // "C:" alone is the drive's current directory: the root is "C:\".
+    const QString repertoire =
+        commun.size() == 1 ? commun.first() + QLatin1Char('\\') : commun.join(QLatin1Char('\\'));
+
+    const QString repertoireCopie = NettoieTexte(configuration().repertoireDestination[type]);
+    ImprimeDepuisTerminal(type, repertoire, noms, ligne.destination, repertoireCopie, rapporteur,
+                          progression);
+    return rapporteur.issue();
+}
+
+Issue execute(const LigneDeCommande& ligne, RapporteurTerminal& rapporteur, LigneProgression& progression) {
+    ChargeConfiguration(rapporteur);
+    Configuration& config = configuration();
+    const TypeSource type = ligne.type.value_or(config.typeParDefaut);
+    config.typeCourant = type;
+    switch (ligne.commande) {
+    case Commande::Liste:
+        return liste(ligne, type, rapporteur);
+    case Commande::Copie:
+        return copie(ligne, type, rapporteur, progression);
+    case Commande::Imprime:
+        return imprime(ligne, type, rapporteur, progression);
+    case Commande::Aide:
+    case Commande::Version:
+        break;
+    }
+    return Issue::Fait;
+}
+
+// Qt's own notes (a runtime folder that cron does not set, a font substituted) are not addressed to the user:
+// the standard error carries Brivelle's messages only. What stops Qt still shows.
+void notesDeQt(QtMsgType sorte, const QMessageLogContext&, const QString& texte) {
+    if (sorte == QtCriticalMsg || sorte == QtFatalMsg)
+        ecritTout(STDERR_FILENO, texte.toUtf8() + '\n');
+}
+
+} // namespace
+
+int LanceTerminal(int argc, char* argv[]) {
+    QList<QByteArray> arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.append(QByteArray(argv[i]));
+    const std::variant<LigneDeCommande, ErreurUtilisation> lu = LitLigneDeCommande(arguments);
+    if (const auto* erreur = std::get_if<ErreurUtilisation>(&lu)) {
+        ecritTout(STDERR_FILENO,
+                  (erreur->texte + QStringLiteral("\nEssayez « brivelle --help ».\n")).toUtf8());
+        return StatutUtilisation;
+    }
+    const LigneDeCommande& ligne = std::get<LigneDeCommande>(lu);
+    if (ligne.commande == Commande::Aide) {
+        ecritTout(STDOUT_FILENO, TexteAide().toUtf8());
+        return 0;
+    }
+    if (ligne.commande == Commande::Version) {
+        ecritTout(STDOUT_FILENO, TexteVersion().toUtf8());
+        return 0;
+    }
+
+    qInstallMessageHandler(notesDeQt);
+    // A reader that went away ("| head") must not stop a copy half-way: what it would have read is lost.
+    std::signal(SIGPIPE, SIG_IGN);
+    // Qt's own options are not Brivelle's: the application sees the program's name only.
+    int argcApplication = 1;
+    char* argvApplication[] = {argv[0], nullptr};
+    std::unique_ptr<QCoreApplication> application;
+    if (ligne.commande == Commande::Imprime || ligne.imprime) {
+        // Pages are drawn with fonts, which need a GUI application, but never on a screen: none is needed.
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        application = std::make_unique<QGuiApplication>(argcApplication, argvApplication);
+    } else {
+        application = std::make_unique<QCoreApplication>(argcApplication, argvApplication);
+    }
+    application->setApplicationName(QStringLiteral("Brivelle"));
+
+    LigneProgression progression(STDERR_FILENO);
+    RapporteurTerminal rapporteur(STDOUT_FILENO, STDERR_FILENO, progression);
+    return int(execute(ligne, rapporteur, progression));
+}
+
+} // namespace brivelle

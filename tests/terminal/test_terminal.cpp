@@ -1,0 +1,767 @@
+// The commands of the terminal mode, run as a separate brivelle process with no display, each against the
+// windows driven on the same tree: the same files, the same update-date file, the same messages.
+
+#include "essaifenetres.h"
+#include "montage.h"
+#include "textepdf.h"
+
+#include "choiximpression.h"
+#include "frmcopie.h"
+#include "frmmain.h"
+#include "impression/optionsimpression.h"
+#include "selecteurrepertoire.h"
+#include "settings/configuration.h"
+#include "settings/datemaj.h"
+#include "systeme/horloge.h"
+#include "systeme/lecteurs.h"
+#include "systeme/systeme.h"
+#include "terminal/progression.h"
+
+#include <QApplication>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QPrinter>
+#include <QProcess>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QThread>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <pty.h>
+#include <unistd.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace brivelle {
+namespace {
+
+QDateTime le(int annee, int mois, int jour, int heure, int minute, int seconde = 0) {
+    return QDateTime(QDate(annee, mois, jour), QTime(heure, minute, seconde));
+}
+
+// The tree every case starts from: C sources in src (one older than the floor, one newer, one of another
+// extension, one hidden), Pascal sources in src/prog, an empty src/vide, and an older copy of outil.h.
+void montageCommun(const Montage& m) {
+    m.reglages({{"Type sources", "C"},
+                {"Répertoire sources C", m.lecteur("src")},
+                {"Répertoire destination C", m.lecteur("copie")},
+                {"Répertoire sources PAS", m.lecteur("src")},
+                {"Répertoire destination PAS", m.lecteur("copie\\pas")},
+                {"Extensions C de liste", "c,h"},
+                {"Extensions C de copie", "c,h"},
+                {"Extensions PAS de liste", "pas,inc"},
+                {"Extensions PAS de copie", "pas,inc"}});
+    m.ecrit("src/main.c", "int main(void) { return 0; }\n", le(2000, 1, 2, 3, 4, 5));
+    m.ecrit("src/outil.h", "/* café */\nint outil(int x);\n", le(2024, 5, 6, 7, 8, 9));
+    m.ecrit("src/notes.txt", "rien à copier\n", le(2024, 5, 6, 7, 8, 9));
+    m.ecrit("src/.cache.c", "caché\n", le(2024, 5, 6, 7, 8, 9));
+    m.ecrit("src/@maj_c.dat", "#2020-01-01 00:00:00#\r\n", le(2020, 1, 1, 0, 0));
+    m.ecrit("src/prog/unite.pas", "unit unite;\ninterface\nimplementation\nend.\n", le(2023, 3, 4, 5, 6, 7));
+    m.ecrit("src/prog/calc.inc", "{ calculs }\n", le(1999, 12, 31, 23, 59, 59));
+    m.ecrit("src/prog/lisez.txt", "?\n", le(2023, 3, 4, 5, 6, 7));
+    m.creeRepertoire("src/vide");
+    m.ecrit("copie/outil.h", "une copie plus ancienne et plus longue\n", le(2019, 1, 1, 0, 0));
+    m.creeRepertoire("copie/pas");
+}
+
+// Answers the copy window's print dialogue at once: a PDF file, with the options it was offered.
+class ChoixPdf : public ChoixImpression {
+public:
+    bool choisit(QWidget*, QPrinter& imprimante, OptionsImpression&, const ApercuImpression&) override {
+        imprimante.setOutputFormat(QPrinter::PdfFormat);
+        imprimante.setOutputFileName(pdf);
+        return true;
+    }
+    QString pdf;
+};
+
+// The windows on the same tree, driven as a user would: the reference of every command.
+class Fenetres {
+public:
+    explicit Fenetres(const Montage& m) : montage_(m) {
+        reinitialiseSysteme();
+        reinitialiseConfiguration();
+        definitRepertoireProgramme(m.lecteur("prog"));
+    }
+    ~Fenetres() {
+        principale_.reset();
+        reinitialiseSysteme();
+        reinitialiseConfiguration();
+    }
+
+    // The main window as the program opens it; false when it would end the program.
+    bool demarre() {
+        principale_ = std::make_unique<frmMain>(rapporteur_);
+        return principale_->demarre();
+    }
+    void type(const char* option) { principale_->findChild<QRadioButton*>(option)->click(); }
+    void repertoire(const QString& relatif) {
+        ASSERT_TRUE(principale_->selecteur().positionne(montage_.lecteur(relatif)));
+    }
+    void liste() { bouton(principale_.get(), "AniPushButtonListe")->click(); }
+    // Copie, then OK in the copy window, after "Changer la date" when a floor is given.
+    void copie(const std::optional<QString>& depuis = std::nullopt) {
+        bouton(principale_.get(), "AniPushButtonCopie")->click();
+        copie_ = principale_->findChild<frmCopie*>();
+        ASSERT_NE(copie_, nullptr);
+        if (depuis)
+            copie_->definitDateMAJ(*depuis);
+        bouton(copie_, "AniPushButtonOK")->click();
+    }
+    // Imprimer in the copy window, into that PDF.
+    void imprime(const QString& pdf) {
+        choix_.pdf = pdf;
+        copie_->definitChoixImpression(&choix_);
+        bouton(copie_, "AniPushButtonImprimer")->click();
+    }
+
+    RapporteurEssai& rapporteur() { return rapporteur_; }
+    const Montage& montage() const { return montage_; }
+
+private:
+    static QToolButton* bouton(QWidget* fenetre, const char* nom) {
+        auto* trouve = fenetre->findChild<QToolButton*>(QString::fromLatin1(nom));
+        if (!trouve)
+            throw std::runtime_error(nom);
+        return trouve;
+    }
+
+    const Montage& montage_;
+    RapporteurEssai rapporteur_;
+    ChoixPdf choix_;
+    std::unique_ptr<frmMain> principale_;
+    frmCopie* copie_ = nullptr;
+};
+
+// What the terminal writes for the messages the windows showed: each text on the standard error, a box's own
+// title before it, a line broken by a lone carriage return broken by a newline.
+QByteArray commeAuTerminal(const std::vector<RapporteurEnregistreur::Message>& messages) {
+    QByteArray octets;
+    for (const auto& message : messages) {
+        QString texte = message.titre == TitreProgramme
+                            ? message.texte
+                            : message.titre + QStringLiteral(" : ") + message.texte;
+        texte.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        octets += texte.toUtf8() + '\n';
+    }
+    return octets;
+}
+
+// The pages of every PDF of the tree, the time of printing put aside.
+QMap<QString, QStringList> textesPdf(const Montage& m) {
+    static const QRegularExpression heure(QStringLiteral("Imprimé le \\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d"));
+    QMap<QString, QStringList> textes;
+    QDirIterator it(m.racine(), {QStringLiteral("*.pdf")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString chemin = it.next();
+        QStringList pages = pagesPdf(chemin);
+        for (QString& page : pages)
+            page.replace(heure, QStringLiteral("Imprimé le …"));
+        textes.insert(chemin, pages);
+    }
+    return textes;
+}
+
+// The date a run recorded in an update-date file of the tree, if it recorded one.
+std::optional<QDateTime> dateEcrite(const Instantane& avant, const Instantane& apres) {
+    for (auto it = apres.keyValueBegin(); it != apres.keyValueEnd(); ++it) {
+        if (it->first.section(QLatin1Char('/'), -1).startsWith(QStringLiteral("@maj_")) &&
+            avant.value(it->first) != it->second)
+            return litFormeActuelle(it->second);
+    }
+    return std::nullopt;
+}
+
+QString derniereLigne(const QByteArray& octets) {
+    return QString::fromUtf8(octets).trimmed().section(QLatin1Char('\n'), -1);
+}
+
+struct Cas {
+    const char* nom = "";
+    // Beyond the common tree.
+    std::function<void(const Montage&)> prepare = {};
+    std::function<QStringList(const Montage&)> arguments = {};
+    // Where the command runs, in the tree.
+    const char* repertoire = "";
+    int statut = 0;
+    // What a user does in the windows for the same; empty when they have nothing alike.
+    std::function<void(Fenetres&, const Execution&)> fenetres = {};
+    // Otherwise the standard error, exactly.
+    std::function<QString(const Montage&)> erreurs = {};
+    // Anything more to look at.
+    std::function<void(const Montage&, const Execution&)> verifie = {};
+};
+
+void PrintTo(const Cas& cas, std::ostream* flux) {
+    *flux << cas.nom;
+}
+
+const auto rien = [](const Montage&) {};
+QStringList args(std::initializer_list<QString> liste) {
+    return QStringList(liste);
+}
+QString utilisation(const QString& texte) {
+    return texte + QStringLiteral("\nEssayez « brivelle --help ».\n");
+}
+// The check list's entries, the way the copy prints them.
+QByteArray entrees(const RapporteurEnregistreur& rapporteur) {
+    QByteArray octets;
+    for (const QString& entree : rapporteur.entrees)
+        octets += entree.toUtf8() + '\n';
+    return octets;
+}
+
+// Non-default print options, so that the terminal is seen to use the ones the settings keep.
+void optionsImpression(const Montage& m) {
+    OptionsImpression options = OptionsParDefaut(TypeSource::C);
+    options.numerosLignes = false;
+    options.taillePolice = 11;
+    reinitialiseSysteme();
+    ASSERT_TRUE(SauveOptionsImpression(m.cheminReglages(), TypeSource::C, options));
+}
+
+const Cas TousLesCas[] = {
+    // liste: the kind and directory of the settings, and each form of path.
+    {"liste_type_et_repertoire_des_reglages", rien, [](const Montage&) { return args({"liste"}); }, "", 0,
+     [](Fenetres& f, const Execution&) { f.liste(); }},
+    {"liste_pascal_du_repertoire_de_travail", rien,
+     [](const Montage&) {
+         return args({"liste", "--type", "pas", "."});
+     },
+     "src/prog", 0,
+     [](Fenetres& f, const Execution&) {
+         f.type("optTypesourcePAS");
+         f.repertoire("src/prog");
+         f.liste();
+     }},
+    {"liste_chemin_avec_lecteur", rien,
+     [](const Montage& m) {
+         return args({"liste", "--type=PAS", "c" + m.lecteur("src/prog").mid(1)});
+     },
+     "", 0,
+     [](Fenetres& f, const Execution&) {
+         f.type("optTypesourcePAS");
+         f.repertoire("src/prog");
+         f.liste();
+     }},
+    {"liste_chemin_du_systeme_replie", rien,
+     [](const Montage& m) {
+         return args({"liste", m.natif("src/prog/../")});
+     },
+     "", 0, [](Fenetres& f, const Execution&) { f.liste(); }},
+    {"liste_sans_extension_de_liste", rien,
+     [](const Montage&) {
+         return args({"liste", "--type", "pas"});
+     },
+     "", 1,
+     [](Fenetres& f, const Execution&) {
+         f.type("optTypesourcePAS");
+         f.liste();
+     }},
+    {"liste_repertoire_vide", rien,
+     [](const Montage&) {
+         return args({"liste", "src/vide"});
+     },
+     "", 1,
+     [](Fenetres& f, const Execution&) {
+         f.repertoire("src/vide");
+         f.liste();
+     }},
+    {"liste_premier_lancement", [](const Montage& m) { m.retire("prog/brivelle.ini"); },
+     [](const Montage& m) {
+         return args({"liste", m.lecteur("src/vide")});
+     },
+     "", 1,
+     [](Fenetres& f, const Execution&) {
+         f.repertoire("src/vide");
+         f.liste();
+     }},
+    {"liste_repertoire_de_copie_absent", [](const Montage& m) { m.retire("copie"); },
+     [](const Montage&) { return args({"liste"}); }, "", 2, [](Fenetres& f, const Execution&) { f.liste(); }},
+    {"liste_repertoire_absent",
+     rien,
+     [](const Montage&) {
+         return args({"liste", "absent"});
+     },
+     "",
+     2,
+     {},
+     [](const Montage& m) {
+         return QStringLiteral("Le fichier de liste @lst_c.doc n'a pas été écrit.\nImpossible d'ouvrir le "
+                               "répertoire %1 : fichier ou répertoire introuvable\n")
+             .arg(m.lecteur("absent"));
+     }},
+
+    // copie: the floor of the update-date file or of --depuis, and what can go wrong.
+    {"copie_depuis_le_fichier_de_date", rien, [](const Montage&) { return args({"copie"}); }, "", 0,
+     [](Fenetres& f, const Execution&) { f.copie(); }},
+    {"copie_depuis_une_date_donnee", rien,
+     [](const Montage&) {
+         return args({"copie", "--depuis", "02/01/00 03:04"});
+     },
+     "", 0, [](Fenetres& f, const Execution&) { f.copie(QStringLiteral("02/01/00 03:04")); }},
+    {"copie_pascal_d_un_ancien_fichier_de_date",
+     [](const Montage& m) {
+         m.ecrit("src/prog/@maj_pas.dat", QByteArray::fromHex("cb070c00180012001e000500"),
+                 le(1995, 12, 24, 0, 0));
+     },
+     [](const Montage&) {
+         return args({"copie", "--type", "pas", "."});
+     },
+     "src/prog", 0,
+     [](Fenetres& f, const Execution&) {
+         f.type("optTypesourcePAS");
+         f.repertoire("src/prog");
+         f.copie();
+     }},
+    {"copie_rien_de_nouveau",
+     [](const Montage& m) { m.ecrit("src/@maj_c.dat", "#2030-01-01 00:00:00#\r\n", le(2030, 1, 1, 0, 0)); },
+     [](const Montage&) { return args({"copie"}); }, "", 1, [](Fenetres& f, const Execution&) { f.copie(); }},
+    {"copie_repertoire_de_copie_absent", [](const Montage& m) { m.retire("copie"); },
+     [](const Montage&) { return args({"copie"}); }, "", 2, [](Fenetres& f, const Execution&) { f.copie(); }},
+    {"copie_fichier_de_date_impossible_a_ecrire",
+     [](const Montage& m) {
+         m.retire("src/@maj_c.dat");
+         m.creeRepertoire("src/@maj_c.dat");
+     },
+     [](const Montage&) { return args({"copie"}); }, "", 2, [](Fenetres& f, const Execution&) { f.copie(); }},
+    {"copie_repertoire_absent",
+     rien,
+     [](const Montage& m) {
+         return args({"copie", m.natif("absent")});
+     },
+     "",
+     2,
+     {},
+     [](const Montage& m) {
+         return QStringLiteral(
+                    "Aucun fichier n'a été copié.\nImpossible d'ouvrir le répertoire %1 : fichier ou "
+                    "répertoire introuvable\n")
+             .arg(m.lecteur("absent"));
+     }},
+
+    // copie --imprime and imprime: the PDF written as the copy window's Imprimer writes it.
+    {"copie_et_impression_dans_le_pdf_propose",
+     [](const Montage& m) {
+         optionsImpression(m);
+         m.ecrit("copie/@lst_c.doc", "     Fichiers du répertoire C:\\\r\n", le(2020, 2, 3, 4, 5));
+     },
+     [](const Montage&) {
+         return args({"copie", "--imprime"});
+     },
+     "",
+     0,
+     [](Fenetres& f, const Execution& terminal) {
+         f.copie();
+         f.imprime(derniereLigne(terminal.sortie));
+     },
+     {},
+     [](const Montage& m, const Execution& e) {
+         EXPECT_TRUE(QRegularExpression(QStringLiteral("^%1/impression_c_\\d{4}-\\d\\d-\\d\\d_\\d{4}\\.pdf$")
+                                            .arg(QRegularExpression::escape(m.natif("copie"))))
+                         .match(derniereLigne(e.sortie))
+                         .hasMatch())
+             << derniereLigne(e.sortie).toStdString();
+     }},
+    {"copie_et_impression_dans_un_pdf_donne",
+     [](const Montage& m) {
+         optionsImpression(m);
+         m.creeRepertoire("sorties");
+     },
+     [](const Montage&) {
+         return args({"copie", "--imprime", "--pdf", "sorties/copie.pdf"});
+     },
+     "",
+     0,
+     [](Fenetres& f, const Execution& terminal) {
+         f.copie();
+         f.imprime(derniereLigne(terminal.sortie));
+     },
+     {},
+     [](const Montage& m, const Execution& e) {
+         EXPECT_EQ(derniereLigne(e.sortie), m.natif("sorties/copie.pdf"));
+         const QStringList pages = pagesPdf(m.natif("sorties/copie.pdf"));
+         ASSERT_EQ(pages.size(), 1);
+         EXPECT_TRUE(pages[0].contains(QStringLiteral("int outil(int x);")));
+     }},
+    {"copie_et_pdf_impossible_a_ecrire", optionsImpression,
+     [](const Montage& m) {
+         return args({"copie", "--imprime", "--pdf", m.natif("absent/copie.pdf")});
+     },
+     "", 2,
+     [](Fenetres& f, const Execution&) {
+         f.copie();
+         f.imprime(f.montage().natif("absent/copie.pdf"));
+     }},
+    {"copie_et_impression_sur_une_file_cups",
+     rien,
+     [](const Montage&) {
+         return args({"copie", "--imprime", "--imprimante", "brivelle-pdf"});
+     },
+     "",
+     0,
+     {},
+     {},
+     [](const Montage&, const Execution& e) {
+         EXPECT_EQ(e.sortie, "N° 1 : outil.h\n");
+         EXPECT_TRUE(QRegularExpression(QStringLiteral("^1 fichier et 1 page envoyés à l'imprimante "
+                                                       "« brivelle-pdf » \\(travail n° [1-9][0-9]*\\)\\.\n$"))
+                         .match(QString::fromUtf8(e.erreurs))
+                         .hasMatch())
+             << e.erreurs.toStdString();
+     }},
+    {"impression_refusee_par_la_file_cups",
+     rien,
+     [](const Montage&) {
+         return args({"imprime", "--imprimante", "brivelle-refus", "src/main.c"});
+     },
+     "",
+     2,
+     {},
+     {},
+     [](const Montage&, const Execution& e) {
+         EXPECT_TRUE(e.sortie.isEmpty());
+         EXPECT_TRUE(e.erreurs.startsWith("L'imprimante « brivelle-refus » n'a pas accepté l'impression.\n"))
+             << e.erreurs.toStdString();
+     }},
+    {"imprime_des_fichiers_de_deux_repertoires",
+     [](const Montage& m) { m.creeRepertoire("sorties"); },
+     [](const Montage& m) {
+         return args(
+             {"imprime", "--pdf", m.lecteur("sorties/f.pdf"), "src/outil.h", m.lecteur("src/prog/calc.inc")});
+     },
+     "",
+     0,
+     {},
+     [](const Montage&) { return QStringLiteral("2 fichiers et 2 pages imprimés.\n"); },
+     [](const Montage& m, const Execution& e) {
+         EXPECT_EQ(e.sortie, m.natif("sorties/f.pdf").toUtf8() + '\n');
+         const QStringList pages = pagesPdf(m.natif("sorties/f.pdf"));
+         ASSERT_EQ(pages.size(), 2);
+         EXPECT_TRUE(pages[0].trimmed().startsWith(QStringLiteral("outil.h"))) << pages[0].toStdString();
+         // The header shows where the files are, the start of a long directory left out.
+         EXPECT_TRUE(pages[0].contains(QStringLiteral("\\%1\\src ").arg(QDir(m.racine()).dirName())))
+             << pages[0].toStdString();
+         EXPECT_TRUE(pages[0].contains(QStringLiteral("/* café */")));
+         EXPECT_TRUE(pages[1].trimmed().startsWith(QStringLiteral("prog\\calc.inc")))
+             << pages[1].toStdString();
+     }},
+    {"imprime_un_fichier_absent",
+     [](const Montage& m) { m.creeRepertoire("sorties"); },
+     [](const Montage&) {
+         return args({"imprime", "--pdf", "sorties/g.pdf", "src/absent.c"});
+     },
+     "",
+     2,
+     {},
+     {},
+     [](const Montage& m, const Execution& e) {
+         EXPECT_TRUE(e.sortie.isEmpty());
+         EXPECT_TRUE(
+             e.erreurs.startsWith("Rien n'a été imprimé : aucun fichier n'a pu être lu.\n\nFichiers non "
+                                  "imprimés :\nabsent.c : "))
+             << e.erreurs.toStdString();
+         EXPECT_FALSE(QFile::exists(m.natif("sorties/g.pdf")));
+     }},
+
+    // Wrong usage: nothing is touched, and the message says what to type.
+    {"type_inconnu",
+     rien,
+     [](const Montage&) {
+         return args({"liste", "--type", "cpp"});
+     },
+     "",
+     64,
+     {},
+     [](const Montage&) {
+         return utilisation("Type inconnu : « cpp ». Les types sont c, pas, asm et bas.");
+     }},
+    {"depuis_pas_une_date",
+     rien,
+     [](const Montage&) {
+         return args({"copie", "--depuis", "31/02/96 10:00"});
+     },
+     "",
+     64,
+     {},
+     [](const Montage&) {
+         return utilisation("La date de « --depuis » n'est pas valide : « 31/02/96 10:00 ». Elle s'écrit "
+                            "JJ/MM/AA HH:MM, par exemple \"02/06/96 12:45\".");
+     }},
+    {"depuis_sans_heure",
+     rien,
+     [](const Montage&) {
+         return args({"copie", "--depuis=02/06/96"});
+     },
+     "",
+     64,
+     {},
+     [](const Montage&) {
+         return utilisation("La date de « --depuis » n'est pas valide : « 02/06/96 ». Elle s'écrit "
+                            "JJ/MM/AA HH:MM, par exemple \"02/06/96 12:45\".");
+     }},
+    {"depuis_sans_valeur",
+     rien,
+     [](const Montage&) {
+         return args({"copie", "--depuis"});
+     },
+     "",
+     64,
+     {},
+     [](const Montage&) { return utilisation("L'option « --depuis » attend une valeur."); }},
+    {"commande_inconnue",
+     rien,
+     [](const Montage&) { return args({"copy"}); },
+     "",
+     64,
+     {},
+     [](const Montage&) {
+         return utilisation("Commande inconnue : « copy ». Les commandes sont liste, copie et imprime.");
+     }},
+    {"option_d_une_autre_commande",
+     rien,
+     [](const Montage&) {
+         return args({"liste", "--depuis", "01/01/80 00:00"});
+     },
+     "",
+     64,
+     {},
+     [](const Montage&) { return utilisation("Option inconnue pour « liste » : « --depuis »."); }},
+    {"pdf_sans_imprime",
+     rien,
+     [](const Montage&) {
+         return args({"copie", "--pdf", "x.pdf"});
+     },
+     "",
+     64,
+     {},
+     [](const Montage&) { return utilisation("« --pdf » ne sert qu'avec « --imprime »."); }},
+    {"pdf_et_imprimante",
+     rien,
+     [](const Montage&) {
+         return args({"imprime", "--pdf", "x.pdf", "--imprimante", "p", "a.c"});
+     },
+     "",
+     64,
+     {},
+     [](const Montage&) {
+         return utilisation("« --pdf » et « --imprimante » ne vont pas ensemble : l'impression va dans un "
+                            "fichier PDF ou sur une imprimante.");
+     }},
+    {"imprime_sans_fichier",
+     rien,
+     [](const Montage&) {
+         return args({"imprime", "--type", "c"});
+     },
+     "",
+     64,
+     {},
+     [](const Montage&) { return utilisation("« imprime » attend au moins un fichier à imprimer."); }},
+    {"deux_repertoires",
+     rien,
+     [](const Montage&) {
+         return args({"copie", "src", "src/prog"});
+     },
+     "",
+     64,
+     {},
+     [](const Montage&) { return utilisation("« copie » prend au plus un répertoire."); }},
+    {"option_sans_commande",
+     rien,
+     [](const Montage&) {
+         return args({"--type", "c"});
+     },
+     "",
+     64,
+     {},
+     [](const Montage&) {
+         return utilisation("Il manque la commande (liste, copie ou imprime) avant « --type ».");
+     }},
+
+    // Help and version, on the standard output.
+    {"aide",
+     rien,
+     [](const Montage&) {
+         return args({"copie", "--help"});
+     },
+     "",
+     0,
+     {},
+     [](const Montage&) { return QString(); },
+     [](const Montage&, const Execution& e) {
+         const QString aide = QString::fromUtf8(e.sortie);
+         EXPECT_TRUE(aide.startsWith(QStringLiteral("Utilisation :\n  brivelle\n  brivelle liste   ")))
+             << e.sortie.toStdString();
+         for (const char* ligne :
+              {"\n  0   fait ;\n", "\n  1   rien à faire (« Pas de fichier à traiter… ») ;\n",
+               "\n  2   échec : le message dit quel fichier et pourquoi ;\n", "\n  64  mauvaise utilisation"})
+             EXPECT_TRUE(aide.contains(QString::fromUtf8(ligne))) << ligne;
+     }},
+    {"version",
+     rien,
+     [](const Montage&) { return args({"--version"}); },
+     "",
+     0,
+     {},
+     [](const Montage&) { return QString(); },
+     [](const Montage&, const Execution& e) { EXPECT_EQ(e.sortie, "Brivelle " BRIVELLE_VERSION "\n"); }},
+};
+
+class Commande : public ::testing::TestWithParam<Cas> {};
+
+TEST_P(Commande, commeLesFenetres) {
+    const Cas& cas = GetParam();
+    Montage m;
+    montageCommun(m);
+    cas.prepare(m);
+    const Instantane avant = m.instantane();
+
+    const Execution terminal = m.lance(cas.arguments(m), QString::fromLatin1(cas.repertoire));
+    const Instantane apres = m.instantane();
+    EXPECT_EQ(terminal.statut, cas.statut) << terminal.erreurs.toStdString();
+    if (cas.statut == 64 || cas.statut == 1 || (cas.statut == 2 && !cas.fenetres)) {
+        // Nothing to do, or nothing done: no file touched (a first run writes its settings, as the windows
+        // do).
+        Instantane avantSansReglages = avant;
+        Instantane apresSansReglages = apres;
+        avantSansReglages.remove(QStringLiteral("prog/brivelle.ini"));
+        apresSansReglages.remove(QStringLiteral("prog/brivelle.ini"));
+        // A print job makes the hidden folder of its printed versions as it starts: one that failed leaves it
+        // empty, with nothing in it.
+        apresSansReglages.removeIf([](const auto& entree) {
+            return entree.key().endsWith(QStringLiteral("/.brivelle-impressions")) && entree.value() == "/";
+        });
+        EXPECT_EQ(lisible(apresSansReglages), lisible(avantSansReglages));
+        EXPECT_TRUE(textesPdf(m).isEmpty());
+    }
+    if (cas.erreurs) {
+        EXPECT_EQ(QString::fromUtf8(terminal.erreurs), cas.erreurs(m));
+    }
+    if (cas.verifie)
+        cas.verifie(m, terminal);
+    if (!cas.fenetres)
+        return;
+
+    // The date the run recorded lies within it: the windows are given that moment as theirs.
+    const std::optional<QDateTime> date = dateEcrite(avant, apres);
+    if (date) {
+        EXPECT_LE(terminal.avant, *date);
+        EXPECT_GE(terminal.apres, *date);
+    }
+    const QMap<QString, QStringList> pdfTerminal = textesPdf(m);
+    m.restaure(avant);
+    ASSERT_EQ(lisible(m.instantane()), lisible(avant));
+
+    Fenetres fenetres(m);
+    if (date)
+        definitHorloge([d = *date] { return d; });
+    ASSERT_TRUE(fenetres.demarre());
+    cas.fenetres(fenetres, terminal);
+    // Copies replaced by the window's run are removed after it, on a thread of their own.
+    QElapsedTimer attente;
+    attente.start();
+    while (m.instantane() != apres && attente.elapsed() < 10000) {
+        QCoreApplication::processEvents();
+        QThread::msleep(20);
+    }
+    EXPECT_EQ(lisible(m.instantane()), lisible(apres));
+    EXPECT_EQ(textesPdf(m), pdfTerminal);
+    EXPECT_EQ(QString::fromUtf8(terminal.erreurs),
+              QString::fromUtf8(commeAuTerminal(fenetres.rapporteur().messages)));
+    QByteArray sortie = entrees(fenetres.rapporteur());
+    if (!pdfTerminal.isEmpty())
+        sortie += pdfTerminal.firstKey().toUtf8() + '\n';
+    EXPECT_EQ(QString::fromUtf8(terminal.sortie), QString::fromUtf8(sortie));
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminal, Commande, ::testing::ValuesIn(TousLesCas),
+                         [](const ::testing::TestParamInfo<Cas>& info) {
+                             return std::string(info.param.nom);
+                         });
+
+// The progress line: at most ten times a second, taken away before anything else is written.
+TEST(LigneProgression, auPlusDixFoisParSeconde) {
+    int tube[2];
+    ASSERT_EQ(::pipe2(tube, O_NONBLOCK), 0);
+    {
+        LigneProgression ligne(tube[1], true);
+        QElapsedTimer duree;
+        duree.start();
+        int appels = 0;
+        while (duree.elapsed() < 1050) {
+            ligne.montre([&] { return QStringLiteral("Copie : %1").arg(appels); });
+            ++appels;
+            QThread::usleep(200);
+        }
+        ligne.efface();
+    }
+    QByteArray ecrit(65536, '\0');
+    const ssize_t n = ::read(tube[0], ecrit.data(), size_t(ecrit.size()));
+    ::close(tube[0]);
+    ::close(tube[1]);
+    ASSERT_GT(n, 0);
+    ecrit.truncate(n);
+    const qsizetype lignes = ecrit.count("\rCopie : ");
+    EXPECT_LE(lignes, 11) << ecrit.toStdString();
+    EXPECT_GE(lignes, 5) << ecrit.toStdString();
+    EXPECT_TRUE(ecrit.startsWith("\rCopie : 0\033[K"));
+    EXPECT_TRUE(ecrit.endsWith("\033[K\r\033[K"));
+}
+
+TEST(LigneProgression, rienHorsDUnTerminal) {
+    int tube[2];
+    ASSERT_EQ(::pipe2(tube, O_NONBLOCK), 0);
+    {
+        LigneProgression ligne(tube[1]);
+        EXPECT_FALSE(ligne.active());
+        ligne.montre([] { return QStringLiteral("Copie : 1 / 1 fichiers"); });
+        ligne.efface();
+    }
+    char octet = 0;
+    EXPECT_EQ(::read(tube[0], &octet, 1), -1);
+    ::close(tube[0]);
+    ::close(tube[1]);
+}
+
+// A copy on a terminal: the line counts the files against the total and gives the rate, then goes; the check
+// list on the standard output is whole.
+TEST(LigneProgression, pendantUneCopieSurUnTerminal) {
+    Montage m;
+    montageCommun(m);
+    constexpr int Nombre = 400;
+    for (int i = 0; i < Nombre; ++i)
+        m.ecrit(QStringLiteral("src/f%1.c").arg(i), QByteArray(64 * 1024, 'x'), le(2024, 5, 6, 7, 8, 9));
+    int maitre = -1;
+    int esclave = -1;
+    ASSERT_EQ(::openpty(&maitre, &esclave, nullptr, nullptr, nullptr), 0);
+    QElapsedTimer duree;
+    duree.start();
+    const Execution e = m.lance({"copie"}, QString(), [esclave] { ::dup2(esclave, STDERR_FILENO); });
+    const qint64 ms = duree.elapsed();
+    ::close(esclave);
+    QByteArray terminal;
+    char tampon[4096];
+    for (ssize_t n; (n = ::read(maitre, tampon, sizeof tampon)) > 0;)
+        terminal.append(tampon, n);
+    ::close(maitre);
+
+    EXPECT_EQ(e.statut, 0) << terminal.toStdString();
+    EXPECT_EQ(e.sortie.count('\n'), Nombre + 1);
+    EXPECT_TRUE(e.erreurs.isEmpty());
+    EXPECT_TRUE(
+        QRegularExpression(
+            QStringLiteral("\rCopie : [1-9][0-9]* / %1 fichiers, [0-9]+,[0-9] Mio/s\x1b\\[K").arg(Nombre + 1))
+            .match(QString::fromUtf8(terminal))
+            .hasMatch())
+        << terminal.toStdString();
+    EXPECT_LE(terminal.count("\rCopie : "), ms / 100 + 1);
+    EXPECT_TRUE(terminal.endsWith("\r\033[K")) << terminal.toStdString();
+}
+
+} // namespace
+} // namespace brivelle
