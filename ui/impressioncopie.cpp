@@ -4,6 +4,7 @@
 
 #include "impression/envoicups.h"
 #include "impression/impression.h"
+#include "impression/messageimpression.h"
 #include "impression/nompdf.h"
 #include "settings/configuration.h"
 #include "systeme/horloge.h"
@@ -53,35 +54,6 @@ private:
     const QStringList& noms_;
     QProgressDialog progression_;
 };
-
-QString nombre(int n, const QString& singulier, const QString& pluriel) {
-    return QString::number(n) + QLatin1Char(' ') + (n > 1 ? pluriel : singulier);
-}
-
-QString fichiersEtPages(const BilanImpression& bilan) {
-    return nombre(bilan.fichiers, QStringLiteral("fichier"), QStringLiteral("fichiers")) +
-           QStringLiteral(" et ") + nombre(bilan.pages, QStringLiteral("page"), QStringLiteral("pages"));
-}
-
-QString listeSautes(const BilanImpression& bilan) {
-    QString texte;
-    if (!bilan.sautes.isEmpty()) {
-        texte += QStringLiteral("\n\nFichiers non imprimés :");
-        for (const FichierSaute& saute : bilan.sautes)
-            texte += QLatin1Char('\n') + saute.nom + QStringLiteral(" : ") + saute.raison;
-    }
-    return texte;
-}
-
-// What printing only the changed pages saved.
-QString economie(const BilanImpression& bilan) {
-    if (bilan.feuillesEconomisees <= 0)
-        return QString();
-    return QStringLiteral(" Pages modifiées seulement : ") +
-           nombre(bilan.feuillesEconomisees, QStringLiteral("feuille économisée"),
-                  QStringLiteral("feuilles économisées")) +
-           QLatin1Char('.');
-}
 
 ReglagesEnvoi reglagesDe(const QPrinter& imprimante) {
     ReglagesEnvoi reglages;
@@ -178,36 +150,12 @@ void ImprimeCopie(TypeSource type, const QString& repertoireCopie, const QString
     QString versions;
     if (!bilan.echec && !bilan.annule && bilan.feuilles > 0)
         if (const Resultat retenues = travail->valideVersions(); !retenues)
-            versions = QStringLiteral("\n\n") + retenues.raison();
+            versions = retenues.raison();
     rapporteur.pointeurOccupe(false);
 
-    if (bilan.echec && versPdf) {
-        rapporteur.message(
-            Icone::Critique,
-            QStringLiteral("Le fichier PDF « ") + cheminPdf + QStringLiteral(" » n'a pas pu être écrit.") +
-                (bilan.raisonEchec.isEmpty() ? QString() : QLatin1Char('\n') + bilan.raisonEchec));
-    } else if (bilan.echec) {
-        rapporteur.message(
-            Icone::Critique,
-            QStringLiteral("L'imprimante « ") + nomImprimante +
-                QStringLiteral(" » n'a pas accepté l'impression.") +
-                (bilan.raisonEchec.isEmpty() ? QString() : QLatin1Char('\n') + bilan.raisonEchec));
-    } else if (bilan.annule) {
-        rapporteur.message(Icone::Information, QStringLiteral("Impression annulée : rien n'a été imprimé."));
-    } else if (bilan.feuilles == 0) {
-        rapporteur.message(Icone::Information,
-                           QStringLiteral("Rien n'a été imprimé : aucun fichier n'a pu être lu.") +
-                               listeSautes(bilan));
-    } else if (versPdf) {
-        rapporteur.message(Icone::Information, fichiersEtPages(bilan) + QStringLiteral(" imprimés.") +
-                                                   economie(bilan) + listeSautes(bilan) + versions);
-    } else {
-        rapporteur.message(Icone::Information, fichiersEtPages(bilan) +
-                                                   QStringLiteral(" envoyés à l'imprimante « ") +
-                                                   nomImprimante + QStringLiteral(" » (travail n° ") +
-                                                   QString::number(envoi.travail) + QStringLiteral(").") +
-                                                   economie(bilan) + listeSautes(bilan) + versions);
-    }
+    const MessageImpression fin =
+        MessageFinImpression(bilan, versPdf, cheminPdf, nomImprimante, envoi.travail, versions);
+    rapporteur.message(fin.icone, fin.texte);
 }
 
 } // namespace brivelle
