@@ -202,6 +202,61 @@ void PeintreFeuille::peintPage(int cote, const EnteteFichier& entete, const QLis
         peintRetrait(x, y - versHaut, xCode);
 }
 
+void PeintreFeuille::peintTable(int cote, int page, int pages, const QList<LigneTable>& lignes) {
+    const QRectF zone = gabarit_.zone(cote);
+    const qreal largeur = px(gabarit_.largeurCaractere);
+    const QRectF ligne(px(zone.left()), px(zone.top()), px(zone.width()), px(gabarit_.hauteurLigne));
+    peintre_.setPen(Qt::black);
+    peintre_.setFont(policeEntete_);
+    peintre_.drawText(ligne, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Table des matières"));
+    peintre_.setFont(polices_[Normale]);
+    peintre_.drawText(ligne, Qt::AlignRight | Qt::AlignVCenter,
+                      QStringLiteral("Page ") + QString::number(page) + QStringLiteral(" / ") +
+                          QString::number(pages));
+    const qreal regle = px(zone.top() + gabarit_.hauteurLigne * 1.25);
+    peintre_.setPen(QPen(Qt::black, std::max<qreal>(1, px(gabarit_.hauteurLigne) / 16)));
+    peintre_.drawLine(QPointF(px(zone.left()), regle), QPointF(px(zone.right()), regle));
+
+    // Columns in characters from the right: sheet, pages, date, changes; the name takes what is left.
+    const int colonnes = gabarit_.colonnes();
+    const int changements = 14;
+    const int date = 18;
+    const int nombrePages = 7;
+    const int feuille = 9;
+    const int nom = std::max(8, colonnes - changements - date - nombrePages - feuille);
+    const qreal x = px(zone.left());
+    const auto cellule = [&](qreal y, int debut, int taille, const QString& texte, bool aDroite) {
+        const QRectF boite(x + debut * largeur, y - px(gabarit_.ascendante), (taille - 1) * largeur,
+                           px(gabarit_.hauteurLigne));
+        const QFontMetricsF mesures(peintre_.font(), peintre_.device());
+        peintre_.drawText(boite, (aDroite ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter,
+                          mesures.elidedText(texte, Qt::ElideMiddle, boite.width()));
+    };
+    qreal y = px(zone.top() + gabarit_.hauteurEntete + gabarit_.ascendante);
+    peintre_.setPen(Qt::black);
+    peintre_.setFont(policeEntete_);
+    cellule(y, 0, nom, QStringLiteral("Fichier"), false);
+    cellule(y, nom, feuille, QStringLiteral("Feuille"), true);
+    cellule(y, nom + feuille, nombrePages, QStringLiteral("Pages"), true);
+    cellule(y, nom + feuille + nombrePages, date, QStringLiteral("Modifié le"), true);
+    cellule(y, nom + feuille + nombrePages + date, changements, QStringLiteral("Changements"), true);
+    peintre_.setFont(polices_[Normale]);
+    for (const LigneTable& entree : lignes) {
+        y += px(gabarit_.hauteurLigne);
+        const QString inconnu = QStringLiteral("…");
+        cellule(y, 0, nom, sansControles(entree.nom), false);
+        cellule(y, nom, feuille, entree.feuille > 0 ? QString::number(entree.feuille) : inconnu, true);
+        cellule(y, nom + feuille, nombrePages, entree.feuille > 0 ? QString::number(entree.pages) : inconnu,
+                true);
+        cellule(y, nom + feuille + nombrePages, date,
+                entree.modification.isValid()
+                    ? entree.modification.toString(QStringLiteral("dd/MM/yyyy hh:mm"))
+                    : inconnu,
+                true);
+        cellule(y, nom + feuille + nombrePages + date, changements, entree.changements, true);
+    }
+}
+
 void PeintreFeuille::peintPied(const PiedFeuille& pied) {
     const qreal haut = gabarit_.feuille.height() - gabarit_.hauteurPied;
     const qreal y = px(haut + gabarit_.hauteurLigne * 0.5);

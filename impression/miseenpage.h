@@ -51,6 +51,15 @@ struct MarquesPage {
     int lignesFichier = 0;
 };
 
+// One file in the table of contents.
+struct LigneTable {
+    QString nom;
+    int feuille = 0; // its first sheet; 0 while not yet known
+    int pages = 0;
+    QDateTime modification;
+    QString changements; // "+12 −3", "nouveau", "inchangé"
+};
+
 // Paints pages on a painter whose device has `resolution` dots per inch, with the geometry of `gabarit`.
 class PeintreFeuille {
 public:
@@ -59,6 +68,8 @@ public:
     void peintPage(int cote, const EnteteFichier& entete, const QList<Rangee>& rangees,
                    const Gouttiere& gouttiere, const MarquesPage& marques = {});
     void peintPied(const PiedFeuille& pied);
+    // A page of the table of contents: `page` of `pages`, with its rows.
+    void peintTable(int cote, int page, int pages, const QList<LigneTable>& lignes);
 
 private:
     qreal px(qreal points) const { return points * facteur_; }

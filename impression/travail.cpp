@@ -125,6 +125,10 @@ TravailImpression::TravailImpression(QString repertoire, QStringList noms, TypeS
         plan->liste = nom.compare(description(type).fichierListe, Qt::CaseInsensitive) == 0;
         plans_.push_back(std::move(plan));
     }
+    if (options.tableDesMatieres) {
+        rangeesTable_ = std::max(1, gabarit_.rangees() - 1);
+        pagesTable_ = std::max(1, (int(plans_.size()) + rangeesTable_ - 1) / rangeesTable_);
+    }
 }
 
 TravailImpression::~TravailImpression() = default;
@@ -254,7 +258,7 @@ bool TravailImpression::planifie() const {
 }
 
 int TravailImpression::pages() const {
-    int total = 0;
+    int total = pagesTable_;
     for (const auto& plan : plans_)
         total += plan->raison.isEmpty() ? plan->pages : 0;
     return total;
@@ -269,7 +273,7 @@ int TravailImpression::feuillesDe(int pages) const {
 }
 
 int TravailImpression::feuillesEconomisees() const {
-    int reelles = 0;
+    int reelles = pagesTable_;
     for (const auto& plan : plans_)
         reelles += plan->raison.isEmpty() ? plan->pagesReelles : 0;
     return feuillesDe(reelles) - feuilles();
@@ -284,6 +288,9 @@ QList<FichierSaute> TravailImpression::sautes() const {
 }
 
 TravailImpression::PageSituee TravailImpression::situe(int page) const {
+    if (page < pagesTable_)
+        return {Table, page};
+    page -= pagesTable_;
     for (int f = 0; f < int(plans_.size()); ++f) {
         const Plan& plan = *plans_[f];
         if (!plan.raison.isEmpty())
@@ -301,7 +308,7 @@ bool TravailImpression::feuillePrete(int feuille) const {
     const int parFeuille = gabarit_.deuxPages ? 2 : 1;
     for (int cote = 0; cote < parFeuille; ++cote) {
         const int page = feuille * parFeuille + cote;
-        if (situe(page).fichier < 0 && !(planifie() && page >= pages() && cote > 0))
+        if (situe(page).fichier == Aucun && !(planifie() && page >= pages() && cote > 0))
             return false;
     }
     return true;
@@ -333,6 +340,8 @@ void TravailImpression::peintFeuille(QPainter& peintre, int resolution, int feui
     const int parFeuille = gabarit_.deuxPages ? 2 : 1;
     for (int cote = 0; cote < parFeuille; ++cote) {
         const PageSituee ici = situe(feuille * parFeuille + cote);
+        if (ici.fichier == Table)
+            peint.peintTable(cote, ici.page + 1, pagesTable_, lignesTable(ici.page));
         if (ici.fichier < 0)
             continue;
         const Plan& plan = *plans_[ici.fichier];
@@ -361,7 +370,33 @@ BilanImpression TravailImpression::imprime(QPagedPaintDevice& support, const Pla
     const int parFeuille = gabarit_.deuxPages ? 2 : 1;
     QPainter peintre;
     std::optional<PeintreFeuille> peint;
+    // Starts the sheet of this page if it is the first of its sheet; false when the device fails.
+    const auto commencePage = [&](int page) {
+        const int cote = page % parFeuille;
+        if (!peint) {
+            if (!peintre.begin(&support))
+                return false;
+            peint.emplace(peintre, support.logicalDpiX(), gabarit_, options_.couleur);
+        } else if (cote == 0 && !support.newPage()) {
+            return false;
+        }
+        if (cote == 0) {
+            peint->peintPied({instant_, page / parFeuille + 1, total});
+            ++bilan.feuilles;
+        }
+        return true;
+    };
     int page = 0;
+    for (; page < pagesTable_; ++page) {
+        if (!plage.contient(page / parFeuille + 1))
+            continue;
+        if (!commencePage(page)) {
+            bilan.echec = true;
+            return bilan;
+        }
+        peint->peintTable(page % parFeuille, page + 1, pagesTable_, lignesTable(page));
+        ++bilan.pages;
+    }
     for (int f = 0; f < nombre && !bilan.annule; ++f) {
         Plan& plan = *plans_[f];
         if (!plan.raison.isEmpty())
@@ -383,7 +418,6 @@ BilanImpression TravailImpression::imprime(QPagedPaintDevice& support, const Pla
                 continue;
             const int p = gardee++;
             const int feuille = page / parFeuille + 1;
-            const int cote = page % parFeuille;
             ++page;
             if (!plage.contient(feuille))
                 continue;
@@ -391,21 +425,12 @@ BilanImpression TravailImpression::imprime(QPagedPaintDevice& support, const Pla
                 bilan.annule = true;
                 break;
             }
-            if (!peint) {
-                if (!peintre.begin(&support)) {
-                    bilan.echec = true;
-                    return bilan;
-                }
-                peint.emplace(peintre, support.logicalDpiX(), gabarit_, options_.couleur);
-            } else if (cote == 0 && !support.newPage()) {
+            if (!commencePage(page - 1)) {
                 bilan.echec = true;
                 break;
             }
-            if (cote == 0) {
-                peint->peintPied({instant_, feuille, total});
-                ++bilan.feuilles;
-            }
-            peint->peintPage(cote, entete(plan, p), rangees, plan.gouttiere, marquesPage(plan, p));
+            peint->peintPage((page - 1) % parFeuille, entete(plan, p), rangees, plan.gouttiere,
+                             marquesPage(plan, p));
             ++bilan.pages;
             ++imprimees;
         }
@@ -424,6 +449,37 @@ BilanImpression TravailImpression::imprime(QPagedPaintDevice& support, const Pla
     if (bilan.echec || bilan.annule)
         versions_->abandonne();
     return bilan;
+}
+
+QList<LigneTable> TravailImpression::lignesTable(int page) const {
+    const int parFeuille = gabarit_.deuxPages ? 2 : 1;
+    QList<LigneTable> lignes;
+    int premiere = pagesTable_; // the first page of each file, in the whole job, while it is known
+    bool connue = true;
+    int rang = 0;
+    for (const auto& plan : plans_) {
+        if (!plan->raison.isEmpty())
+            continue;
+        connue = connue && plan->complet;
+        if (rang++ / rangeesTable_ == page) {
+            LigneTable ligne{plan->nom, 0, plan->pages, plan->info.dateModification(), QString()};
+            if (connue && plan->pages > 0)
+                ligne.feuille = premiere / parFeuille + 1;
+            if (plan->marques)
+                ligne.changements =
+                    plan->marques->vide()
+                        ? QStringLiteral("inchangé")
+                        : QStringLiteral("+") + QString::number(plan->marques->lignesChangees) +
+                              QStringLiteral(" −") + QString::number(plan->marques->lignesRetirees);
+            else if (plan->resume == QStringLiteral("Première impression"))
+                ligne.changements = QStringLiteral("nouveau");
+            if (!plan->ouvert)
+                ligne.modification = QDateTime();
+            lignes.append(ligne);
+        }
+        premiere += plan->pages;
+    }
+    return lignes;
 }
 
 Resultat TravailImpression::valideVersions() {

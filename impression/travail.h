@@ -100,8 +100,10 @@ public:
 
 private:
     struct Plan;
+    static constexpr int Aucun = -1; // a page not yet planned
+    static constexpr int Table = -2; // a page of the table of contents
     struct PageSituee {
-        int fichier = -1;
+        int fichier = Aucun;
         int page = 0;
     };
     Plan& ouvre(int fichier);
@@ -109,6 +111,8 @@ private:
     EnteteFichier entete(const Plan& plan, int page) const;
     MarquesPage marquesPage(const Plan& plan, int page) const;
     int pageReelle(const Plan& plan, int page) const;
+    // The rows of one page of the table of contents.
+    QList<LigneTable> lignesTable(int page) const;
     int feuillesDe(int pages) const;
     void compare(Plan& plan, const FichierLu& fichier);
     const Decodeur& decodeur(const Plan& plan) const;
@@ -125,7 +129,9 @@ private:
     Coloration coloration_;
     std::unique_ptr<VersionsImprimees> versions_;
     std::vector<std::unique_ptr<Plan>> plans_;
-    int enCours_ = 0; // the first file not wholly planned
+    int enCours_ = 0;    // the first file not wholly planned
+    int pagesTable_ = 0; // the table of contents comes first
+    int rangeesTable_ = 1;
 };
 
 } // namespace brivelle

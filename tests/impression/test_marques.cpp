@@ -300,3 +300,51 @@ TEST_F(Memoire, DossierImpossibleUnSeulMessage) {
 }
 
 } // namespace
+
+namespace {
+
+// The table of contents comes first: each file with its first sheet, its pages, its date and its changes.
+TEST(TableDesMatieres, ChaqueFichierAvecSaPremiereFeuille) {
+    LecteursTemporaires lecteurs;
+    lecteurs.creeRepertoire(Copie);
+    QByteArray long_;
+    for (int i = 1; i <= 200; ++i)
+        long_ += "ligne " + QByteArray::number(i) + "\n";
+    lecteurs.ecrit(Copie + QStringLiteral("\\a.c"), long_, Modification);
+    lecteurs.ecrit(Versions + QStringLiteral("\\b.c"), "int b;\nint c;\n", ImpressionPrecedente);
+    lecteurs.ecrit(Copie + QStringLiteral("\\b.c"), "int b2;\n", Modification);
+    lecteurs.ecrit(Copie + QStringLiteral("\\c.c"), "int c;\n", Modification);
+    OptionsImpression options;
+    options.tableDesMatieres = true;
+    const QString pdf = lecteurs.natif(QStringLiteral("D:\\sortie.pdf"));
+    const auto travail =
+        PrepareTravail(Copie, {QStringLiteral("a.c"), QStringLiteral("b.c"), QStringLiteral("c.c")},
+                       TypeSource::C, options, MiseEnPageParDefaut(), Instant);
+    const BilanImpression bilan = ImprimeEnPdf(*travail, pdf, MiseEnPageParDefaut(), QStringLiteral("essai"));
+    const QStringList pages = pagesPdf(pdf);
+    ASSERT_GE(pages.size(), 5);
+    EXPECT_EQ(bilan.pages, pages.size());
+    const int pagesDeA = int(pages.size()) - 3;
+    const QString table = pages[0];
+    EXPECT_TRUE(table.trimmed().startsWith(QStringLiteral("Table des matières"))) << table.toStdString();
+    const auto ligne = [&table](const QString& motif) {
+        return table.contains(
+            QRegularExpression(QStringLiteral("\\n\\s*") + motif + QStringLiteral("\\s*\\n")));
+    };
+    EXPECT_TRUE(ligne(QStringLiteral("Fichier\\s+Feuille\\s+Pages\\s+Modifié le\\s+Changements")));
+    EXPECT_TRUE(ligne(QStringLiteral("a\\.c\\s+2\\s+") + QString::number(pagesDeA) +
+                      QStringLiteral("\\s+13/12/2026 14:30\\s+nouveau")))
+        << table.toStdString();
+    EXPECT_TRUE(ligne(QStringLiteral("b\\.c\\s+") + QString::number(2 + pagesDeA) +
+                      QStringLiteral("\\s+1\\s+13/12/2026 14:30\\s+\\+1 −1")));
+    EXPECT_TRUE(ligne(QStringLiteral("c\\.c\\s+") + QString::number(3 + pagesDeA) +
+                      QStringLiteral("\\s+1\\s+13/12/2026 14:30\\s+nouveau")));
+    // The sheets the table gives are the sheets the files are on.
+    EXPECT_TRUE(pages[1].trimmed().startsWith(QStringLiteral("a.c")));
+    EXPECT_TRUE(pages[1].contains(QStringLiteral("Feuille 2 / ") + QString::number(pages.size())));
+    EXPECT_TRUE(pages[1 + pagesDeA].trimmed().startsWith(QStringLiteral("b.c")));
+    EXPECT_TRUE(pages[1 + pagesDeA].contains(QStringLiteral("Feuille ") + QString::number(2 + pagesDeA) +
+                                             QStringLiteral(" / ")));
+}
+
+} // namespace

@@ -5,14 +5,17 @@
 #include "textepdf.h"
 
 #include "impression/impression.h"
+#include "operations/liste.h"
 #include "systeme/horloge.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
 #include <QListWidget>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QProcess>
 #include <QProgressDialog>
 #include <QRegularExpression>
 #include <QTest>
@@ -239,6 +242,82 @@ private slots:
         QCOMPARE(rapporteur_.messages[0].texte, QStringLiteral("Impression annulée : rien n'a été imprimé."));
     }
 
+    // Print, change two lines of one file, copy, print again: exactly those two lines carry bars; only the
+    // pages that hold them print when asked; a cancelled print keeps the remembered versions; the hidden
+    // folder where they are kept is never listed or printed.
+    void changementsDepuisLaDerniereImpression() {
+        QByteArray texte;
+        for (int i = 1; i <= 250; ++i)
+            texte += "int ligne" + QByteArray::number(i) + ";\n";
+        lecteurs_->ecrit(QStringLiteral("C:\\SRC\\long.c"), texte, QDateTime(QDate(2020, 1, 2), QTime(8, 0)));
+        cliqueOK();
+        const QString pdf = lecteurs_->natif(QStringLiteral("D:\\COPIE\\sortie.pdf"));
+        choix_->oriente = [&pdf](QPrinter& imprimante) { imprimante.setOutputFileName(pdf); };
+        QTest::mouseClick(imprimer_, Qt::LeftButton);
+        const QString version = QStringLiteral("D:\\COPIE\\.brivelle-impressions\\long.c");
+        QCOMPARE(lecteurs_->lit(version), texte);
+
+        QByteArray change = texte;
+        change.replace("int ligne10;", "int ligne_dix;").replace("int ligne200;", "long ligne200;");
+        lecteurs_->ecrit(QStringLiteral("C:\\SRC\\long.c"), change, Maintenant.addSecs(60));
+        cliqueOK();
+        QTest::mouseClick(imprimer_, Qt::LeftButton);
+        QStringList pages = pagesPdf(pdf);
+        // The first page of long.c gives a row to the line that tells what changed.
+        const int rangees =
+            CalculeGabarit(MiseEnPageParDefaut().paintRectPoints().size().toSizeF(), {}).rangees();
+        const int pagesLong = 1 + (250 - (rangees - 1) + rangees - 1) / rangees;
+        QCOMPARE(entetes(pages),
+                 (QStringList{"@lst_c.doc", "a.h", "b.c"} + QStringList(pagesLong, "long.c")));
+        QVERIFY(pages[3].contains(QStringLiteral("Modifié depuis l'impression du 05/03/2024 10:20 : 2 lignes "
+                                                 "ajoutées ou changées, 0 retirée")));
+        QCOMPARE(lignesMarquees(pdf, 3, pagesLong), (QList<int>{10, 200}));
+        QCOMPARE(lecteurs_->lit(version), change);
+
+        // Only the changed pages: the unchanged files print nothing, long.c the two pages that hold the bars.
+        lecteurs_->ecrit(QStringLiteral("C:\\SRC\\long.c"), texte, Maintenant.addSecs(120));
+        cliqueOK();
+        choix_->optionsChoisies.pagesModifieesSeulement = true;
+        QTest::mouseClick(imprimer_, Qt::LeftButton);
+        pages = pagesPdf(pdf);
+        QCOMPARE(entetes(pages), (QStringList{"long.c", "long.c"}));
+        const QString surLong = QStringLiteral(" / ") + QString::number(pagesLong);
+        QVERIFY(pages[0].contains(QStringLiteral("Page 1") + surLong));
+        const int page200 = 2 + (200 - rangees) / rangees;
+        QVERIFY2(pages[1].contains(QStringLiteral("Page ") + QString::number(page200) + surLong),
+                 qPrintable(pages[1]));
+        // The listing, a.h and b.c did not change: only long.c's two pages print.
+        QVERIFY2(rapporteur_.messages.back().texte.startsWith(
+                     QStringLiteral("1 fichier et 2 pages imprimés. Pages modifiées seulement : ") +
+                     QString::number(3 + pagesLong - 2) + QStringLiteral(" feuilles économisées.")),
+                 qPrintable(rapporteur_.messages.back().texte));
+        QCOMPARE(lecteurs_->lit(version), texte);
+
+        // A cancelled print keeps the versions as they were.
+        lecteurs_->ecrit(QStringLiteral("C:\\SRC\\long.c"), change, Maintenant.addSecs(180));
+        cliqueOK();
+        choix_->optionsChoisies.pagesModifieesSeulement = false;
+        QTimer guetteur;
+        connect(&guetteur, &QTimer::timeout, this, [this] {
+            if (auto* progression =
+                    copie_->findChild<QProgressDialog*>(QStringLiteral("dlgProgressionImpression")))
+                progression->cancel();
+        });
+        guetteur.start(0);
+        QTest::mouseClick(imprimer_, Qt::LeftButton);
+        guetteur.stop();
+        QCOMPARE(rapporteur_.messages.back().texte,
+                 QStringLiteral("Impression annulée : rien n'a été imprimé."));
+        QCOMPARE(lecteurs_->lit(version), texte);
+
+        // Hidden, the folder is not in a listing of the copy directory.
+        lecteurs_->creeRepertoire(QStringLiteral("C:\\LISTE"));
+        EcritListe(TypeSource::C, QStringLiteral("D:\\COPIE"), QStringLiteral("C:\\LISTE"), rapporteur_);
+        const QByteArray liste = lecteurs_->lit(QStringLiteral("C:\\LISTE\\@lst_c.doc"));
+        QVERIFY(liste.contains("long.c"));
+        QVERIFY(!liste.contains("brivelle-impressions"));
+    }
+
     // Giving up in the dialogue prints nothing and writes nothing.
     void abandonNEcritRien() {
         cliqueOK();
@@ -358,6 +437,39 @@ private slots:
     }
 
 private:
+    // The source lines that carry a change bar on pages [premiere, premiere + nombre) (from 0) of a PDF
+    // printed with the default options (short lines, a line under the first header): each row's bar column is
+    // looked at in the page as pdftoppm draws it.
+    QList<int> lignesMarquees(const QString& pdf, int premiere, int nombre) const {
+        const QPageLayout miseEnPage = MiseEnPageParDefaut();
+        const Gabarit g = CalculeGabarit(miseEnPage.paintRectPoints().size().toSizeF(), {});
+        const QPointF origine = miseEnPage.paintRectPoints().topLeft().toPointF();
+        constexpr int Resolution = 150;
+        const qreal f = Resolution / 72.0;
+        QList<int> lignes;
+        int ligne = 0;
+        for (int p = 0; p < nombre; ++p) {
+            const QString image = lecteurs_->natif(QStringLiteral("C:\\page"));
+            QProcess::execute(QStringLiteral("pdftoppm"),
+                              {QStringLiteral("-png"), QStringLiteral("-r"), QString::number(Resolution),
+                               QStringLiteral("-f"), QString::number(premiere + p + 1), QStringLiteral("-l"),
+                               QString::number(premiere + p + 1), QStringLiteral("-singlefile"), pdf, image});
+            const QImage page(image + QStringLiteral(".png"));
+            if (page.isNull())
+                return {-1};
+            const int premiereRangee = p == 0 ? 1 : 0;
+            const qreal haut = origine.y() + g.hauteurEntete - (g.hauteurLigne - g.ascendante) / 2;
+            for (int r = premiereRangee; r < g.rangees(); ++r) {
+                ++ligne;
+                const QPointF centre(origine.x() + 0.35 * g.largeurCaractere,
+                                     haut + (r + 0.5) * g.hauteurLigne);
+                if (qGray(page.pixel(int(centre.x() * f), int(centre.y() * f))) < 128)
+                    lignes.append(ligne);
+            }
+        }
+        return lignes;
+    }
+
     // cups-pdf names the file after the job's title; waits until it is there and whole, then removes it.
     static QStringList attendPdfDeLaFile(const QString& jeton, int pagesAttendues) {
         QString sortie;

@@ -175,19 +175,41 @@ int main(int argc, char* argv[]) {
     lecteurs.ecrit(QStringLiteral("D:\\IMPRIM\\MENU.BAS"), basicDos437(), apres);
     OptionsImpression pascal = OptionsParDefaut(TypeSource::PAS);
     pascal.pageCode = PageCode::Dos850;
-    reussi = capturePage(lecteurs, dossier, TypeSource::PAS, QStringLiteral("ECRAN.PAS"), pascal,
+    reussi = capturePage(lecteurs, dossier, TypeSource::PAS, {QStringLiteral("ECRAN.PAS")}, pascal,
                          QStringLiteral("page-pascal-850")) &&
              reussi;
     OptionsImpression basic = OptionsParDefaut(TypeSource::BAS);
     basic.pageCode = PageCode::Dos437;
     basic.couleur = true;
-    reussi = capturePage(lecteurs, dossier, TypeSource::BAS, QStringLiteral("MENU.BAS"), basic,
+    reussi = capturePage(lecteurs, dossier, TypeSource::BAS, {QStringLiteral("MENU.BAS")}, basic,
                          QStringLiteral("page-basic-437")) &&
              reussi;
     OptionsImpression deuxPages;
     deuxPages.deuxPagesParFeuille = true;
-    reussi = capturePage(lecteurs, dossier, TypeSource::C, QStringLiteral("imprime.c"), deuxPages,
+    reussi = capturePage(lecteurs, dossier, TypeSource::C, {QStringLiteral("imprime.c")}, deuxPages,
                          QStringLiteral("feuille-deux-pages")) &&
+             reussi;
+
+    // The print above kept what it printed: imprime.c changes, and the next print marks it, after a table of
+    // contents.
+    QByteArray change = lecteurs.lit(QStringLiteral("D:\\IMPRIM\\imprime.c"));
+    change.replace("\"plus de papier\", ", "\"plus de papier\", \"bourrage\", ");
+    change.replace("\t\t\treturn -1;\n\t\toutp(port, tampon[envoyes++]);\n\t}\n\treturn envoyes;\n}\n\n/* "
+                   "\xc3\x89tape 4",
+                   "\t\t\treturn -1;\n\t\toutp(port, tampon[envoyes++]);\n\t}\n\tjournal(\"fin\");\n"
+                   "\treturn envoyes;\n}\n\n/* \xc3\x89tape 4");
+    change.replace("/* \xc3\x89tape 5 */\n", "");
+    lecteurs.ecrit(QStringLiteral("D:\\IMPRIM\\imprime.c"), change,
+                   QDateTime(QDate(2024, 5, 15), QTime(9, 12)));
+    OptionsImpression table;
+    table.tableDesMatieres = true;
+    const QStringList fichiers{QStringLiteral("@lst_c.doc"), QStringLiteral("imprime.c"),
+                               QStringLiteral("imprime.h"), QStringLiteral("main.c")};
+    reussi = capturePage(lecteurs, dossier, TypeSource::C, fichiers, table,
+                         QStringLiteral("table-des-matieres")) &&
+             reussi;
+    reussi = capturePage(lecteurs, dossier, TypeSource::C, fichiers, table,
+                         QStringLiteral("page-changements"), 3) &&
              reussi;
 
     for (const auto& message : rapporteur.messages)
