@@ -35,8 +35,13 @@ foreach(dossier_manuel man/fr/man1 man/man1)
     install(FILES ${paquet}/brivelle.1.gz DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/${dossier_manuel}
             COMPONENT paquet EXCLUDE_FROM_ALL)
 endforeach()
-install(FILES copyright ${paquet}/changelog.gz DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/brivelle
+# The licence, GPL-3.0-or-later, in Debian's machine-readable form; its Source is the project's address.
+configure_file(copyright ${paquet}/copyright @ONLY)
+install(FILES ${paquet}/copyright ${paquet}/changelog.gz DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/brivelle
         COMPONENT paquet EXCLUDE_FROM_ALL)
+# Completion of the commands and options in bash.
+install(FILES brivelle.bash-completion DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/bash-completion/completions
+        RENAME brivelle COMPONENT paquet EXCLUDE_FROM_ALL)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME brivelle)
@@ -57,7 +62,8 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Brivelle sert au programmeur qui garde ses
 réimprimer que ce qui a changé. Pour l'un des quatre types de sources (C,
 Pascal, assembleur, Basic), il écrit la liste d'un répertoire de sources et
 copie dans un répertoire de copie chaque fichier modifié depuis la dernière
-copie.")
+copie. Les commandes brivelle liste, copie et imprime font de même depuis un
+terminal, sans écran.")
 # The libraries come from dpkg-shlibdeps; what no link shows is named here: Qt's French texts, the fonts,
 # and the plugins that draw the SVG pictures.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

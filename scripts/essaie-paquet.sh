@@ -2,16 +2,19 @@
 # Builds the Debian package from the default build, checks it (lintian, desktop-file-validate, appstreamcli),
 # installs it with apt, starts /usr/bin/brivelle as an ordinary user with an empty home, answers the
 # first-run message with Entrée as a user would, checks that the user's settings file appears with the
-# 17 keys, and removes the package. Run as root (or with sudo), after the default build.
+# 17 keys, tries the terminal mode without a display, and removes the package. Run as root (or with sudo),
+# after the default build, or give another build folder.
 set -euo pipefail
+depart=$PWD
 cd "$(dirname "$0")/.."
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
 
-construction=build/default
+construction=$PWD/build/default
+[ $# -eq 0 ] || construction=$(cd "$depart" && realpath "$1")
 rm -f "$construction"/brivelle_*_amd64.deb
 (cd "$construction" && cpack -G DEB >/dev/null)
-paquet=$(ls "$PWD/$construction"/brivelle_*_amd64.deb)
+paquet=$(ls "$construction"/brivelle_*_amd64.deb)
 echo "Paquet : $paquet"
 lintian --fail-on error "$paquet"
 
@@ -49,4 +52,18 @@ if [ "$cles" -ne 17 ]; then
     exit 1
 fi
 echo "Réglages de l'utilisateur : $reglages, 17 clés"
+
+# The terminal mode of the installed program, as the same user with no display at all: a file printed into a
+# PDF (fonts and page layout come from the package's dependencies), and the exit status of a wrong usage.
+source_essai="$maison/essai.c"
+printf 'int main(void) { return 0; }\n' | $sudo tee "$source_essai" >/dev/null
+$sudo chown nobody:nogroup "$source_essai"
+ordinaire /usr/bin/brivelle imprime --pdf "$maison/essai.pdf" "$source_essai" >/dev/null
+test "$(head -c 5 "$maison/essai.pdf")" = "%PDF-"
+statut=0
+ordinaire /usr/bin/brivelle liste --type cpp 2>/dev/null || statut=$?
+test "$statut" -eq 64
+test -f /usr/share/bash-completion/completions/brivelle
+grep -q "^License: GPL-3.0+" /usr/share/doc/brivelle/copyright
+echo "Terminal : brivelle imprime sans DISPLAY, état 64 d'une mauvaise utilisation, complétion bash, licence"
 $sudo rm -rf "$maison"
