@@ -100,17 +100,18 @@ QByteArray basicDos437() {
            "40 NEXT I\r\n50 GOTO 10\r\n";
 }
 
-// Prints one file of the kind with these options into a PDF and renders its first page as a picture.
+// Prints files of the kind with these options into a PDF and renders one of its pages as a picture.
 bool capturePage(const LecteursTemporaires& lecteurs, const QString& dossier, TypeSource type,
-                 const QString& nom, const OptionsImpression& options, const QString& image) {
+                 const QStringList& noms, const OptionsImpression& options, const QString& image,
+                 int page = 1) {
     const QString pdf = lecteurs.natif(QStringLiteral("D:\\IMPRIM\\capture.pdf"));
-    const auto travail = PrepareTravail(QStringLiteral("D:\\IMPRIM"), {nom}, type, options,
+    const auto travail = PrepareTravail(QStringLiteral("D:\\IMPRIM"), noms, type, options,
                                         MiseEnPageParDefaut(), QDateTime(QDate(2024, 5, 14), QTime(16, 42)));
-    const BilanImpression bilan = ImprimeEnPdf(*travail, pdf, MiseEnPageParDefaut(), nom);
+    const BilanImpression bilan = ImprimeEnPdf(*travail, pdf, MiseEnPageParDefaut(), noms.first());
     const int rendu = QProcess::execute(QStringLiteral("pdftoppm"),
                                         {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("80"),
-                                         QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
-                                         QStringLiteral("1"), QStringLiteral("-singlefile"), pdf,
+                                         QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+                                         QString::number(page), QStringLiteral("-singlefile"), pdf,
                                          QDir(dossier).filePath(image)});
     const bool reussi = bilan.feuilles > 0 && rendu == 0;
     std::printf("%s %s.png\n", reussi ? "écrit" : "ÉCHEC", qPrintable(image));
