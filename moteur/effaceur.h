@@ -1,36 +1,64 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 
+#include <condition_variable>
+#include <deque>
 #include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 namespace brivelle {
 
+class Proprietaire;
+
 // Removes files of one directory on a thread of its own. Freeing the blocks of a file that a copy replaced
-// is the slow part of replacing it (as slow as the copy itself over an earlier copy), and nothing waits for
-// it: the copies are in place and durable before their old files are handed over.
+// is the slow part of replacing it (as slow as the copy itself over an earlier copy), and the copy does not
+// wait for it: the copies are in place and durable before their old files are handed over.
 //
-// Whoever drops an Effaceur does not wait either: the removals it was given go on while the process lives.
-// A file not yet removed when the process ends keeps its temporary name, a leftover that the next run in
-// that directory removes.
+// The removals end before the Effaceur does: whoever holds the last reference to it waits for them when
+// dropping it, so that a program that ends leaves no old copy behind (the windows keep theirs until the
+// program quits, and say so when it takes time). A process killed meanwhile leaves the rest under hidden
+// names whose lock it no longer holds: the next run in that directory removes them.
 class Effaceur {
 public:
-    // Works in `dossier`, a descriptor of its own being taken.
-    explicit Effaceur(int dossier);
+    // Works in `dossier`, a descriptor of its own being taken. An Effaceur of an earlier run in the same
+    // place may be kept as `precedent`: its removals are counted and waited for with these.
+    explicit Effaceur(int dossier, std::shared_ptr<Effaceur> precedent = nullptr);
     ~Effaceur();
     Effaceur(const Effaceur&) = delete;
     Effaceur& operator=(const Effaceur&) = delete;
 
     // Puts a name aside; nothing is removed before `commence`.
     void efface(QByteArray nom);
+    // Keeps the lock of the writer whose temporaries the names are until they are all removed.
+    void garde(std::shared_ptr<Proprietaire> proprietaire);
     // Starts removing what was put aside, and what will be.
     void commence();
-    // Returns once every name given is removed (or failed to be).
+    // Returns once every name given is removed (or failed to be), the earlier Effaceur's too.
     void attends();
+    // The same, for at most the time given: true when everything is removed. Starts nothing.
+    bool attendsJusqua(QDeadlineTimer limite);
+    // Names given and not yet removed, the earlier Effaceur's included.
+    qsizetype restants() const;
 
 private:
-    struct Partage;
-    std::shared_ptr<Partage> partage_;
+    void travaille();
+    // Under the lock: a thread starts if there is work and none is doing it.
+    void reveille();
+
+    int dossier_;
+    std::shared_ptr<Effaceur> precedent_;
+    mutable std::mutex mutex_;
+    std::condition_variable fini_;
+    std::deque<QByteArray> noms_;
+    std::vector<std::shared_ptr<Proprietaire>> gardes_;
+    qsizetype restants_ = 0; // given and not yet removed
+    bool commence_ = false;
+    bool actif_ = false; // a thread is removing
+    std::thread fil_;
 };
 
 } // namespace brivelle

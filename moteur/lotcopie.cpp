@@ -27,10 +27,27 @@ bool memeEtat(const struct stat& avant, const struct stat& apres) {
            avant.st_mtim.tv_nsec == apres.st_mtim.tv_nsec;
 }
 
+// syncfs that a sandbox filters out, or that the kernel lacks.
+bool syncfsManquant(int erreur) {
+    return erreur == ENOSYS || erreur == EPERM;
+}
+
+int rendFichierDurable(int dossier, const QByteArray& nom) {
+    const Descripteur fd(::openat(dossier, nom.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+    if (!fd.valide())
+        return errno;
+    return ::fsync(fd.get()) == 0 ? 0 : errno;
+}
+
 } // namespace
 
 LotDeCopie::LotDeCopie(const Dossier& source, const Dossier& cible, Effaceur& remplaces)
-    : source_(source), cible_(cible), remplaces_(remplaces) {}
+    : source_(source), cible_(cible), remplaces_(remplaces), proprietaire_(Proprietaire::cree(cible.fd())) {
+    if (proprietaire_)
+        remplaces_.garde(proprietaire_);
+    else
+        erreurProprietaire_ = errno;
+}
 
 LotDeCopie::~LotDeCopie() {
     abandonne(0);
@@ -91,7 +108,9 @@ Valeur<LotDeCopie::Preparee> LotDeCopie::ecrit(const QString& nom, const QString
         return echecCible(errno);
     }
 
-    Descripteur sortie(creeTemporaire(cible_.fd(), avant.st_mode & 0777, copie.temporaire));
+    if (!proprietaire_)
+        return echecCible(erreurProprietaire_);
+    Descripteur sortie(proprietaire_->creeTemporaire(avant.st_mode & 0777, copie.temporaire));
     if (!sortie.valide())
         return echecCible(errno);
     const auto retire = [&] { ::unlinkat(cible_.fd(), copie.temporaire.constData(), 0); };
@@ -130,6 +149,11 @@ Valeur<LotDeCopie::Preparee> LotDeCopie::ecrit(const QString& nom, const QString
         ::sync_file_range(sortie.get(), 0, 0, SYNC_FILE_RANGE_WRITE);
     const timespec dates[2] = {avant.st_atim, avant.st_mtim};
     int erreur = ::futimens(sortie.get(), dates) != 0 ? errno : 0;
+    // Where the file system cannot be flushed whole, each copy is flushed here, on the thread that made it.
+    if (erreur == 0 && fichierParFichier_) {
+        erreur = ::fsync(sortie.get()) != 0 ? errno : 0;
+        copie.durable = erreur == 0;
+    }
     if (erreur == 0)
         erreur = sortie.ferme();
     if (erreur != 0) {
@@ -234,8 +258,8 @@ Resultat LotDeCopie::place(const std::function<void()>& apresChacun) {
     };
     if (attente_.isEmpty())
         return Resultat::succes();
-    if (::syncfs(cible_.fd()) != 0)
-        return fin(0, errno);
+    if (const Resultat durables = rendDurables(); !durables)
+        return durables;
     for (qsizetype i = 0; i < attente_.size(); ++i) {
         Preparee& copie = attente_[i];
         if (!copie.temporaire.isEmpty()) {
@@ -248,6 +272,12 @@ Resultat LotDeCopie::place(const std::function<void()>& apresChacun) {
                 else if (errno != ENOENT)
                     return fin(i, errno);
                 echange = false;
+            }
+            if (echange) {
+                if (const Resultat sorti = verifieSorti(copie); !sorti) {
+                    abandonne(i);
+                    return sorti;
+                }
             }
             if (!echange && ::renameat(cible_.fd(), temporaire, cible_.fd(), copie.nom.constData()) != 0)
                 return fin(i, errno);
@@ -262,9 +292,66 @@ Resultat LotDeCopie::place(const std::function<void()>& apresChacun) {
     return Resultat::succes();
 }
 
+Resultat LotDeCopie::rendDurables() {
+    if (!fichierParFichier_) {
+        if (::syncfs(cible_.fd()) == 0)
+            return Resultat::succes();
+        if (!syncfsManquant(errno)) {
+            const int erreur = errno;
+            const QString nom = depuisNatif(attente_.first().nom);
+            abandonne(0);
+            return echecEcriture(joint(cible_.chemin(), nom), erreur);
+        }
+        fichierParFichier_ = true;
+    }
+    for (qsizetype i = 0; i < attente_.size(); ++i) {
+        Preparee& copie = attente_[i];
+        if (copie.temporaire.isEmpty() || copie.durable)
+            continue;
+        if (const int erreur = rendFichierDurable(cible_.fd(), copie.temporaire); erreur != 0) {
+            const QString nom = depuisNatif(copie.nom);
+            abandonne(i);
+            return echecEcriture(joint(cible_.chemin(), nom), erreur);
+        }
+        copie.durable = true;
+    }
+    return Resultat::succes();
+}
+
+Resultat LotDeCopie::verifieSorti(Preparee& copie) {
+    const int dossier = cible_.fd();
+    struct stat sorti;
+    if (::fstatat(dossier, copie.temporaire.constData(), &sorti, AT_SYMLINK_NOFOLLOW) != 0 ||
+        S_ISREG(sorti.st_mode) || S_ISLNK(sorti.st_mode))
+        return Resultat::succes();
+    // Something else was put at the name after the copy was prepared: it takes its name back, and the copy
+    // is under its temporary name again, to be dropped.
+    const QString chemin = joint(cible_.chemin(), depuisNatif(copie.nom));
+    const bool repertoire = S_ISDIR(sorti.st_mode);
+    if (::renameat2(dossier, copie.temporaire.constData(), dossier, copie.nom.constData(), RENAME_EXCHANGE) !=
+            0 &&
+        ::renameat2(dossier, copie.temporaire.constData(), dossier, copie.nom.constData(),
+                    RENAME_NOREPLACE) != 0) {
+        // It stays where it is, named in the message; the copy keeps the name.
+        const QString cache = joint(cible_.chemin(), depuisNatif(copie.temporaire));
+        copie.temporaire.clear();
+        return Resultat::echec(
+            QStringLiteral("Impossible d'écrire %1 : %2 y a été mis pendant la copie et n'a pas "
+                           "pu reprendre sa place ; il se trouve sous le nom %3.")
+                .arg(chemin,
+                     repertoire ? QStringLiteral("un répertoire")
+                                : QStringLiteral("autre chose qu'un fichier"),
+                     cache));
+    }
+    if (repertoire)
+        return echecEcriture(chemin, EISDIR);
+    return Resultat::echec(
+        QStringLiteral("Impossible d'écrire %1 : ce nom n'est ni un fichier ni un lien.").arg(chemin));
+}
+
 Resultat LotDeCopie::termine() {
-    if (::fsync(cible_.fd()) != 0)
-        return echecEcriture(cible_.chemin(), errno);
+    if (const int erreur = rendRepertoireDurable(cible_.fd()); erreur != 0)
+        return echecEcriture(cible_.chemin(), erreur);
     return Resultat::succes();
 }
 

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -15,6 +16,7 @@ namespace brivelle {
 
 class Dossier;
 class Effaceur;
+class Proprietaire;
 
 // Copies files of one directory into another so that, whatever stops it (a failure, a kill, a power cut),
 // every name of the copy directory holds either its earlier file or the whole new copy, and no copy is
@@ -23,9 +25,11 @@ class Effaceur;
 // A copy is first written to a hidden temporary file of the copy directory ("prepare"); a batch of them is
 // then made durable by one flush of that file system and only then put under their names, in order
 // ("place"), each old file being handed to an Effaceur, which removes it on a thread of its own. A copy
-// replaces whatever entry bears its name, a link included, by a regular file: it never writes through a link.
+// replaces a regular file or a link that bears its name by a regular file: it never writes through a link,
+// and a directory or any other kind of entry put at the name meanwhile stays there, the copy stopping at it.
 // It keeps the source's modification time and holes, and takes the source's permission bits masked by the
-// creation mask, as cp does.
+// creation mask, as cp does. Its temporaries are those of one writer (see Proprietaire), whose lock the lot
+// and then the Effaceur hold.
 class LotDeCopie {
 public:
     LotDeCopie(const Dossier& source, const Dossier& cible, Effaceur& remplaces);
@@ -39,6 +43,7 @@ public:
         QByteArray temporaire; // empty for a file copied onto itself, which stays as it is
         QByteArray nom;
         bool echange = false; // an earlier file is there, swapped out and removed after
+        bool durable = false; // flushed on its own, where the file system cannot be flushed whole
     };
 
     // Copies the source file `nom` for the name `nomCible`, nothing visible yet. A source that changes
@@ -52,9 +57,10 @@ public:
     // `ecrit`, then `ajoute`.
     Resultat prepare(const QString& nom, const QString& nomCible);
 
-    // Flushes the prepared copies to the disk, then puts each under its name in the order prepared, calling
-    // `apresChacun` once it is there. A failure stops at that copy: the ones before it are in place, it and
-    // the ones after it are dropped, and the reason names it.
+    // Flushes the prepared copies to the disk (the whole file system at once, or each copy where that call
+    // is missing), then puts each under its name in the order prepared, calling `apresChacun` once it is
+    // there. A failure stops at that copy: the ones before it are in place, it and the ones after it are
+    // dropped, and the reason names it.
     Resultat place(const std::function<void()>& apresChacun);
     // Makes the new names durable in turn; what is written after this may count on every copy.
     Resultat termine();
@@ -65,13 +71,19 @@ private:
     int copieContenu(int source, int destination, const struct stat& etat, bool& lecture);
     int copiePlage(int source, int destination, off_t debut, off_t fin, bool& lecture);
     void abandonne(qsizetype depuis);
+    Resultat rendDurables();
+    // After an exchange: what came out from under the name must be a file or a link, or it goes back.
+    Resultat verifieSorti(Preparee& copie);
 
     const Dossier& source_;
     const Dossier& cible_;
     QList<Preparee> attente_;
     std::atomic<Methode> methode_ = Methode::Noyau; // the first that works, found by any thread
     bool echangePossible_ = true;
+    std::atomic<bool> fichierParFichier_ = false; // syncfs is missing here
     Effaceur& remplaces_;
+    std::shared_ptr<Proprietaire> proprietaire_;
+    int erreurProprietaire_ = 0;
 };
 
 } // namespace brivelle

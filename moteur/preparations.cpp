@@ -5,7 +5,7 @@
 namespace brivelle {
 
 Preparations::Preparations(LotDeCopie& lot) : lot_(lot) {
-    // Read now, on one thread: reading it sets the creation mask to nothing for a moment.
+    // Read now, on one thread: where /proc cannot tell it, reading it sets the mask to nothing for a moment.
     masqueCreation();
     if (std::thread::hardware_concurrency() > 1)
         aide_ = std::thread([this] { aide(); });

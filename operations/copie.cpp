@@ -66,6 +66,10 @@ void CopieFichiers(EtatCopie& etat, Rapporteur& rapporteur) {
     const Valeur<QStringList> noms = ParcourtRepertoire(*source);
     if (!noms)
         return dit(Icone::Critique, copieAbandonnee(noms.raison()));
+    // What a killed run left in the copy directory goes with every run, whatever this one finds to copy.
+    const Valeur<Dossier> cible = Dossier::ouvre(etat.repertoireCible);
+    if (cible)
+        cible->retireRestes();
     if (noms->isEmpty())
         return dit(Icone::Exclamation, QStringLiteral("Pas de fichier à traiter !"));
     const std::optional<QDateTime> plancher = LitDatePlancher(etat.dateMAJ);
@@ -78,7 +82,6 @@ void CopieFichiers(EtatCopie& etat, Rapporteur& rapporteur) {
     const auto rienAvecCesExtensions = [&] {
         dit(Icone::Exclamation, QStringLiteral("Pas de fichier à traiter avec les extensions de copie !"));
     };
-    const Valeur<Dossier> cible = Dossier::ouvre(etat.repertoireCible);
     if (!cible) {
         const QStringList selection =
             SelectionneFichiers(*source, *noms, etat.extensionsCopieCourantes, plancher);
@@ -87,7 +90,7 @@ void CopieFichiers(EtatCopie& etat, Rapporteur& rapporteur) {
         return dit(Icone::Critique, copieArretee(selection.first(), cible.raison()));
     }
 
-    etat.remplaces = std::make_shared<Effaceur>(cible->fd());
+    etat.remplaces = std::make_shared<Effaceur>(cible->fd(), std::move(etat.remplaces));
     // The old files go once the run has ended whatever way, so that they do not slow it down.
     const auto retireRemplaces = qScopeGuard([&] { etat.remplaces->commence(); });
     bool dateEcrite = false;
@@ -97,8 +100,6 @@ void CopieFichiers(EtatCopie& etat, Rapporteur& rapporteur) {
         // Each file is copied as soon as it is chosen, while the others are looked at.
         QStringList selection;
         SelectionneFichiers(*source, *noms, etat.extensionsCopieCourantes, plancher, [&](const QString& nom) {
-            if (selection.isEmpty())
-                cible->retireRestes();
             selection.append(nom);
             preparations.ajoute(nom);
         });

@@ -18,7 +18,8 @@ struct EtatCopie {
     ListeExtensions extensionsCopieCourantes;
     QString cheminFichierDate;
     QString dateMAJ; // "Dernière mise à jour", dd/mm/yy hh:mm; refreshed by a run that copied files
-    // The files that the last run replaced, removed after it on a thread of their own.
+    // The files that the runs replaced, removed after each on a thread of their own; the last reference to go
+    // waits for what is left (see Effaceur).
     std::shared_ptr<Effaceur> remplaces = nullptr;
 };
 
@@ -28,8 +29,9 @@ struct EtatCopie {
 EtatCopie PrepareCopie(TypeSource type, const QString& repertoireSource, Rapporteur& rapporteur);
 
 // Copies the selected files, one check-list entry per file through the reporter, then records as the new
-// floor the time at which the files were chosen. The pointer is busy while it works. The earlier copies it
-// replaced are removed after it returns (see `EtatCopie::remplaces`).
+// floor the time at which the files were chosen. The pointer is busy while it works. What killed runs left in
+// the copy directory goes first; the earlier copies this run replaces are removed after it returns (see
+// `EtatCopie::remplaces`).
 void CopieFichiers(EtatCopie& etat, Rapporteur& rapporteur);
 
 } // namespace brivelle

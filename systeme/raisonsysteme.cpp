@@ -31,6 +31,17 @@ QString raisonSysteme(int erreur) {
         {EXDEV, QStringLiteral("lien entre systèmes de fichiers différents")},
         {ENOTEMPTY, QStringLiteral("répertoire non vide")},
         {ENODEV, QStringLiteral("lecteur non prêt")},
+        // What flushing, locking and network file systems may answer.
+        {ENOSYS, QStringLiteral("fonction absente de ce système")},
+        {EOPNOTSUPP, QStringLiteral("opération non prise en charge par ce système de fichiers")},
+        {ENOLCK, QStringLiteral("aucun verrou disponible")},
+        {ESTALE, QStringLiteral("fichier distant périmé")},
+        {ETIMEDOUT, QStringLiteral("délai d'attente dépassé")},
+        {EAGAIN, QStringLiteral("ressource momentanément indisponible")},
+        {EINTR, QStringLiteral("appel interrompu")},
+        {EBADF, QStringLiteral("descripteur de fichier invalide")},
+        {ENXIO, QStringLiteral("périphérique introuvable")},
+        {EUCLEAN, QStringLiteral("système de fichiers endommagé")},
     };
     const auto it = raisons.constFind(erreur);
     if (it != raisons.constEnd())

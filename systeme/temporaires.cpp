@@ -2,12 +2,14 @@
 
 #include "systeme/lecturerepertoire.h"
 
+#include <QFile>
 #include <QRandomGenerator>
 
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <map>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,9 +20,17 @@ namespace {
 constexpr char PrefixeTemporaire[] = ".~brivelle-";
 constexpr qsizetype LongueurPrefixe = sizeof PrefixeTemporaire - 1;
 
-// A leftover of a process that still runs is a file it is writing.
+// The lock file that a name answers to: ".~brivelle-<process>-<key>" for a temporary
+// ".~brivelle-<process>-<key>-<n>"; a name of fewer parts (a lock file, a temporary of an older form) is
+// its own.
+QByteArray nomDuVerrou(const QByteArray& nom) {
+    const qsizetype premier = nom.indexOf('-', LongueurPrefixe);
+    const qsizetype second = premier < 0 ? -1 : nom.indexOf('-', premier + 1);
+    return second < 0 ? nom : nom.left(second);
+}
+
+// Where a file system keeps no locks, the process number of the name is all there is to go by.
 bool processusVivant(const QByteArray& nom) {
-    // ".~brivelle-<pid>-<random>"; an older name without the process counts as a leftover.
     const qsizetype tiret = nom.indexOf('-', LongueurPrefixe);
     if (tiret < 0)
         return false;
@@ -28,9 +38,37 @@ bool processusVivant(const QByteArray& nom) {
     const long pid = nom.mid(LongueurPrefixe, tiret - LongueurPrefixe).toLong(&nombre);
     if (!nombre || pid <= 0)
         return false;
-    if (pid == ::getpid())
-        return true;
-    return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
+    return pid == ::getpid() || ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
+}
+
+// Whether the writer of a lock file still holds it. The file of a writer that is gone stays locked here (a
+// read lock, which a writer that has just made it cannot take from under the sweep) while its files go.
+struct Jugement {
+    bool vivant = true;
+    Descripteur verrou;
+};
+
+Jugement juge(int dossier, const QByteArray& nom) {
+    Descripteur fd(::openat(dossier, nom.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+    if (!fd.valide()) {
+        // No lock file: nobody holds these temporaries. One that cannot be opened is someone else's.
+        return {errno != ENOENT, Descripteur()};
+    }
+    struct stat s;
+    if (::fstat(fd.get(), &s) != 0 || !S_ISREG(s.st_mode))
+        return {true, Descripteur()};
+    struct flock verrou = {};
+    verrou.l_type = F_RDLCK;
+    verrou.l_whence = SEEK_SET;
+    if (::fcntl(fd.get(), F_OFD_SETLK, &verrou) == 0)
+        return {false, std::move(fd)};
+    if (errno == EAGAIN || errno == EACCES)
+        return {true, Descripteur()};
+    return {processusVivant(nom), Descripteur()};
+}
+
+bool memeFichier(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 } // namespace
@@ -56,8 +94,28 @@ int Descripteur::ferme() {
     return fd < 0 || ::close(fd) == 0 ? 0 : errno;
 }
 
+std::optional<mode_t> masqueDepuisStatut(const QByteArray& statut) {
+    for (const QByteArray& ligne : statut.split('\n')) {
+        if (!ligne.startsWith("Umask:"))
+            continue;
+        bool octal = false;
+        const uint masque = ligne.mid(6).trimmed().toUInt(&octal, 8);
+        if (octal && masque <= 0777)
+            return mode_t(masque);
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
 mode_t masqueCreation() {
     static const mode_t masque = [] {
+        QFile statut(QStringLiteral("/proc/self/status"));
+        if (statut.open(QIODevice::ReadOnly)) {
+            if (const std::optional<mode_t> lu = masqueDepuisStatut(statut.readAll()))
+                return *lu;
+        }
+        // Without /proc (before Linux 4.7, or not mounted) the mask is set and put back: a file another
+        // thread creates in that instant would take no mask, so this is done once, at the first need.
         const mode_t m = ::umask(0);
         ::umask(m);
         return m;
@@ -65,13 +123,51 @@ mode_t masqueCreation() {
     return masque;
 }
 
-int creeTemporaire(int dossier, mode_t mode, QByteArray& nom) {
+std::shared_ptr<Proprietaire> Proprietaire::cree(int dossier) {
+    Descripteur repertoire(::fcntl(dossier, F_DUPFD_CLOEXEC, 0));
+    if (!repertoire.valide())
+        return nullptr;
     // Asked each time: a process made by fork must not take its parent's names.
     const QByteArray processus = QByteArray::number(qint64(::getpid()));
     for (int essai = 0; essai < 100; ++essai) {
-        nom = PrefixeTemporaire + processus + '-' +
-              QByteArray::number(QRandomGenerator::global()->generate(), 36);
-        const int fd = ::openat(dossier, nom.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        QByteArray nom = PrefixeTemporaire + processus + '-' +
+                         QByteArray::number(QRandomGenerator::global()->generate64(), 36);
+        Descripteur verrou(
+            ::openat(dossier, nom.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644));
+        if (!verrou.valide()) {
+            if (errno == EEXIST)
+                continue;
+            return nullptr;
+        }
+        struct flock ecriture = {};
+        ecriture.l_type = F_WRLCK;
+        ecriture.l_whence = SEEK_SET;
+        // A sweep that judges the file this very moment removes it: another name is taken. A file system
+        // without locks leaves the name alone to say whose the temporaries are.
+        if (::fcntl(verrou.get(), F_OFD_SETLK, &ecriture) != 0 && (errno == EAGAIN || errno == EACCES))
+            continue;
+        struct stat ouvert;
+        struct stat nomme;
+        if (::fstat(verrou.get(), &ouvert) != 0 ||
+            ::fstatat(dossier, nom.constData(), &nomme, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !memeFichier(ouvert, nomme))
+            continue;
+        return std::shared_ptr<Proprietaire>(
+            new Proprietaire(std::move(repertoire), std::move(verrou), std::move(nom)));
+    }
+    errno = EEXIST;
+    return nullptr;
+}
+
+Proprietaire::~Proprietaire() {
+    ::unlinkat(dossier_.get(), nom_.constData(), 0);
+}
+
+int Proprietaire::creeTemporaire(mode_t mode, QByteArray& nom) {
+    for (int essai = 0; essai < 100; ++essai) {
+        nom = nom_ + '-' + QByteArray::number(suivant_++, 36);
+        const int fd =
+            ::openat(dossier_.get(), nom.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd >= 0 || errno != EEXIST)
             return fd;
     }
@@ -80,14 +176,23 @@ int creeTemporaire(int dossier, mode_t mode, QByteArray& nom) {
 }
 
 void retireRestes(int dossier) {
+    QList<QByteArray> noms;
     parcourtEntrees(dossier, [&](const dirent& entree) {
-        if (std::strncmp(entree.d_name, PrefixeTemporaire, LongueurPrefixe) != 0)
-            return;
-        struct stat s;
-        if (::fstatat(dossier, entree.d_name, &s, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(s.st_mode) &&
-            !processusVivant(QByteArray(entree.d_name)))
-            ::unlinkat(dossier, entree.d_name, 0);
+        if (std::strncmp(entree.d_name, PrefixeTemporaire, LongueurPrefixe) == 0)
+            noms.append(QByteArray(entree.d_name));
     });
+    std::map<QByteArray, Jugement> jugements;
+    for (const QByteArray& nom : noms) {
+        struct stat s;
+        if (::fstatat(dossier, nom.constData(), &s, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(s.st_mode))
+            continue;
+        const QByteArray verrou = nomDuVerrou(nom);
+        auto jugement = jugements.find(verrou);
+        if (jugement == jugements.end())
+            jugement = jugements.emplace(verrou, juge(dossier, verrou)).first;
+        if (!jugement->second.vivant)
+            ::unlinkat(dossier, nom.constData(), 0);
+    }
 }
 
 Remplacement::~Remplacement() {
@@ -96,10 +201,14 @@ Remplacement::~Remplacement() {
 }
 
 int Remplacement::ouvre(mode_t mode) {
-    fd_ = Descripteur(creeTemporaire(dossier_, mode, temporaire_));
-    if (!fd_.valide()) {
-        temporaire_.clear();
+    proprietaire_ = Proprietaire::cree(dossier_);
+    if (!proprietaire_)
         return errno;
+    fd_ = Descripteur(proprietaire_->creeTemporaire(mode, temporaire_));
+    if (!fd_.valide()) {
+        const int erreur = errno;
+        temporaire_.clear();
+        return erreur;
     }
     return 0;
 }
@@ -115,7 +224,14 @@ int Remplacement::termine(mode_t mode) {
     if (::renameat(dossier_, temporaire_.constData(), dossier_, nom_.constData()) != 0)
         return errno;
     fait_ = true;
-    return 0;
+    // Until the directory is on the disk, a power cut brings the old file back under the name.
+    return rendRepertoireDurable(dossier_);
+}
+
+int rendRepertoireDurable(int dossier) {
+    if (::fsync(dossier) == 0 || errno == EINVAL)
+        return 0;
+    return errno;
 }
 
 } // namespace brivelle

@@ -2,6 +2,9 @@
 
 #include <QByteArray>
 
+#include <atomic>
+#include <memory>
+#include <optional>
 #include <sys/types.h>
 
 namespace brivelle {
@@ -24,22 +27,55 @@ private:
     int fd_;
 };
 
-// The creation mask of the process, read once.
+// The creation mask of the process, as the kernel reports it ("Umask:" in /proc/self/status): reading it
+// changes nothing, so any thread may ask at any time. Where /proc cannot say, the mask is set and put back
+// once, as before.
 mode_t masqueCreation();
+// The same from the text of a status file; nothing when it holds no mask.
+std::optional<mode_t> masqueDepuisStatut(const QByteArray& statut);
 
-// Every file that Brivelle replaces is first written under a hidden temporary name of the same directory,
-// ".~brivelle-<process>-<random>", so that a leftover of a killed run is known for one and whose it was.
-// Creates such a file (O_EXCL) with the mode given (the creation mask applies); its name goes to `nom`.
-// Returns the descriptor, or -1 with errno set.
-int creeTemporaire(int dossier, mode_t mode, QByteArray& nom);
+// Every file that Brivelle replaces is first written under a hidden temporary name of its directory. A
+// temporary belongs to one writer: a lock file of the directory, ".~brivelle-<process>-<key>", which the
+// writer keeps locked (an open-file-description lock) as long as its temporaries,
+// ".~brivelle-<process>-<key>-<n>", may be wanted. The kernel lets the lock go when the process ends, however
+// it ends, in whatever process-number space it runs (a container, a sandbox, another machine on a network
+// share): that is how a leftover is known. The process number in the names is only a hint for whoever reads
+// them.
+class Proprietaire {
+public:
+    // Creates the lock file in `dossier` and locks it; a descriptor of the directory is kept. Nothing, with
+    // errno set, when it cannot be created.
+    static std::shared_ptr<Proprietaire> cree(int dossier);
+    // Removes the lock file: what is left of its temporaries is a leftover from then on.
+    ~Proprietaire();
+    Proprietaire(const Proprietaire&) = delete;
+    Proprietaire& operator=(const Proprietaire&) = delete;
 
-// Removes the leftovers of runs that died in this directory: regular files under the temporary pattern
-// whose process is gone. A file of a live run is left alone. Failures are ignored: a leftover that
-// stays is only space, and the next run tries again.
+    // A new temporary (O_EXCL) with the mode given, the creation mask applying; its name goes to `nom`.
+    // The descriptor, or -1 with errno set. Several threads may create at once.
+    int creeTemporaire(mode_t mode, QByteArray& nom);
+    int dossier() const { return dossier_.get(); }
+    const QByteArray& nom() const { return nom_; }
+
+private:
+    Proprietaire(Descripteur dossier, Descripteur verrou, QByteArray nom)
+        : dossier_(std::move(dossier)), verrou_(std::move(verrou)), nom_(std::move(nom)) {}
+
+    Descripteur dossier_;
+    Descripteur verrou_;
+    QByteArray nom_;
+    std::atomic<quint64> suivant_ = 0;
+};
+
+// Removes the leftovers of this directory: regular files under the temporary pattern whose writer no longer
+// holds its lock, the lock files of such writers, and files of older forms. A live writer's files stay,
+// whichever process or machine it runs on. Failures are ignored: a leftover that stays is only space, and
+// the next sweep tries again.
 void retireRestes(int dossier);
 
 // Replaces a name of a directory whole or not at all: the bytes go to a temporary file of the same
-// directory, which is renamed over the name at the end, or removed.
+// directory, which is made durable, renamed over the name, and the directory made durable in turn; or the
+// temporary is removed.
 class Remplacement {
 public:
     Remplacement(int dossier, QByteArray nom) : dossier_(dossier), nom_(std::move(nom)) {}
@@ -50,15 +86,22 @@ public:
     // 0, or the errno of the failure.
     int ouvre(mode_t mode);
     int fd() const { return fd_.get(); }
-    // The file takes its mode, is made durable, closed and takes the name: 0 or the errno.
+    // The file takes its mode, is made durable, closed and takes the name, which is made durable: 0 or the
+    // errno. When this says 0, a power cut can no longer bring the old file back.
     int termine(mode_t mode);
 
 private:
     int dossier_;
     QByteArray nom_;
+    std::shared_ptr<Proprietaire> proprietaire_;
     QByteArray temporaire_;
     Descripteur fd_;
     bool fait_ = false;
 };
+
+// Makes the names of a directory durable (fsync): 0 or the errno. A file system that cannot flush a
+// directory (EINVAL, as some network and user-space file systems answer) has nothing to flush there: its
+// names are as durable as it makes them.
+int rendRepertoireDurable(int dossier);
 
 } // namespace brivelle

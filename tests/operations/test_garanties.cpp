@@ -4,8 +4,10 @@
 #include "rapporteurenregistreur.h"
 
 #include "operations/copie.h"
+#include "systeme/dossier.h"
 #include "systeme/horloge.h"
 #include "systeme/lecteurs.h"
+#include "systeme/temporaires.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -17,6 +19,7 @@
 #include <atomic>
 #include <csignal>
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -206,30 +209,187 @@ TEST(GarantiesCopie, lesTrousRestentDesTrous) {
     ::close(fd);
 }
 
+// What runs that are over left is removed by the next run, in the copy directory and in the source directory;
+// a leftover is known by the lock its writer no longer holds, not by the process number in its name (here
+// one of a process that is gone, init's, and this process's own). A live writer's files, a directory and
+// others' files stay.
 TEST(GarantiesCopie, lesRestesDUneCopieTueeSontRetiresLaFoisSuivante) {
     LecteursTemporaires lecteurs;
     lecteurs.ecrit(joint(Source, "a.c"), "a", le(2001, 1, 1, 0, 0));
-    const QString mort = QStringLiteral(".~brivelle-%1-abc").arg(processusTermine());
-    const QString vivant = QStringLiteral(".~brivelle-%1-abc").arg(::getpid());
+    const QStringList morts = {QStringLiteral(".~brivelle-%1-abc").arg(processusTermine()),
+                               QStringLiteral(".~brivelle-%1-abc-0").arg(processusTermine()),
+                               QStringLiteral(".~brivelle-1-abc"),
+                               QStringLiteral(".~brivelle-1-abc-7"),
+                               QStringLiteral(".~brivelle-%1-abc").arg(::getpid()),
+                               QStringLiteral(".~brivelle-ancienforme")};
+    std::vector<std::shared_ptr<Proprietaire>> vivants;
+    std::vector<Descripteur> enCours;
+    QMap<QString, QStringList> attendus;
     for (const QString& repertoire : {Source, Copie}) {
-        lecteurs.ecrit(joint(repertoire, mort), QByteArray(1000, 'x'));
-        lecteurs.ecrit(joint(repertoire, ".~brivelle-ancienforme"), "x");
-        lecteurs.ecrit(joint(repertoire, vivant), "en cours");
+        for (const QString& mort : morts)
+            lecteurs.ecrit(joint(repertoire, mort), QByteArray(1000, 'x'));
         lecteurs.ecrit(joint(repertoire, ".~autre"), "pas à nous");
         lecteurs.creeRepertoire(joint(repertoire, ".~brivelle-dossier"));
+        const Descripteur dossier(
+            ::open(QFile::encodeName(lecteurs.natif(repertoire)).constData(), O_RDONLY | O_DIRECTORY));
+        vivants.push_back(Proprietaire::cree(dossier.get()));
+        ASSERT_TRUE(vivants.back());
+        QByteArray temporaire;
+        enCours.emplace_back(vivants.back()->creeTemporaire(0644, temporaire));
+        attendus[repertoire] =
+            QStringList{QString::fromLatin1(vivants.back()->nom()), QString::fromLatin1(temporaire),
+                        QStringLiteral(".~brivelle-dossier")};
+        attendus[repertoire].sort();
     }
 
     RapporteurEnregistreur rapporteur;
     EtatCopie etat{Source, Copie, {"c"}, FichierDate, QStringLiteral("01/01/99 00:00")};
     CopieFichiers(etat, rapporteur);
+    etat.remplaces->attends();
 
     EXPECT_TRUE(rapporteur.messages.empty());
     for (const QString& repertoire : {Source, Copie}) {
-        // Only the leftovers of runs that are over go; a live run's file, a directory and others stay.
-        EXPECT_EQ(restes(lecteurs, repertoire), (QStringList{vivant, ".~brivelle-dossier"}))
-            << repertoire.toStdString();
+        QStringList presents = restes(lecteurs, repertoire);
+        presents.sort();
+        EXPECT_EQ(presents, attendus.value(repertoire)) << repertoire.toStdString();
         EXPECT_TRUE(lecteurs.existe(joint(repertoire, ".~autre")));
     }
+}
+
+// Every run sweeps its copy directory, even one that finds nothing to copy.
+TEST(GarantiesCopie, uneCopieQuiNeCopieRienRetireQuandMemeLesRestes) {
+    const struct {
+        const char* cas;
+        QStringList fichiers;
+        QString message;
+    } cas[] = {
+        {"aucun fichier", {}, QStringLiteral("Pas de fichier à traiter !")},
+        {"aucun fichier récent",
+         {"vieux.c"},
+         QStringLiteral("Pas de fichier à traiter avec les extensions de copie !")},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.cas);
+        LecteursTemporaires lecteurs;
+        lecteurs.creeRepertoire(Source);
+        for (const QString& fichier : c.fichiers)
+            lecteurs.ecrit(joint(Source, fichier), "vieux", le(1990, 1, 1, 0, 0));
+        for (const char* reste : {".~brivelle-1-abc", ".~brivelle-1-abc-0", ".~brivelle-1-abc-1"})
+            lecteurs.ecrit(joint(Copie, QString::fromLatin1(reste)), QByteArray(4096, 'x'));
+
+        RapporteurEnregistreur rapporteur;
+        EtatCopie etat{Source, Copie, {"c"}, FichierDate, QStringLiteral("01/01/99 00:00")};
+        CopieFichiers(etat, rapporteur);
+        ASSERT_EQ(rapporteur.messages.size(), 1u);
+        EXPECT_EQ(rapporteur.messages[0].texte, c.message);
+        EXPECT_TRUE(restes(lecteurs, Copie).isEmpty()) << restes(lecteurs, Copie).join(' ').toStdString();
+    }
+}
+
+// A run killed while it removes the earlier copies it replaced leaves the rest under hidden names; the next
+// run removes them, even when it has nothing to copy.
+TEST(GarantiesCopie, uneCopieTueePendantLeRetraitDesAnciennesLaisseLeResteALaSuivante) {
+    LecteursTemporaires lecteurs;
+    for (int i = 0; i < 300; ++i) {
+        const QString nom = QStringLiteral("f%1.c").arg(i);
+        lecteurs.ecrit(joint(Source, nom), "source", le(2001, 1, 1, 0, 0));
+        lecteurs.ecrit(joint(Copie, nom), QByteArray(64 * 1024, 'a'));
+    }
+    int tube[2];
+    ASSERT_EQ(::pipe(tube), 0);
+    const pid_t enfant = ::fork();
+    ASSERT_GE(enfant, 0);
+    if (enfant == 0) {
+        RapporteurEnregistreur rapporteur;
+        EtatCopie etat{Source, Copie, {"c"}, FichierDate, QStringLiteral("01/01/99 00:00")};
+        CopieFichiers(etat, rapporteur);
+        const char fini = rapporteur.messages.empty() ? 'o' : 'n';
+        [[maybe_unused]] const ssize_t e = ::write(tube[1], &fini, 1);
+        ::pause();
+        ::_exit(0);
+    }
+    char fini = 0;
+    ASSERT_EQ(::read(tube[0], &fini, 1), 1);
+    ::kill(enfant, SIGKILL);
+    ::waitpid(enfant, nullptr, 0);
+    ::close(tube[0]);
+    ::close(tube[1]);
+    ASSERT_EQ(fini, 'o');
+    for (int i = 0; i < 300; ++i)
+        EXPECT_EQ(lecteurs.lit(joint(Copie, QStringLiteral("f%1.c").arg(i))), "source");
+
+    RapporteurEnregistreur rapporteur;
+    EtatCopie etat{Source, Copie, {"c"}, FichierDate, QStringLiteral("01/01/30 00:00")};
+    CopieFichiers(etat, rapporteur);
+    ASSERT_EQ(rapporteur.messages.size(), 1u);
+    EXPECT_EQ(rapporteur.messages[0].texte,
+              QStringLiteral("Pas de fichier à traiter avec les extensions de copie !"));
+    EXPECT_TRUE(restes(lecteurs, Copie).isEmpty()) << restes(lecteurs, Copie).size();
+}
+
+// A run in another process-number space (a container, a sandbox) bears there a number that, here, no process
+// has: the sweeps of this space never take its prepared copies for leftovers, because its writer's lock says
+// it is alive. As root only: making such a space takes it.
+TEST(GarantiesCopie, uneCopieDUnAutreEspaceDeProcessusNEstJamaisTouchee) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "un espace de numéros de processus ne se crée qu'en root";
+    LecteursTemporaires lecteurs;
+    const int nombre = 60;
+    for (int i = 0; i < nombre; ++i) {
+        const QString nom = QStringLiteral("f%1.c").arg(i);
+        lecteurs.ecrit(joint(Source, nom), QByteArray(512 * 1024, char('a' + i % 26)), le(2001, 1, 1, 0, 0));
+        lecteurs.ecrit(joint(Copie, nom), "ancienne");
+    }
+    const pid_t numero = processusTermine();
+    const pid_t enfant = ::fork();
+    ASSERT_GE(enfant, 0);
+    if (enfant == 0) {
+        if (::unshare(CLONE_NEWPID) != 0)
+            ::_exit(10);
+        const pid_t premier = ::fork(); // number 1 of the new space
+        if (premier == 0) {
+            // Its next number is the one that no process of the test's space bears.
+            QFile dernier(QStringLiteral("/proc/sys/kernel/ns_last_pid"));
+            if (!dernier.open(QIODevice::WriteOnly) || dernier.write(QByteArray::number(numero - 1)) < 0)
+                ::_exit(11);
+            dernier.close();
+            const pid_t copieur = ::fork();
+            if (copieur == 0) {
+                if (::getpid() != numero)
+                    ::_exit(12);
+                RapporteurEnregistreur rapporteur;
+                EtatCopie etat{Source, Copie, {"c"}, FichierDate, QStringLiteral("01/01/99 00:00")};
+                CopieFichiers(etat, rapporteur);
+                ::_exit(rapporteur.messages.empty() && rapporteur.entrees.size() == nombre ? 0 : 1);
+            }
+            int etat = 0;
+            ::waitpid(copieur, &etat, 0);
+            ::_exit(WIFEXITED(etat) ? WEXITSTATUS(etat) : 13);
+        }
+        int etat = 0;
+        ::waitpid(premier, &etat, 0);
+        ::_exit(WIFEXITED(etat) ? WEXITSTATUS(etat) : 13);
+    }
+    // Sweeps of the copy directory, one after another, all through the other run.
+    const Valeur<Dossier> copie = Dossier::ouvre(Copie);
+    ASSERT_TRUE(copie);
+    int balayages = 0;
+    int etat = 0;
+    while (::waitpid(enfant, &etat, WNOHANG) == 0) {
+        copie->retireRestes();
+        ++balayages;
+    }
+    ASSERT_TRUE(WIFEXITED(etat));
+    if (WEXITSTATUS(etat) == 10 || WEXITSTATUS(etat) == 11)
+        GTEST_SKIP() << "pas d'espace de numéros de processus ici (" << WEXITSTATUS(etat) << ")";
+    EXPECT_EQ(WEXITSTATUS(etat), 0) << "la copie de l'autre espace a échoué après " << balayages
+                                    << " balayages";
+    EXPECT_GT(balayages, 1);
+    for (int i = 0; i < nombre; ++i) {
+        EXPECT_EQ(lecteurs.lit(joint(Copie, QStringLiteral("f%1.c").arg(i))),
+                  QByteArray(512 * 1024, char('a' + i % 26)));
+    }
+    EXPECT_TRUE(restes(lecteurs, Copie).isEmpty());
 }
 
 // Over an earlier copy, the run ends before the old files are removed: when it returns every name holds

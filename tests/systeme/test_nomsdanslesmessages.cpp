@@ -166,6 +166,12 @@ TEST(NomsDansLesMessages, chaqueFormeDEchecGardeLeCheminEtLaRaison) {
         EXPECT_EQ(pasUnFichier(chemin).raison(), QStringLiteral("Impossible de lire ") + chemin +
                                                      QStringLiteral(" : ce n'est pas un fichier."));
     }
+    // What the flushes and locks of the copy may meet is said in French.
+    for (const int erreur :
+         {ENOSYS, EOPNOTSUPP, ENOLCK, ESTALE, ETIMEDOUT, EAGAIN, EINTR, EBADF, ENXIO, EUCLEAN, EIO, EINVAL}) {
+        EXPECT_FALSE(raisonSysteme(erreur).startsWith(QStringLiteral("erreur système")))
+            << erreur << " : " << raisonSysteme(erreur).toStdString();
+    }
     // A reason the system words itself (one that Brivelle does not translate) comes whole after its number.
     EXPECT_EQ(raisonSysteme(EPIPE), QStringLiteral("erreur système ") + QString::number(EPIPE) +
                                         QStringLiteral(" (") + QString::fromLocal8Bit(std::strerror(EPIPE)) +

@@ -1,0 +1,184 @@
+#include "lecteurstemporaires.h"
+#include "pannessysteme.h"
+
+#include "moteur/effaceur.h"
+#include "moteur/lotcopie.h"
+#include "systeme/dossier.h"
+#include "systeme/lecteurs.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace brivelle {
+namespace {
+
+// A lot of copies from C:\SRC to D:\COPIE, in the hands of the test between preparation and placement.
+
+const QString Source = QStringLiteral("C:\\SRC");
+const QString Copie = QStringLiteral("D:\\COPIE");
+
+class Lot : public ::testing::Test {
+protected:
+    void SetUp() override {
+        lecteurs.creeRepertoire(Source);
+        lecteurs.creeRepertoire(Copie);
+    }
+    // Every entry of the copy directory, hidden ones included.
+    QStringList entrees() const {
+        return QDir(lecteurs.natif(Copie))
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    }
+    QString natif(const QString& nom) const { return lecteurs.natif(joint(Copie, nom)); }
+
+    LecteursTemporaires lecteurs;
+};
+
+// Between a copy's preparation and its placement, its name may be given to something else. A file or a link
+// is replaced as the earlier copy would have been; anything else takes its name back, with what it holds, and
+// the run stops there with a message that names it. Nothing stays under a hidden name.
+TEST_F(Lot, ceQuiPrendLaPlaceDUneCopiePrepareeLaGardeSaufUnFichierOuUnLien) {
+    enum class Intrus { Repertoire, Tube, Fichier, Lien };
+    const struct {
+        const char* cas;
+        Intrus intrus;
+        QString message; // empty: the copy takes the name
+    } cas[] = {
+        {"répertoire", Intrus::Repertoire,
+         QStringLiteral("Impossible d'écrire D:\\COPIE\\b.c : c'est un répertoire")},
+        {"tube nommé", Intrus::Tube,
+         QStringLiteral("Impossible d'écrire D:\\COPIE\\b.c : ce nom n'est ni un fichier ni un lien.")},
+        {"autre fichier", Intrus::Fichier, QString()},
+        {"lien", Intrus::Lien, QString()},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.cas);
+        QDir(lecteurs.natif(Copie)).removeRecursively();
+        lecteurs.creeRepertoire(Copie);
+        for (const char* nom : {"a.c", "b.c", "c.c"}) {
+            lecteurs.ecrit(joint(Source, QString::fromLatin1(nom)), QByteArray("source ") + nom);
+            lecteurs.ecrit(joint(Copie, QString::fromLatin1(nom)), QByteArray("ancienne ") + nom);
+        }
+        lecteurs.ecrit(QStringLiteral("D:\\AILLEURS\\cible"), "cible du lien");
+        QStringList placees;
+        {
+            const Valeur<Dossier> source = Dossier::ouvre(Source);
+            const Valeur<Dossier> cible = Dossier::ouvre(Copie);
+            ASSERT_TRUE(source && cible);
+            Effaceur remplaces(cible->fd());
+            LotDeCopie lot(*source, *cible, remplaces);
+            for (const char* nom : {"a.c", "b.c", "c.c"})
+                ASSERT_TRUE(lot.prepare(QString::fromLatin1(nom), QString::fromLatin1(nom)));
+
+            const QString b = natif(QStringLiteral("b.c"));
+            ASSERT_TRUE(QFile::remove(b));
+            switch (c.intrus) {
+            case Intrus::Repertoire:
+                ASSERT_TRUE(QDir().mkdir(b));
+                lecteurs.ecrit(joint(Copie, QStringLiteral("b.c\\dedans.txt")), "à garder");
+                break;
+            case Intrus::Tube:
+                ASSERT_EQ(::mkfifo(QFile::encodeName(b).constData(), 0600), 0);
+                break;
+            case Intrus::Fichier:
+                lecteurs.ecrit(joint(Copie, QStringLiteral("b.c")), "écrit entre-temps");
+                break;
+            case Intrus::Lien:
+                ASSERT_TRUE(QFile::link(lecteurs.natif(QStringLiteral("D:\\AILLEURS\\cible")), b));
+                break;
+            }
+
+            const Resultat place = lot.place([&] { placees.append(QString()); });
+            EXPECT_EQ(place.reussi(), c.message.isEmpty());
+            EXPECT_EQ(place.raison(), c.message);
+            EXPECT_TRUE(lot.termine());
+        }
+        EXPECT_EQ(lecteurs.lit(joint(Copie, "a.c")), "source a.c");
+        EXPECT_EQ(lecteurs.lit(QStringLiteral("D:\\AILLEURS\\cible")), "cible du lien");
+        const QFileInfo b(natif(QStringLiteral("b.c")));
+        switch (c.intrus) {
+        case Intrus::Repertoire:
+            EXPECT_TRUE(b.isDir());
+            EXPECT_EQ(lecteurs.lit(joint(Copie, QStringLiteral("b.c\\dedans.txt"))), "à garder");
+            break;
+        case Intrus::Tube:
+            EXPECT_FALSE(b.isFile() || b.isDir() || b.isSymLink());
+            EXPECT_TRUE(b.exists());
+            break;
+        case Intrus::Fichier:
+        case Intrus::Lien:
+            EXPECT_FALSE(b.isSymLink());
+            EXPECT_EQ(lecteurs.lit(joint(Copie, "b.c")), "source b.c");
+            break;
+        }
+        const bool arrete = !c.message.isEmpty();
+        EXPECT_EQ(placees.size(), arrete ? 1 : 3);
+        EXPECT_EQ(lecteurs.lit(joint(Copie, "c.c")), arrete ? "ancienne c.c" : "source c.c");
+        EXPECT_EQ(entrees(), (QStringList{"a.c", "b.c", "c.c"}));
+    }
+}
+
+// Where syncfs is missing (a sandbox that filters it, an old kernel), the copies are flushed one by one:
+// those prepared before that was known when the lot is placed, the later ones as they are made. Where a
+// directory cannot be flushed (EINVAL), the names are as durable as the file system makes them. Any other
+// failure stops the lot and is told in French.
+TEST_F(Lot, lesVidagesRefusesOuManquantsOntUnRecours) {
+    using Appel = PanneSysteme::Appel;
+    const struct {
+        const char* cas;
+        Appel appel;
+        int erreur;
+        int fichiersVides; // regular files flushed, at least
+        QString echec;     // the message of a failure, or empty
+    } cas[] = {
+        {"syncfs manquant", Appel::Syncfs, ENOSYS, 6, QString()},
+        {"syncfs refusé par un bac à sable", Appel::Syncfs, EPERM, 6, QString()},
+        {"répertoire qui ne se vide pas", Appel::FsyncRepertoire, EINVAL, 0, QString()},
+        {"erreur d'écriture au vidage", Appel::Syncfs, EIO, 0,
+         QStringLiteral("Impossible d'écrire D:\\COPIE\\f0.c : erreur d'entrée-sortie")},
+        {"erreur d'écriture au vidage du répertoire", Appel::FsyncRepertoire, EIO, 0,
+         QStringLiteral("Impossible d'écrire D:\\COPIE : erreur d'entrée-sortie")},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.cas);
+        QDir(lecteurs.natif(Copie)).removeRecursively();
+        lecteurs.creeRepertoire(Copie);
+        for (int i = 0; i < 6; ++i)
+            lecteurs.ecrit(joint(Source, QStringLiteral("f%1.c").arg(i)), "source " + QByteArray::number(i));
+        const PanneSysteme panne(c.appel, c.erreur);
+        const PanneSysteme fichiers(Appel::FsyncFichier, 0);
+        Resultat resultat = Resultat::succes();
+        {
+            const Valeur<Dossier> source = Dossier::ouvre(Source);
+            const Valeur<Dossier> cible = Dossier::ouvre(Copie);
+            Effaceur remplaces(cible->fd());
+            LotDeCopie lot(*source, *cible, remplaces);
+            // Two batches: the first learns what the file system lacks, the second is made knowing it.
+            for (int lot1 = 0; lot1 < 2 && resultat; ++lot1) {
+                for (int i = 3 * lot1; i < 3 * lot1 + 3; ++i)
+                    ASSERT_TRUE(lot.prepare(QStringLiteral("f%1.c").arg(i), QStringLiteral("f%1.c").arg(i)));
+                resultat = lot.place({});
+            }
+            if (resultat)
+                resultat = lot.termine();
+        }
+        EXPECT_EQ(resultat.raison(), c.echec);
+        EXPECT_GE(fichiers.appels(Appel::FsyncFichier), c.fichiersVides);
+        if (c.echec.isEmpty()) {
+            for (int i = 0; i < 6; ++i)
+                EXPECT_EQ(lecteurs.lit(joint(Copie, QStringLiteral("f%1.c").arg(i))),
+                          "source " + QByteArray::number(i));
+        }
+        for (const QString& entree : entrees())
+            EXPECT_FALSE(entree.startsWith(QLatin1Char('.'))) << entree.toStdString();
+    }
+}
+
+} // namespace
+} // namespace brivelle

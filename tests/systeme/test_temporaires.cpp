@@ -1,0 +1,189 @@
+#include "pannessysteme.h"
+
+#include "systeme/temporaires.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <optional>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace brivelle {
+namespace {
+
+// The hidden temporaries through which Brivelle replaces files: whose they are, when they are leftovers, and
+// what a replacement makes durable.
+
+class Temporaires : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(racine.isValid());
+        fd = ::open(QFile::encodeName(racine.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+    }
+    void TearDown() override {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    QStringList presents() const {
+        return QDir(racine.path())
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    }
+    void ecrit(const QString& nom, const QByteArray& contenu) const {
+        QFile fichier(racine.filePath(nom));
+        ASSERT_TRUE(fichier.open(QIODevice::WriteOnly));
+        ASSERT_EQ(fichier.write(contenu), contenu.size());
+    }
+    QByteArray lit(const QString& nom) const {
+        QFile fichier(racine.filePath(nom));
+        return fichier.open(QIODevice::ReadOnly) ? fichier.readAll() : QByteArray();
+    }
+
+    QTemporaryDir racine;
+    int fd = -1;
+};
+
+QStringList tries(QStringList noms) {
+    noms.sort();
+    return noms;
+}
+
+// A leftover is known by the lock of its writer, not by the process number in its name: names of live
+// processes (init, the test's parent, the test itself) go when nobody holds their lock, and a live writer's
+// files stay.
+TEST_F(Temporaires, unResteSeJugeAuVerrouDeSonEcrivainEtNonAuNumeroDeProcessus) {
+    std::shared_ptr<Proprietaire> vivant = Proprietaire::cree(fd);
+    ASSERT_TRUE(vivant);
+    QByteArray temporaire;
+    const Descripteur enCours(vivant->creeTemporaire(0644, temporaire));
+    ASSERT_TRUE(enCours.valide());
+    EXPECT_TRUE(temporaire.startsWith(vivant->nom() + '-')) << temporaire.constData();
+    EXPECT_TRUE(vivant->nom().startsWith(".~brivelle-" + QByteArray::number(::getpid()) + '-'));
+
+    const QString parent = QString::number(::getppid());
+    const QString soi = QString::number(::getpid());
+    const QStringList restes = {
+        QStringLiteral(".~brivelle-1-abc"),                   // a lock file named after init
+        QStringLiteral(".~brivelle-%1-abc-3").arg(parent),    // a temporary whose lock file is gone
+        QStringLiteral(".~brivelle-%1-xyz").arg(soi),         // this process's name, nobody's lock
+        QStringLiteral(".~brivelle-%1-xyz-0").arg(soi),       // and its temporary
+        QStringLiteral(".~brivelle-ancienforme"),             // an older form
+        QStringLiteral(".~brivelle-%1-ancienne").arg(parent), // an older temporary of a live process
+    };
+    for (const QString& reste : restes)
+        ecrit(reste, "reste");
+    ecrit(QStringLiteral(".~autre"), "pas à Brivelle");
+    ASSERT_TRUE(QDir(racine.path()).mkdir(QStringLiteral(".~brivelle-dossier")));
+
+    retireRestes(fd);
+    EXPECT_EQ(presents(), tries({QString::fromLatin1(vivant->nom()), QString::fromLatin1(temporaire),
+                                 QStringLiteral(".~autre"), QStringLiteral(".~brivelle-dossier")}));
+    EXPECT_TRUE(enCours.valide());
+
+    // The writer gone, its lock file goes with it; what it left is a leftover.
+    const QString nomVerrou = QString::fromLatin1(vivant->nom());
+    vivant.reset();
+    EXPECT_FALSE(presents().contains(nomVerrou));
+    retireRestes(fd);
+    EXPECT_EQ(presents(), tries({QStringLiteral(".~autre"), QStringLiteral(".~brivelle-dossier")}));
+}
+
+// Another process's writer, whatever its process number means here: alive as long as it holds its lock, a
+// leftover once it is killed.
+TEST_F(Temporaires, lEcrivainDUnAutreProcessusVitTantQuIlTientSonVerrou) {
+    int pret[2];
+    int attente[2];
+    ASSERT_EQ(::pipe(pret), 0);
+    ASSERT_EQ(::pipe(attente), 0);
+    const pid_t enfant = ::fork();
+    ASSERT_GE(enfant, 0);
+    if (enfant == 0) {
+        const std::shared_ptr<Proprietaire> ecrivain = Proprietaire::cree(fd);
+        QByteArray nom;
+        const Descripteur temporaire(ecrivain ? ecrivain->creeTemporaire(0600, nom) : -1);
+        const char octet = temporaire.valide() ? 'o' : 'n';
+        [[maybe_unused]] const ssize_t e = ::write(pret[1], &octet, 1);
+        char fin;
+        [[maybe_unused]] const ssize_t l = ::read(attente[0], &fin, 1);
+        ::_exit(0);
+    }
+    char octet = 0;
+    ASSERT_EQ(::read(pret[0], &octet, 1), 1);
+    ASSERT_EQ(octet, 'o');
+    const QStringList duVivant = presents();
+    ASSERT_EQ(duVivant.size(), 2) << duVivant.join(' ').toStdString();
+
+    retireRestes(fd);
+    EXPECT_EQ(presents(), duVivant);
+
+    ::kill(enfant, SIGKILL);
+    ::waitpid(enfant, nullptr, 0);
+    retireRestes(fd);
+    EXPECT_TRUE(presents().isEmpty()) << presents().join(' ').toStdString();
+    for (const int f : {pret[0], pret[1], attente[0], attente[1]})
+        ::close(f);
+}
+
+TEST(MasqueDeCreation, seLitDansLeStatutDuProcessusSansLeChanger) {
+    const struct {
+        QByteArray statut;
+        std::optional<mode_t> masque;
+    } cas[] = {
+        {"Name:\tbrivelle\nUmask:\t0022\nState:\tR (running)\n", mode_t(022)},
+        {"Umask:\t0077\n", mode_t(077)},
+        {"Umask:\t0000\n", mode_t(0)},
+        {"Name:\tbrivelle\nState:\tR (running)\n", std::nullopt},
+        {"Umask:\t0099\n", std::nullopt},
+        {"Umask:\t01777\n", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& c : cas)
+        EXPECT_EQ(masqueDepuisStatut(c.statut), c.masque) << c.statut.constData();
+
+    const mode_t masque = ::umask(027);
+    ::umask(masque);
+    EXPECT_EQ(masqueCreation(), masque);
+    EXPECT_EQ(::umask(masque), masque);
+}
+
+// The new bytes are under the name, and the name on the disk, when a replacement says it is done: its
+// directory was flushed after the rename. A directory that cannot be flushed (EINVAL) has nothing to flush;
+// any other failure of that flush is a failure of the replacement.
+TEST_F(Temporaires, unRemplacementFiniEstSurLeDisqueJusquASonNom) {
+    struct stat repertoire;
+    ASSERT_EQ(::fstat(fd, &repertoire), 0);
+    const struct {
+        const char* cas;
+        int panne;
+        int attendu;
+    } cas[] = {
+        {"répertoire rendu durable", 0, 0},
+        {"répertoire qui ne se rend pas durable", EINVAL, 0},
+        {"erreur d'écriture au vidage du répertoire", EIO, EIO},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.cas);
+        ecrit(QStringLiteral("f.txt"), "ancien");
+        const PanneSysteme panne(PanneSysteme::Appel::FsyncRepertoire, c.panne);
+        {
+            Remplacement remplacement(fd, "f.txt");
+            ASSERT_EQ(remplacement.ouvre(0644), 0);
+            ASSERT_EQ(::write(remplacement.fd(), "neuf", 4), 4);
+            EXPECT_EQ(remplacement.termine(0644), c.attendu);
+        }
+        EXPECT_EQ(panne.fsyncsDuRepertoire(repertoire.st_dev, repertoire.st_ino), 1);
+        EXPECT_EQ(lit(QStringLiteral("f.txt")), "neuf");
+        EXPECT_EQ(presents(), QStringList{"f.txt"});
+    }
+}
+
+} // namespace
+} // namespace brivelle
