@@ -127,6 +127,16 @@ void ChargeConfiguration(Rapporteur& rapporteur) {
             lit(cleExtensionsCopie(type), Assemble(extensionsCopieParDefaut(type), Separateur)), Separateur);
     }
 
+    // A file that is there but cannot be read is said so, and left as it is: no first run writes over it.
+    if (entreeExiste(config.cheminConfiguration) && !FichierExiste(config.cheminConfiguration)) {
+        const Valeur<QByteArray> lu = litFichier(config.cheminConfiguration);
+        rapporteur.message(
+            Icone::Exclamation,
+            QStringLiteral("Le fichier d'initialisation %1 ne peut pas être lu ; Brivelle démarre "
+                           "avec les valeurs par défaut et ne le remplacera pas.\n%2")
+                .arg(config.cheminConfiguration, lu.raison()));
+        return;
+    }
     if (!FichierExiste(config.cheminConfiguration)) {
         rapporteur.message(
             Icone::Exclamation,

@@ -21,6 +21,16 @@ bool repertoireModifiable(const QString& chemin) {
            ::faccessat(AT_FDCWD, natif->constData(), W_OK | X_OK, AT_EACCESS) == 0;
 }
 
+bool repertoireDuSysteme(const QString& chemin) {
+    const std::optional<QString> absolu = cheminAbsolu(chemin);
+    if (!absolu || lecteurDe(*absolu).toUpper() != QLatin1Char('C'))
+        return false;
+    static const QStringList systeme = {QStringLiteral("usr"),  QStringLiteral("opt"),
+                                        QStringLiteral("bin"),  QStringLiteral("sbin"),
+                                        QStringLiteral("snap"), QStringLiteral("app")};
+    return systeme.contains(absolu->mid(3).section(QLatin1Char('\\'), 0, 0));
+}
+
 Resultat creeRepertoiresPrives(const QString& chemin) {
     const std::optional<QString> absolu = cheminAbsolu(chemin);
     if (!absolu)

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <optional>
 #include <sys/stat.h>
 
 using namespace brivelle;
@@ -22,6 +23,13 @@ const QByteArray FichierBasic = "[Initialisations]\r\nType sources=BAS \r\n";
 const QByteArray FichierPascal = "[Initialisations]\r\nType sources=PAS \r\n";
 // Stands for the file that a first run writes beside a program whose folder may be written.
 const QByteArray FichierDuPremierLancement = "(premier lancement)";
+
+const QString Systeme = QStringLiteral("C:\\usr\\bin");
+const QString Illisible =
+    QStringLiteral("Le fichier d'initialisation C:\\MAISON\\.config\\brivelle\\brivelle.ini ne "
+                   "peut pas être lu ; Brivelle démarre avec les valeurs par défaut et ne le "
+                   "remplacera pas.\nImpossible de lire C:\\MAISON\\.config\\brivelle\\"
+                   "brivelle.ini : accès refusé");
 
 const QFile::Permissions Lecture = QFile::ReadOwner | QFile::ExeOwner;
 const QFile::Permissions Ecriture = Lecture | QFile::WriteOwner;
@@ -41,6 +49,12 @@ struct Cas {
     TypeSource typeAttendu;
     QByteArray personnelAttendu; // empty: no file
     bool sauvegardeGardee;       // a change made in Config is found again at the next start
+    // Rarer settings.
+    QString programme = Programme;
+    bool enRoot = false;             // run as root (when the tests are), not as an ordinary user
+    bool personnelIllisible = false; // the user's file, when there is one, cannot be read
+    int modifiableEnsuite = -1; // the program's folder may (1) or may not (0) be written at the next start
+    QString message = {};       // the one message of the start, when it is not the first-run one
 };
 
 class EmplacementConfiguration : public ::testing::Test {
@@ -154,6 +168,70 @@ TEST_F(EmplacementConfiguration, leFichierEstACoteDuProgrammeOuChezLUtilisateur)
          TypeSource::C,
          {},
          false},
+        // Installed for everyone: never beside the program, even when root runs it and may write there.
+        {"dossier du système modifiable, premier lancement",
+         true,
+         {},
+         false,
+         {},
+         DossierUtilisateur::Creable,
+         Personnel,
+         true,
+         TypeSource::C,
+         FichierDuPremierLancement,
+         true,
+         Systeme,
+         true},
+        {"dossier du système modifiable, fichier à côté copié",
+         true,
+         FichierBasic,
+         true,
+         {},
+         DossierUtilisateur::Creable,
+         Personnel,
+         false,
+         TypeSource::BAS,
+         FichierBasic,
+         true,
+         Systeme,
+         true},
+        {"dossier du système modifiable, fichier de l'utilisateur", true, FichierBasic, true, FichierPascal,
+         DossierUtilisateur::Creable, Personnel, false, TypeSource::PAS, FichierPascal, true, Systeme, true},
+        {"dossier du système protégé, fichier à côté copié",
+         false,
+         FichierBasic,
+         false,
+         {},
+         DossierUtilisateur::Creable,
+         Personnel,
+         false,
+         TypeSource::BAS,
+         FichierBasic,
+         true,
+         Systeme},
+        // A user's file that cannot be read is said so, and never replaced, not even by the file beside.
+        {"dossier du système, fichier de l'utilisateur illisible", false, FichierBasic, false, FichierPascal,
+         DossierUtilisateur::Creable, Personnel, true, TypeSource::C, FichierPascal, false, Systeme, false,
+         true, -1, Illisible},
+        {"dossier protégé, fichier de l'utilisateur illisible", false, FichierBasic, false, FichierPascal,
+         DossierUtilisateur::Creable, Personnel, true, TypeSource::C, FichierPascal, false, Programme, false,
+         true, -1, Illisible},
+        // The folder that took the user's file keeps it when it may be written later.
+        {"dossier protégé puis modifiable",
+         false,
+         FichierBasic,
+         false,
+         {},
+         DossierUtilisateur::Creable,
+         Personnel,
+         false,
+         TypeSource::BAS,
+         FichierBasic,
+         true,
+         Programme,
+         false,
+         false,
+         1},
     };
 
     for (const Cas& c : cas) {
@@ -169,15 +247,23 @@ TEST_F(EmplacementConfiguration, leFichierEstACoteDuProgrammeOuChezLUtilisateur)
         const QByteArray personnelAttendu =
             c.personnelAttendu == FichierDuPremierLancement ? premierLancement : c.personnelAttendu;
 
-        UtilisateurOrdinaire ordinaire(lecteurs);
-        lecteurs.creeRepertoire(Programme);
-        definitRepertoireProgramme(Programme);
+        std::optional<UtilisateurOrdinaire> ordinaire;
+        if (!c.enRoot)
+            ordinaire.emplace(lecteurs);
+        const QString aCote = joint(c.programme, QStringLiteral("brivelle.ini"));
+        const QString cheminAttendu = c.cheminAttendu == ACote ? aCote : c.cheminAttendu;
+        lecteurs.creeRepertoire(c.programme);
+        definitRepertoireProgramme(c.programme);
         if (!c.aCote.isEmpty()) {
-            lecteurs.ecrit(ACote, c.aCote);
-            ASSERT_TRUE(QFile::setPermissions(lecteurs.natif(ACote), c.aCoteModifiable ? Ecriture : Lecture));
+            lecteurs.ecrit(aCote, c.aCote);
+            ASSERT_TRUE(QFile::setPermissions(lecteurs.natif(aCote), c.aCoteModifiable ? Ecriture : Lecture));
         }
-        if (!c.personnel.isEmpty())
+        if (!c.personnel.isEmpty()) {
             lecteurs.ecrit(Personnel, c.personnel);
+            if (c.personnelIllisible) {
+                ASSERT_TRUE(QFile::setPermissions(lecteurs.natif(Personnel), QFile::WriteOwner));
+            }
+        }
         switch (c.dossier) {
         case DossierUtilisateur::Creable:
             qputenv("XDG_CONFIG_HOME",
@@ -195,15 +281,25 @@ TEST_F(EmplacementConfiguration, leFichierEstACoteDuProgrammeOuChezLUtilisateur)
             break;
         }
         if (!c.programmeModifiable) {
-            ASSERT_TRUE(QFile::setPermissions(lecteurs.natif(Programme), Lecture));
+            ASSERT_TRUE(QFile::setPermissions(lecteurs.natif(c.programme), Lecture));
         }
 
         ChargeConfiguration(rapporteur);
-        EXPECT_EQ(configuration().cheminConfiguration, c.cheminAttendu);
+        EXPECT_EQ(configuration().cheminConfiguration, cheminAttendu);
         EXPECT_EQ(rapporteur.messages.size(), c.messageAttendu ? 1u : 0u);
+        if (!c.message.isEmpty() && !rapporteur.messages.empty()) {
+            EXPECT_EQ(rapporteur.messages[0].texte, c.message);
+        }
         EXPECT_EQ(configuration().typeCourant, c.typeAttendu);
+        if (c.personnelIllisible) {
+            ASSERT_TRUE(
+                QFile::setPermissions(lecteurs.natif(Personnel), QFile::ReadOwner | QFile::WriteOwner));
+        }
         EXPECT_EQ(lecteurs.lit(Personnel), personnelAttendu);
         EXPECT_EQ(lecteurs.existe(Personnel), !personnelAttendu.isEmpty());
+        if (c.personnelIllisible) {
+            ASSERT_TRUE(QFile::setPermissions(lecteurs.natif(Personnel), QFile::WriteOwner));
+        }
         if (c.personnel.isEmpty() && !personnelAttendu.isEmpty()) {
             // Folders made for the user's settings are the user's alone.
             for (const char* dossier : {"C:\\MAISON\\.config", "C:\\MAISON\\.config\\brivelle"}) {
@@ -214,21 +310,32 @@ TEST_F(EmplacementConfiguration, leFichierEstACoteDuProgrammeOuChezLUtilisateur)
                 EXPECT_EQ(s.st_mode & 0777, 0700u) << dossier;
             }
         }
-        if (!c.programmeModifiable) {
-            EXPECT_EQ(lecteurs.lit(ACote), c.aCote); // a file beside a protected program is never touched
-            EXPECT_EQ(lecteurs.existe(ACote), !c.aCote.isEmpty());
+        // A file beside a protected program, or beside one installed for everyone, is never touched.
+        if (!c.programmeModifiable || c.programme == Systeme) {
+            EXPECT_EQ(lecteurs.lit(aCote), c.aCote);
+            EXPECT_EQ(lecteurs.existe(aCote), !c.aCote.isEmpty());
         }
 
-        // The Oui of the configuration window, then the next start.
+        // The Oui of the configuration window, then the next start, the program's folder as it is then.
         configuration().typeParDefaut = TypeSource::ASM;
         EXPECT_EQ(SauveConfiguration().reussi(), c.sauvegardeGardee);
+        if (c.modifiableEnsuite >= 0) {
+            ASSERT_TRUE(
+                QFile::setPermissions(lecteurs.natif(c.programme), c.modifiableEnsuite ? Ecriture : Lecture));
+        }
         reinitialiseConfiguration();
         rapporteur.messages.clear();
         ChargeConfiguration(rapporteur);
+        EXPECT_EQ(configuration().cheminConfiguration, cheminAttendu);
         EXPECT_EQ(configuration().typeCourant, c.sauvegardeGardee ? TypeSource::ASM : c.typeAttendu);
         EXPECT_EQ(rapporteur.messages.size(), c.messageAttendu && !c.sauvegardeGardee ? 1u : 0u);
+        if (c.programme == Systeme) {
+            EXPECT_EQ(lecteurs.lit(aCote), c.aCote);
+            EXPECT_EQ(lecteurs.existe(aCote), !c.aCote.isEmpty());
+        }
 
-        QFile::setPermissions(lecteurs.natif(Programme), Ecriture);
+        QFile::setPermissions(lecteurs.natif(Personnel), QFile::ReadOwner | QFile::WriteOwner);
+        QFile::setPermissions(lecteurs.natif(c.programme), Ecriture);
         QFile::setPermissions(lecteurs.natif(QStringLiteral("C:\\BLOQUE")), Ecriture);
     }
 }

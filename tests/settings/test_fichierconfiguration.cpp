@@ -213,9 +213,9 @@ TEST_F(FichierConfiguration, unGrosFichierDAutresClesEstLuEnEntier) {
     EXPECT_TRUE(rapporteur.messages.empty());
 }
 
-// Installed in a folder whose name holds a backslash, the program finds its own brivelle.ini.
+// Installed in a folder of its own whose name holds a backslash, the program finds its own brivelle.ini.
 TEST_F(FichierConfiguration, leProgrammeDansUnDossierAvecBarreInverseTrouveSesReglages) {
-    const QString dossier = lecteurs.natif("C:\\") + QStringLiteral("/opt/bri\\velle");
+    const QString dossier = lecteurs.natif("C:\\") + QStringLiteral("/outils/bri\\velle");
     ASSERT_TRUE(QDir().mkpath(dossier));
     QFile ini(dossier + QStringLiteral("/brivelle.ini"));
     ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
