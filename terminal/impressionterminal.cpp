@@ -8,6 +8,7 @@
 #include "settings/configuration.h"
 #include "systeme/horloge.h"
 #include "systeme/lecteurs.h"
+#include "systeme/nomsnatifs.h"
 #include "terminal/chemins.h"
 
 #include <QDir>
@@ -61,10 +62,10 @@ void ImprimeDepuisTerminal(TypeSource type, const QString& repertoire, const QSt
 
     const bool versPdf = destination.sorte != DestinationImpression::Sorte::Imprimante;
     QString cheminPdf;
+    QByteArray natif;
     BilanImpression bilan;
     ResultatEnvoi envoi;
     if (versPdf) {
-        QByteArray natif;
         if (destination.sorte == DestinationImpression::Sorte::Pdf) {
             natif = cheminNatifDeLaLigne(destination.pdf);
             cheminPdf = natif.isEmpty() ? QString::fromUtf8(destination.pdf) : QFile::decodeName(natif);
@@ -110,7 +111,7 @@ void ImprimeDepuisTerminal(TypeSource type, const QString& repertoire, const QSt
     if (bilan.feuilles == 0 || !bilan.sautes.isEmpty())
         rapporteur.signale(Issue::Echec);
     if (versPdf && !bilan.echec && bilan.feuilles > 0)
-        rapporteur.ecritSortie(cheminPdf);
+        rapporteur.ecritSortie(depuisNatif(natif));
 }
 
 } // namespace brivelle

@@ -1,5 +1,6 @@
 #include "terminal/rapporteurterminal.h"
 
+#include "systeme/nomsnatifs.h"
 #include "terminal/sortie.h"
 
 #include <unistd.h>
@@ -28,7 +29,7 @@ void RapporteurTerminal::message(Icone icone, const QString& titre, const QStrin
     // The first-run message breaks its line with a lone carriage return, which a terminal would write over.
     ligne.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
     progression_.efface();
-    ecritTout(erreurs_, ligne.toUtf8() + '\n');
+    ecritTout(erreurs_, versNatif(ligne) + '\n');
 }
 
 void RapporteurTerminal::entreeControle(const QString& entree) {
@@ -42,7 +43,7 @@ void RapporteurTerminal::ecritSortie(const QString& ligne) {
     // Both may go to the same terminal; a pipe on the standard output leaves the line where it is.
     if (sortieTerminal_)
         progression_.efface();
-    ecritTout(sortie_, ligne.toUtf8() + '\n');
+    ecritTout(sortie_, versNatif(ligne) + '\n');
 }
 
 void RapporteurTerminal::signale(Issue issue) {

@@ -16,10 +16,10 @@ enum class Issue : int { Fait = 0, RienAFaire = 1, Echec = 2 };
 constexpr int StatutUtilisation = 64;
 
 // The windows' reporter for a terminal: each message the windows would show in a box goes, with the same
-// text, to the standard error; the copy's check list goes to the standard output, one entry a line. Nothing
-// here waits for an answer. The messages also decide the exit status: a critical one is a failure, "Pas de
-// fichier à traiter…" is nothing to do; the notices (first run, an old or unreadable date file) change
-// nothing.
+// text, to the standard error; the copy's check list goes to the standard output, one entry a line. A name
+// that is not UTF-8 is written as its own bytes, as the system gave it. Nothing here waits for an answer. The
+// messages also decide the exit status: a critical one is a failure, "Pas de fichier à traiter…" is nothing
+// to do; the notices (first run, an old or unreadable date file) change nothing.
 class RapporteurTerminal : public Rapporteur {
 public:
     RapporteurTerminal(int sortie, int erreurs, LigneProgression& progression);

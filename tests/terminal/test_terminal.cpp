@@ -14,12 +14,14 @@
 #include "settings/datemaj.h"
 #include "systeme/horloge.h"
 #include "systeme/lecteurs.h"
+#include "systeme/nomsnatifs.h"
 #include "systeme/systeme.h"
 #include "terminal/progression.h"
 
 #include <QApplication>
 #include <QDirIterator>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QPrinter>
 #include <QProcess>
 #include <QRadioButton>
@@ -139,7 +141,7 @@ private:
 };
 
 // What the terminal writes for the messages the windows showed: each text on the standard error, a box's own
-// title before it, a line broken by a lone carriage return broken by a newline.
+// title before it, a line broken by a lone carriage return broken by a newline, a name in its own bytes.
 QByteArray commeAuTerminal(const std::vector<RapporteurEnregistreur::Message>& messages) {
     QByteArray octets;
     for (const auto& message : messages) {
@@ -147,7 +149,7 @@ QByteArray commeAuTerminal(const std::vector<RapporteurEnregistreur::Message>& m
                             ? message.texte
                             : message.titre + QStringLiteral(" : ") + message.texte;
         texte.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-        octets += texte.toUtf8() + '\n';
+        octets += versNatif(texte) + '\n';
     }
     return octets;
 }
@@ -202,6 +204,28 @@ void PrintTo(const Cas& cas, std::ostream* flux) {
 }
 
 const auto rien = [](const Montage&) {};
+
+// A name whose bytes are not UTF-8, as a file saved on an old system may have: "café.c" in Latin-1.
+const QByteArray NomLatin1 = QByteArray("caf\xe9.c");
+
+void ecritBrut(const Montage& m, const char* repertoire, const QByteArray& nom, const QByteArray& contenu) {
+    const QByteArray chemin = QFile::encodeName(m.natif(QString::fromLatin1(repertoire))) + '/' + nom;
+    const int fd = ::open(chemin.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, contenu.constData(), size_t(contenu.size())), contenu.size());
+    ::close(fd);
+}
+
+QByteArray litBrut(const Montage& m, const char* repertoire, const QByteArray& nom) {
+    const QByteArray chemin = QFile::encodeName(m.natif(QString::fromLatin1(repertoire))) + '/' + nom;
+    QByteArray contenu(4096, '\0');
+    const int fd = ::open(chemin.constData(), O_RDONLY);
+    if (fd < 0)
+        return {};
+    const ssize_t n = ::read(fd, contenu.data(), size_t(contenu.size()));
+    ::close(fd);
+    return contenu.left(std::max<ssize_t>(n, 0));
+}
 QStringList args(std::initializer_list<QString> liste) {
     return QStringList(liste);
 }
@@ -212,7 +236,7 @@ QString utilisation(const QString& texte) {
 QByteArray entrees(const RapporteurEnregistreur& rapporteur) {
     QByteArray octets;
     for (const QString& entree : rapporteur.entrees)
-        octets += entree.toUtf8() + '\n';
+        octets += versNatif(entree) + '\n';
     return octets;
 }
 
@@ -318,6 +342,17 @@ const Cas TousLesCas[] = {
          f.type("optTypesourcePAS");
          f.repertoire("src/prog");
          f.copie();
+     }},
+    {"copie_d_un_nom_qui_n_est_pas_de_l_utf8",
+     [](const Montage& m) { ecritBrut(m, "src", NomLatin1, "/* écrit en Latin-1 */\n"); },
+     [](const Montage&) { return args({"copie"}); },
+     "",
+     0,
+     [](Fenetres& f, const Execution&) { f.copie(); },
+     {},
+     [](const Montage& m, const Execution& e) {
+         EXPECT_TRUE(e.sortie.contains(QByteArray(" : ") + NomLatin1 + '\n')) << e.sortie.toStdString();
+         EXPECT_EQ(litBrut(m, "copie", NomLatin1), "/* écrit en Latin-1 */\n");
      }},
     {"copie_rien_de_nouveau",
      [](const Montage& m) { m.ecrit("src/@maj_c.dat", "#2030-01-01 00:00:00#\r\n", le(2030, 1, 1, 0, 0)); },
@@ -671,12 +706,11 @@ TEST_P(Commande, commeLesFenetres) {
     }
     EXPECT_EQ(lisible(m.instantane()), lisible(apres));
     EXPECT_EQ(textesPdf(m), pdfTerminal);
-    EXPECT_EQ(QString::fromUtf8(terminal.erreurs),
-              QString::fromUtf8(commeAuTerminal(fenetres.rapporteur().messages)));
+    EXPECT_EQ(terminal.erreurs.toStdString(), commeAuTerminal(fenetres.rapporteur().messages).toStdString());
     QByteArray sortie = entrees(fenetres.rapporteur());
     if (!pdfTerminal.isEmpty())
-        sortie += pdfTerminal.firstKey().toUtf8() + '\n';
-    EXPECT_EQ(QString::fromUtf8(terminal.sortie), QString::fromUtf8(sortie));
+        sortie += QFile::encodeName(pdfTerminal.firstKey()) + '\n';
+    EXPECT_EQ(terminal.sortie.toStdString(), sortie.toStdString());
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminal, Commande, ::testing::ValuesIn(TousLesCas),
