@@ -3,12 +3,19 @@
 #include "operations/tri.h"
 #include "systeme/fichiers.h"
 #include "systeme/lecteurs.h"
+#include "systeme/raisonsysteme.h"
+#include "systeme/temporaires.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QPageSize>
 #include <QPdfWriter>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QSet>
+
+#include <cerrno>
+#include <fcntl.h>
 
 namespace brivelle {
 
@@ -84,6 +91,15 @@ BilanImpression ImprimeEnPdf(TravailImpression& travail, const QString& cheminPd
     if (!fichier.commit()) {
         bilan.echec = true;
         bilan.raisonEchec = fichier.errorString();
+        return bilan;
+    }
+    // The PDF's new name is durable too before the print is said to be done.
+    const QByteArray dossier = QFile::encodeName(QFileInfo(cheminPdf).absolutePath());
+    const Descripteur repertoire(::open(dossier.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (const int erreur = repertoire.valide() ? rendRepertoireDurable(repertoire.get()) : errno;
+        erreur != 0) {
+        bilan.echec = true;
+        bilan.raisonEchec = raisonSysteme(erreur);
     }
     return bilan;
 }

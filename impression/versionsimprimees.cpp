@@ -145,8 +145,8 @@ Resultat VersionsImprimees::valide(const QDateTime& instant) {
     }
     enAttente_.clear();
     const Descripteur dossier(::open(dossierNatif_->constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!dossier.valide() || (::fsync(dossier.get()) != 0 && errno != EINVAL))
-        return echecRetenue(dossier_, raisonSysteme(errno));
+    if (const int erreur = dossier.valide() ? rendRepertoireDurable(dossier.get()) : errno; erreur != 0)
+        return echecRetenue(dossier_, raisonSysteme(erreur));
     return Resultat::succes();
 }
 
