@@ -1,5 +1,6 @@
-// Measures the PDF of a tree of sources against enscript piped into ps2pdf, the pair a user would run
-// instead; not a test. Prints medians, ratios, pages per second and Brivelle's peak memory.
+// Measures the PDF of a set of sources, printed as the window prints it (A4 and its binder margins, line
+// numbers, highlighting of C), against the pairs a user would run instead: enscript and a2ps, each piped
+// into ps2pdf. Not a test: it prints medians, pages per second, ratios and the peak memory.
 
 #include "mesures.h"
 
@@ -10,16 +11,20 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
-#include <QPageLayout>
-#include <QPageSize>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <array>
+#include <csignal>
 #include <cstdio>
-#include <vector>
+#include <cstring>
+#include <ctime>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace brivelle;
 using namespace brivelle::mesure;
@@ -46,15 +51,18 @@ QByteArray genereSource(int lignes, QRandomGenerator& hasard) {
     return texte;
 }
 
+[[noreturn]] void abandonne(const QString& raison) {
+    std::fprintf(stderr, "bench_impression : %s\n", qPrintable(raison));
+    std::exit(2);
+}
+
 QByteArray execute(const QString& programme, const QStringList& arguments) {
     QProcess processus;
     processus.start(programme, arguments);
     if (!processus.waitForFinished(-1) || processus.exitStatus() != QProcess::NormalExit ||
-        processus.exitCode() != 0) {
-        std::fprintf(stderr, "bench_impression : %s a échoué : %s\n", qPrintable(programme),
-                     processus.readAllStandardError().constData());
-        std::exit(2);
-    }
+        processus.exitCode() != 0)
+        abandonne(programme + QStringLiteral(" a échoué : ") +
+                  QString::fromLocal8Bit(processus.readAllStandardError()));
     return processus.readAllStandardOutput();
 }
 
@@ -63,46 +71,117 @@ int pagesPdf(const QString& pdf) {
     return pages.match(QString::fromUtf8(execute(QStringLiteral("pdfinfo"), {pdf}))).captured(1).toInt();
 }
 
-// The print in a process of its own, so that its peak memory is its own: "pages files peak-KiB".
+// The paper, as pdfinfo names it ("595 x 842 pts (A4)"), for each tool may have its own.
+QString formatPdf(const QString& pdf) {
+    static const QRegularExpression format(QStringLiteral("Page size:\\s+(.*)"));
+    return format.match(QString::fromUtf8(execute(QStringLiteral("pdfinfo"), {pdf}))).captured(1).trimmed();
+}
+
+// The files Brivelle and the others print, in the same order.
+QStringList sourcesDe(const QString& dossier) {
+    return QDir(dossier).entryList(QDir::Files, QDir::Name);
+}
+
+QString entreApostrophes(const QString& mot) {
+    QString cite = mot;
+    cite.replace(QLatin1Char('\''), QStringLiteral("'\\''"));
+    return QLatin1Char('\'') + cite + QLatin1Char('\'');
+}
+
+qint64 horlogeMonotone() {
+    timespec t;
+    ::clock_gettime(CLOCK_MONOTONIC, &t);
+    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+// The print as the window makes it, in a process of its own so that its peak memory is Brivelle's alone:
+// "sheets files peak-KiB".
 int modeImpression(const QString& dossier, const QString& pdf) {
     definitCarteLecteurs({{QLatin1Char('C'), dossier}});
-    const QStringList noms = QDir(dossier).entryList(QDir::Files, QDir::Name);
-    const BilanImpression bilan = ImprimeEnPdf(
-        pdf, QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(15, 15, 15, 15)), 1200,
-        QStringLiteral("mesure"), QStringLiteral("C:\\"), noms, OptionsImpression{});
-    if (bilan.echec || bilan.fichiers != noms.size())
+    const QStringList noms = sourcesDe(dossier);
+    const std::unique_ptr<TravailImpression> travail =
+        PrepareTravail(QStringLiteral("C:\\"), noms, TypeSource::C, OptionsParDefaut(TypeSource::C),
+                       MiseEnPageParDefaut(), QDateTime::currentDateTime());
+    const BilanImpression bilan =
+        ImprimeEnPdf(*travail, pdf, MiseEnPageParDefaut(), QStringLiteral("mesure"));
+    for (const FichierSaute& saute : bilan.sautes)
+        std::fprintf(stderr, "%s : %s\n", qPrintable(saute.nom), qPrintable(saute.raison));
+    if (bilan.echec || bilan.fichiers != noms.size()) {
+        std::fprintf(stderr, "%d fichiers imprimés sur %d %s\n", bilan.fichiers, int(noms.size()),
+                     qPrintable(bilan.raisonEchec));
         return 2;
-    std::printf("%d %d %ld\n", bilan.pages, bilan.fichiers, picMemoireKio());
+    }
+    std::printf("%d %d %ld\n", bilan.feuilles, bilan.fichiers, picMemoireKio());
     return 0;
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication application(argc, argv);
-    const QStringList arguments = application.arguments();
-    if (arguments.value(1) == QStringLiteral("--imprime"))
-        return modeImpression(arguments.value(2), arguments.value(3));
-
-    int executions = 5;
-    int fichiers = 1000;
-    int lignes = 300000;
-    for (qsizetype i = 1; i + 1 < arguments.size(); i += 2) {
-        if (arguments[i] == QStringLiteral("--executions"))
-            executions = std::max(1, arguments[i + 1].toInt());
-        else if (arguments[i] == QStringLiteral("--fichiers"))
-            fichiers = std::max(1, arguments[i + 1].toInt());
-        else if (arguments[i] == QStringLiteral("--lignes"))
-            lignes = std::max(1, arguments[i + 1].toInt());
+// Another tool's pipeline under bash, timed from here: "milliseconds peak-KiB", the peak being that of the
+// largest process of the pipeline (the kernel passes each reaped child's peak up to its parent). Past
+// `limite` seconds the whole pipeline is stopped and the line reads "limite": ghostscript can take hours on a
+// long listing, and a bound is enough for the ratio.
+int modePair(const char* commande, double limite) {
+    const qint64 depart = horlogeMonotone();
+    const pid_t enfant = ::fork();
+    if (enfant < 0)
+        return 2;
+    if (enfant == 0) {
+        // A group of its own, so that a stop reaches every process of the pipeline.
+        ::setpgid(0, 0);
+        ::execl("/bin/bash", "bash", "-o", "pipefail", "-c", commande, static_cast<char*>(nullptr));
+        ::_exit(127);
     }
+    ::setpgid(enfant, enfant);
+    int statut = 0;
+    for (;;) {
+        const pid_t fini = ::waitpid(enfant, &statut, WNOHANG);
+        if (fini == enfant)
+            break;
+        if (fini < 0)
+            return 2;
+        if (double(horlogeMonotone() - depart) / 1e9 > limite) {
+            ::kill(-enfant, SIGKILL);
+            ::waitpid(enfant, &statut, 0);
+            std::printf("limite\n");
+            return 0;
+        }
+        const timespec attente{0, 2 * 1000 * 1000};
+        ::nanosleep(&attente, nullptr);
+    }
+    const qint64 fin = horlogeMonotone();
+    if (!WIFEXITED(statut) || WEXITSTATUS(statut) != 0)
+        return 2;
+    rusage usage{};
+    ::getrusage(RUSAGE_CHILDREN, &usage);
+    std::printf("%.3f %ld\n", double(fin - depart) / 1e6, long(usage.ru_maxrss));
+    return 0;
+}
 
-    QTemporaryDir racine;
-    const QString sources = racine.filePath(QStringLiteral("sources"));
-    QDir().mkpath(sources);
+struct Outil {
+    Outil(const char* nomOutil, QString chemin) : nom(nomOutil), pdf(std::move(chemin)) {}
+    const char* nom;
+    QString pdf;
+    QString commande; // empty for Brivelle
+    QList<double> durees;
+    long pic = 0;
+    int pages = 0;
+    bool arrete = false; // stopped at the time limit, and not run again
+};
+
+// Lines of the files, as the tree's description gives them.
+qint64 lignesDe(const QString& dossier, const QStringList& noms) {
+    qint64 lignes = 0;
+    for (const QString& nom : noms) {
+        QFile fichier(QDir(dossier).filePath(nom));
+        if (!fichier.open(QIODevice::ReadOnly))
+            abandonne(fichier.fileName() + QStringLiteral(" : ") + fichier.errorString());
+        while (!fichier.atEnd())
+            lignes += fichier.read(1 << 20).count('\n');
+    }
+    return lignes;
+}
+
+void genereArbre(const QString& sources, int fichiers, int lignes) {
     QRandomGenerator hasard(11);
-    QStringList noms;
     int restantes = lignes;
     for (int i = 0; i < fichiers; ++i) {
         const int moyenne = restantes / (fichiers - i);
@@ -113,71 +192,182 @@ int main(int argc, char** argv) {
             QStringLiteral("source%1.%2").arg(i, 4, 10, QLatin1Char('0')).arg(i % 3 ? "c" : "h");
         QFile fichier(QDir(sources).filePath(nom));
         if (!fichier.open(QIODevice::WriteOnly) || fichier.write(genereSource(n, hasard)) < 0)
-            return 2;
-        noms.append(nom);
+            abandonne(fichier.fileName() + QStringLiteral(" : ") + fichier.errorString());
     }
-    std::printf("Arbre : %d fichiers, %d lignes\n", fichiers, lignes);
+}
 
-    const QString pdfBrivelle = racine.filePath(QStringLiteral("brivelle.pdf"));
-    const QString pdfEnscript = racine.filePath(QStringLiteral("enscript.pdf"));
-    QString commandeEnscript = QStringLiteral("cd '%1' && enscript -q --line-numbers -G -p - ").arg(sources);
-    commandeEnscript += noms.join(QLatin1Char(' '));
-    commandeEnscript += QStringLiteral(" | ps2pdf - '%1'").arg(pdfEnscript);
+// The files of `depuis` one after the other in a single file of `vers`.
+void concatene(const QString& depuis, const QString& vers, const QString& nom) {
+    QFile ensemble(QDir(vers).filePath(nom));
+    if (!ensemble.open(QIODevice::WriteOnly))
+        abandonne(ensemble.fileName() + QStringLiteral(" : ") + ensemble.errorString());
+    for (const QString& source : sourcesDe(depuis)) {
+        QFile fichier(QDir(depuis).filePath(source));
+        if (!fichier.open(QIODevice::ReadOnly) || ensemble.write(fichier.readAll()) < 0)
+            abandonne(fichier.fileName() + QStringLiteral(" : ") + fichier.errorString());
+    }
+}
 
-    QList<double> dureesBrivelle;
-    QList<double> dureesEnscript;
-    long pic = 0;
-    int pagesBrivelle = 0;
-    // A warm-up round, then timed rounds, the two programs taking turns and each round starting with the
-    // other.
+// Trust the times only if Brivelle's PDF holds what was asked: every file, and the sheets it announced.
+void verifiePdfBrivelle(const Outil& brivelle, const QStringList& noms) {
+    const int pagesLues = pagesPdf(brivelle.pdf);
+    if (pagesLues != brivelle.pages)
+        abandonne(QStringLiteral("%1 feuilles annoncées, %2 pages dans le PDF de Brivelle")
+                      .arg(brivelle.pages)
+                      .arg(pagesLues));
+    const QString texte =
+        QString::fromUtf8(execute(QStringLiteral("pdftotext"), {brivelle.pdf, QStringLiteral("-")}));
+    for (const QString& nom : noms)
+        if (!texte.contains(nom))
+            abandonne(nom + QStringLiteral(" manque dans le PDF de Brivelle"));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // Before Qt: nothing of it in the peak of the pipeline measured.
+    if (argc == 4 && std::strcmp(argv[1], "--pair") == 0)
+        return modePair(argv[3], std::atof(argv[2]));
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication application(argc, argv);
+    const QStringList arguments = application.arguments();
+    if (arguments.value(1) == QStringLiteral("--imprime"))
+        return modeImpression(arguments.value(2), arguments.value(3));
+
+    int executions = 5;
+    int fichiers = 1000;
+    int lignes = 300000;
+    QString dossier;
+    bool unFichier = false;
+    double limite = 900;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& option = arguments[i];
+        const bool valeur = i + 1 < arguments.size();
+        if (option == QStringLiteral("--executions") && valeur)
+            executions = std::max(1, arguments[++i].toInt());
+        else if (option == QStringLiteral("--fichiers") && valeur)
+            fichiers = std::max(1, arguments[++i].toInt());
+        else if (option == QStringLiteral("--lignes") && valeur)
+            lignes = std::max(1, arguments[++i].toInt());
+        else if (option == QStringLiteral("--dossier") && valeur)
+            dossier = QDir(arguments[++i]).absolutePath();
+        else if (option == QStringLiteral("--un-fichier"))
+            unFichier = true;
+        else if (option == QStringLiteral("--limite") && valeur)
+            limite = std::max(1.0, arguments[++i].toDouble());
+        else {
+            std::fprintf(stderr,
+                         "usage : bench_impression [--executions N] [--fichiers N] [--lignes N]\n"
+                         "                         [--dossier DOSSIER] [--un-fichier] [--limite SECONDES]\n");
+            return 2;
+        }
+    }
+
+    QTemporaryDir racine;
+    if (!racine.isValid())
+        abandonne(QStringLiteral("pas de répertoire temporaire"));
+    QString sources = dossier;
+    if (sources.isEmpty()) {
+        sources = racine.filePath(QStringLiteral("sources"));
+        QDir().mkpath(sources);
+        genereArbre(sources, fichiers, lignes);
+    } else if (!QDir(sources).exists()) {
+        abandonne(QStringLiteral("le dossier %1 n'existe pas").arg(sources));
+    }
+    if (unFichier) {
+        const QString ensemble = racine.filePath(QStringLiteral("ensemble"));
+        QDir().mkpath(ensemble);
+        concatene(sources, ensemble, QStringLiteral("ensemble.c"));
+        sources = ensemble;
+    }
+    const QStringList noms = sourcesDe(sources);
+    if (noms.isEmpty())
+        abandonne(QStringLiteral("aucun fichier dans %1").arg(sources));
+    std::printf("Sources : %lld fichiers, %lld lignes, dans %s%s\n", static_cast<long long>(noms.size()),
+                static_cast<long long>(lignesDe(sources, noms)), qPrintable(sources),
+                dossier.isEmpty() ? " (générées)" : (unFichier ? " (mis bout à bout)" : ""));
+
+    QString fichiersCites;
+    for (const QString& nom : noms)
+        fichiersCites += QLatin1Char(' ') + entreApostrophes(nom);
+    const auto pipeline = [&](const QString& outil, const QString& pdf) {
+        return QStringLiteral("cd %1 && %2%3 | ps2pdf - %4")
+            .arg(entreApostrophes(sources), outil, fichiersCites, entreApostrophes(pdf));
+    };
+    std::array<Outil, 3> outils{Outil("Brivelle (PDF)", racine.filePath(QStringLiteral("brivelle.pdf"))),
+                                Outil("enscript | ps2pdf", racine.filePath(QStringLiteral("enscript.pdf"))),
+                                Outil("a2ps | ps2pdf", racine.filePath(QStringLiteral("a2ps.pdf")))};
+    outils[1].commande = pipeline(QStringLiteral("enscript -q -E --line-numbers -G -p -"), outils[1].pdf);
+    outils[2].commande =
+        pipeline(QStringLiteral("a2ps -q -1 --line-numbers=1 --pretty-print -o -"), outils[2].pdf);
+
+    // A warm-up round, then the timed rounds; the order turns each round, so that no tool always follows
+    // the same one.
     for (int tour = 0; tour <= executions; ++tour) {
-        for (int j = 0; j < 2; ++j) {
-            const bool brivelle = (j + tour) % 2 == 0;
-            QElapsedTimer chrono;
-            chrono.start();
-            if (brivelle) {
+        for (size_t j = 0; j < outils.size(); ++j) {
+            Outil& outil = outils[(j + size_t(tour)) % outils.size()];
+            if (outil.arrete)
+                continue;
+            double ms = 0;
+            if (outil.commande.isEmpty()) {
+                QElapsedTimer chrono;
+                chrono.start();
                 const QList<QByteArray> sortie = execute(QCoreApplication::applicationFilePath(),
-                                                         {QStringLiteral("--imprime"), sources, pdfBrivelle})
+                                                         {QStringLiteral("--imprime"), sources, outil.pdf})
                                                      .trimmed()
                                                      .split(' ');
-                const double ms = double(chrono.nsecsElapsed()) / 1e6;
-                pagesBrivelle = sortie.value(0).toInt();
-                pic = std::max(pic, sortie.value(2).toLong());
-                if (tour > 0)
-                    dureesBrivelle.append(ms);
+                ms = double(chrono.nsecsElapsed()) / 1e6;
+                outil.pages = sortie.value(0).toInt();
+                outil.pic = std::max(outil.pic, sortie.value(2).toLong());
             } else {
-                execute(QStringLiteral("sh"), {QStringLiteral("-c"), commandeEnscript});
-                if (tour > 0)
-                    dureesEnscript.append(double(chrono.nsecsElapsed()) / 1e6);
+                const QList<QByteArray> sortie =
+                    execute(QCoreApplication::applicationFilePath(),
+                            {QStringLiteral("--pair"), QString::number(limite), outil.commande})
+                        .trimmed()
+                        .split(' ');
+                if (sortie.value(0) == "limite") {
+                    // That one time, a lower bound, stands for all.
+                    outil.arrete = true;
+                    outil.durees = {limite * 1000};
+                    continue;
+                }
+                ms = sortie.value(0).toDouble();
+                outil.pic = std::max(outil.pic, sortie.value(1).toLong());
             }
+            if (tour > 0)
+                outil.durees.append(ms);
         }
+        if (tour == 0)
+            verifiePdfBrivelle(outils[0], noms);
     }
+    verifiePdfBrivelle(outils[0], noms);
 
-    // Trust the times only if the PDFs hold what was asked: every page, every file.
-    const int pagesLues = pagesPdf(pdfBrivelle);
-    const QString texte =
-        QString::fromUtf8(execute(QStringLiteral("pdftotext"), {pdfBrivelle, QStringLiteral("-")}));
-    for (const QString& nom : noms) {
-        if (!texte.contains(nom)) {
-            std::fprintf(stderr, "bench_impression : %s manque dans le PDF de Brivelle\n", qPrintable(nom));
-            return 2;
+    std::printf("Médianes de %d exécutions, après un tour d'échauffement (au-delà de %.0f s, un outil est "
+                "arrêté et n'est plus relancé) :\n",
+                executions, limite);
+    for (Outil& outil : outils) {
+        const double secondes = mediane(outil.durees) / 1000;
+        if (outil.arrete) {
+            std::printf("  %-20s   > %.0f s, arrêté : pages inconnues\n", outil.nom, secondes);
+            continue;
         }
+        outil.pages = pagesPdf(outil.pdf);
+        std::printf("  %-20s %8.2f s  %6d pages  %7.1f pages/s  pic %6.1f Mio  %s\n", outil.nom, secondes,
+                    outil.pages, outil.pages / secondes, double(outil.pic) / 1024,
+                    qPrintable(formatPdf(outil.pdf)));
     }
-    if (pagesLues != pagesBrivelle) {
-        std::fprintf(stderr, "bench_impression : %d pages annoncées, %d dans le PDF\n", pagesBrivelle,
-                     pagesLues);
-        return 2;
-    }
-    const int pagesEnscript = pagesPdf(pdfEnscript);
-
-    const double brivelle = mediane(dureesBrivelle) / 1000;
-    const double enscript = mediane(dureesEnscript) / 1000;
-    std::printf("Médianes de %d exécutions :\n", executions);
-    std::printf("  Brivelle (PDF)          %8.2f s  %6d pages  %7.0f pages/s\n", brivelle, pagesBrivelle,
-                pagesBrivelle / brivelle);
-    std::printf("  enscript | ps2pdf       %8.2f s  %6d pages  %7.0f pages/s\n", enscript, pagesEnscript,
-                pagesEnscript / enscript);
-    std::printf("  rapport Brivelle / enscript | ps2pdf : %.2f\n", brivelle / enscript);
-    std::printf("  pic de mémoire de Brivelle : %.1f Mio\n", double(pic) / 1024);
+    const double brivelle = mediane(outils[0].durees);
+    const auto rapport = [&](const Outil& autre) {
+        return QStringLiteral("%1%2× %3")
+            .arg(autre.arrete ? QStringLiteral("< ") : QString())
+            .arg(brivelle / mediane(autre.durees), 0, 'f', autre.arrete ? 3 : 2)
+            .arg(QString::fromLatin1(autre.nom).section(QLatin1Char(' '), 0, 0));
+    };
+    std::printf("  Brivelle : %s, %s (en temps)\n", qPrintable(rapport(outils[1])),
+                qPrintable(rapport(outils[2])));
+    std::printf(
+        "  pic de mémoire de Brivelle : %.1f Mio (des autres : le plus gros processus de leur chaîne)\n",
+        double(outils[0].pic) / 1024);
     return 0;
 }
