@@ -44,7 +44,6 @@ QString repertoireDe(const LigneDeCommande& ligne, TypeSource type) {
 class SuiviCopie {
 public:
     SuiviCopie(const EtatCopie& etat, LigneProgression& progression) : progression_(progression) {
-        depuis_.start();
         const Valeur<Dossier> source = Dossier::ouvre(etat.repertoireSource);
         const std::optional<QDateTime> plancher = LitDatePlancher(etat.dateMAJ);
         if (!source || !plancher)
@@ -60,6 +59,9 @@ public:
         }
         total_ = selection.size();
     }
+
+    // The rate counts from here: the run itself, not the counting.
+    void commence() { depuis_.start(); }
 
     void entree(const QString& entree) {
         ++faits_;
@@ -100,6 +102,8 @@ Issue copie(const LigneDeCommande& ligne, TypeSource type, RapporteurTerminal& r
         suivi.emplace(etat, progression);
         rapporteur.apresEntree = [&suivi](const QString& entree) { suivi->entree(entree); };
     }
+    if (suivi)
+        suivi->commence();
     CopieFichiers(etat, rapporteur);
     progression.efface();
     rapporteur.apresEntree = nullptr;
