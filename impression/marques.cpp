@@ -36,6 +36,14 @@ int chaqueBloc(const git_diff_delta*, const git_diff_hunk* bloc, void* donnees) 
     return 0;
 }
 
+// Printable ASCII prints as it is in every code page: most lines of code need no decoding to be compared.
+bool imprimeTelQuel(QByteArrayView octets) {
+    for (const char octet : octets)
+        if (uchar(octet) < 0x20 || uchar(octet) >= 0x7F)
+            return false;
+    return true;
+}
+
 } // namespace
 
 bool MarquesChangement::ligneChangee(int ligne) const {
@@ -62,7 +70,10 @@ Valeur<QByteArray> LignesImprimees(const FichierLu& fichier, const Decodeur& dec
         if (premier && octets.startsWith("\xEF\xBB\xBF"))
             octets = octets.sliced(3);
         premier = false;
-        ligne += LigneVisible(decodeur.decode(octets)).toUtf8();
+        if (imprimeTelQuel(octets))
+            ligne += octets;
+        else
+            ligne += LigneVisible(decodeur.decode(octets)).toUtf8();
         if (morceau.finLigne) {
             texte += ligne;
             texte += '\n';

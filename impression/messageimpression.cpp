@@ -58,11 +58,10 @@ MessageImpression MessageFinImpression(const BilanImpression& bilan, bool versPd
                 QStringLiteral("Rien n'a été imprimé : aucun fichier n'a pu être lu.") + listeSautes(bilan)};
     }
     if (versPdf)
-        return {Icone::Information,
-                fichiersEtPages(bilan) + QStringLiteral(" imprimés.") + listeSautes(bilan)};
+        return {Icone::Information, fichiersEtPages(bilan) + QStringLiteral(" imprimés.") + suite};
     return {Icone::Information, fichiersEtPages(bilan) + QStringLiteral(" envoyés à l'imprimante « ") +
                                     imprimante + QStringLiteral(" » (travail n° ") +
-                                    QString::number(travail) + QStringLiteral(").") + listeSautes(bilan)};
+                                    QString::number(travail) + QStringLiteral(").") + suite};
 }
 
 } // namespace brivelle
