@@ -2,10 +2,18 @@
 
 #include "systeme/temporaires.h"
 
+#include <algorithm>
 #include <fcntl.h>
 #include <unistd.h>
 
 namespace brivelle {
+
+namespace {
+
+// Removals waiting on the disk at once; more hardly helps.
+constexpr std::size_t FilsMaximum = 8;
+
+} // namespace
 
 Effaceur::Effaceur(int dossier, std::shared_ptr<Effaceur> precedent)
     : dossier_(::fcntl(dossier, F_DUPFD_CLOEXEC, 0)), precedent_(std::move(precedent)) {
@@ -16,13 +24,14 @@ Effaceur::Effaceur(int dossier, std::shared_ptr<Effaceur> precedent)
 
 Effaceur::~Effaceur() {
     {
-        std::unique_lock verrou(mutex_);
+        const std::lock_guard verrou(mutex_);
         commence_ = true;
+        arret_ = true;
         reveille();
-        fini_.wait(verrou, [&] { return !actif_ && noms_.empty(); });
+        travail_.notify_all();
     }
-    if (fil_.joinable())
-        fil_.join();
+    for (std::thread& fil : fils_)
+        fil.join();
     gardes_.clear();
     if (dossier_ >= 0)
         ::close(dossier_);
@@ -30,28 +39,29 @@ Effaceur::~Effaceur() {
 
 void Effaceur::travaille() {
     std::unique_lock verrou(mutex_);
-    while (!noms_.empty()) {
+    for (;;) {
+        travail_.wait(verrou, [&] { return arret_ || (commence_ && !noms_.empty()); });
+        if (noms_.empty())
+            return;
         const QByteArray nom = std::move(noms_.front());
         noms_.pop_front();
         verrou.unlock();
         ::unlinkat(dossier_, nom.constData(), 0);
         verrou.lock();
-        --restants_;
+        if (--restants_ == 0) {
+            // Every temporary of these writers is gone: their lock files can go too.
+            gardes_.clear();
+            fini_.notify_all();
+        }
     }
-    // Every temporary of these writers is gone: their lock files can go too.
-    gardes_.clear();
-    actif_ = false;
-    fini_.notify_all();
 }
 
 void Effaceur::reveille() {
-    if (!commence_ || actif_ || noms_.empty())
+    if (!commence_ || noms_.empty())
         return;
-    actif_ = true;
-    // The thread that removed the earlier names has ended, or is about to: it holds no lock any more.
-    if (fil_.joinable())
-        fil_.join();
-    fil_ = std::thread([this] { travaille(); });
+    travail_.notify_all();
+    while (fils_.size() < std::min(FilsMaximum, std::size_t(restants_)))
+        fils_.emplace_back([this] { travaille(); });
 }
 
 void Effaceur::efface(QByteArray nom) {
@@ -73,7 +83,7 @@ void Effaceur::commence() {
     commence_ = true;
     reveille();
     // Nothing to remove: the writers' lock files go at once.
-    if (!actif_)
+    if (restants_ == 0)
         gardes_.clear();
 }
 
@@ -82,7 +92,7 @@ void Effaceur::attends() {
     if (precedent_)
         precedent_->attends();
     std::unique_lock verrou(mutex_);
-    fini_.wait(verrou, [&] { return !actif_ && noms_.empty(); });
+    fini_.wait(verrou, [&] { return restants_ == 0; });
 }
 
 bool Effaceur::attendsJusqua(QDeadlineTimer limite) {

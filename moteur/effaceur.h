@@ -14,9 +14,11 @@ namespace brivelle {
 
 class Proprietaire;
 
-// Removes files of one directory on a thread of its own. Freeing the blocks of a file that a copy replaced
-// is the slow part of replacing it (as slow as the copy itself over an earlier copy), and the copy does not
-// wait for it: the copies are in place and durable before their old files are handed over.
+// Removes files of one directory on threads of its own. Freeing the blocks of a file that a copy replaced
+// is the slow part of replacing it (as slow as the copy itself over an earlier copy, and slower on a file
+// system mounted with discard), and the copy does not wait for it: the copies are in place and durable
+// before their old files are handed over. The time goes in waiting for the disk, not in work, so several
+// removals go at once.
 //
 // The removals end before the Effaceur does: whoever holds the last reference to it waits for them when
 // dropping it, so that a program that ends leaves no old copy behind (the windows keep theirs until the
@@ -46,19 +48,20 @@ public:
 
 private:
     void travaille();
-    // Under the lock: a thread starts if there is work and none is doing it.
+    // Under the lock: threads start, up to a few, if there is work.
     void reveille();
 
     int dossier_;
     std::shared_ptr<Effaceur> precedent_;
     mutable std::mutex mutex_;
     std::condition_variable fini_;
+    std::condition_variable travail_;
     std::deque<QByteArray> noms_;
     std::vector<std::shared_ptr<Proprietaire>> gardes_;
     qsizetype restants_ = 0; // given and not yet removed
     bool commence_ = false;
-    bool actif_ = false; // a thread is removing
-    std::thread fil_;
+    bool arret_ = false; // the threads end once nothing is left
+    std::vector<std::thread> fils_;
 };
 
 } // namespace brivelle

@@ -64,6 +64,10 @@ void LotDeCopie::oublie(const Preparee& copie) const {
         ::unlinkat(cible_.fd(), copie.temporaire.constData(), 0);
 }
 
+void LotDeCopie::connaitNomsPresents(QSet<size_t> presents) {
+    presents_ = std::move(presents);
+}
+
 void LotDeCopie::ajoute(Preparee copie) {
     attente_.append(std::move(copie));
 }
@@ -93,7 +97,9 @@ Valeur<LotDeCopie::Preparee> LotDeCopie::ecrit(const QString& nom, const QString
     Preparee copie;
     copie.nom = versNatif(nomCible);
     struct stat existant;
-    if (::fstatat(cible_.fd(), copie.nom.constData(), &existant, AT_SYMLINK_NOFOLLOW) == 0) {
+    if (presents_ && !presents_->contains(qHash(copie.nom))) {
+        // Free when the directory was swept.
+    } else if (::fstatat(cible_.fd(), copie.nom.constData(), &existant, AT_SYMLINK_NOFOLLOW) == 0) {
         if (existant.st_dev == avant.st_dev && existant.st_ino == avant.st_ino) {
             return copie;
         }

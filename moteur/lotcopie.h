@@ -4,11 +4,13 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -56,6 +58,10 @@ public:
     void oublie(const Preparee& copie) const;
     // `ecrit`, then `ajoute`.
     Resultat prepare(const QString& nom, const QString& nomCible);
+    // The hashes of the names that the copy directory held when it was swept (see retireRestes): a name not
+    // among them is taken as free without asking, which saves a call per new copy. One that is taken all
+    // the same meanwhile is replaced as an earlier copy would be, or stops the copy (a directory).
+    void connaitNomsPresents(QSet<size_t> presents);
 
     // Flushes the prepared copies to the disk (the whole file system at once, or each copy where that call
     // is missing), then puts each under its name in the order prepared, calling `apresChacun` once it is
@@ -84,6 +90,7 @@ private:
     Effaceur& remplaces_;
     std::shared_ptr<Proprietaire> proprietaire_;
     int erreurProprietaire_ = 0;
+    std::optional<QSet<size_t>> presents_;
 };
 
 } // namespace brivelle

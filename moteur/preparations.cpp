@@ -7,8 +7,9 @@ namespace brivelle {
 Preparations::Preparations(LotDeCopie& lot) : lot_(lot) {
     // Read now, on one thread: where /proc cannot tell it, reading it sets the mask to nothing for a moment.
     masqueCreation();
-    if (std::thread::hardware_concurrency() > 1)
-        aide_ = std::thread([this] { aide(); });
+    const unsigned aides = std::thread::hardware_concurrency();
+    for (unsigned i = 0; i < aides; ++i)
+        aides_.emplace_back([this] { aide(); });
 }
 
 void Preparations::ajoute(const QString& nom) {
@@ -41,9 +42,11 @@ void Preparations::arrete() {
 void Preparations::arreteAide(std::unique_lock<std::mutex>& verrou) {
     arret_ = true;
     signal_.notify_all();
-    if (aide_.joinable()) {
+    if (!aides_.empty()) {
         verrou.unlock();
-        aide_.join();
+        for (std::thread& aide : aides_)
+            aide.join();
+        aides_.clear();
         verrou.lock();
     }
 }
@@ -80,7 +83,7 @@ bool Preparations::prendEtPrepare(bool attendre) {
 Preparations::Etat Preparations::avance() {
     const bool pris = prendEtPrepare(false);
     std::unique_lock verrou(mutex_);
-    // With nothing left to take, the next copy in order is the helper's: wait for it, but no longer.
+    // With nothing left to take, the next copy in order is a helper's: wait for it, but no longer.
     if (!pris) {
         signal_.wait(verrou, [this] {
             return remis_ >= noms_.size() || copies_[std::size_t(remis_)].has_value() || prochain_ <= remis_;

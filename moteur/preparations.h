@@ -10,14 +10,15 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <vector>
 
 namespace brivelle {
 
-// Prepares the copies of a list of names on two threads, the caller's and a helper, each taking the next
-// name not yet taken, and hands them to the lot in the list's order. Creating files in one directory hardly
-// goes faster on two threads, but opening, copying and dating them does; the helper starts on the first
-// names while the caller is still choosing the others, and goes on while the caller flushes and places a
-// batch.
+// Prepares the copies of a list of names on the caller's thread and on helpers, one per processor, each
+// taking the next name not yet taken, and hands them to the lot in the list's order. Creating files in one
+// directory hardly goes faster on several threads, but opening, copying and dating them does; the helpers
+// start on the first names while the caller is still choosing the others, and go on while the caller
+// flushes and places a batch.
 //
 // It stops at the first name, in the list's order, whose copy failed: every copy before it is handed to the
 // lot, and none after it; those already made after it are removed.
@@ -35,19 +36,19 @@ public:
 
     enum class Etat { EnCours, Fini, Echec };
     // Prepares one more name on this thread, if one is left, then hands to the lot the copies that are
-    // next in order. When none is left to take, waits for the helper's next copy instead. Fini once the
+    // next in order. When none is left to take, waits for a helper's next copy instead. Fini once the
     // list is complete and every copy of it handed.
     Etat avance();
     // Why the copy of the name after the last handed one failed, once `avance` said Echec.
     Resultat echec() const { return echec_; }
-    // Stops the helper and removes the copies made but not handed: nothing more is prepared.
+    // Stops the helpers and removes the copies made but not handed: nothing more is prepared.
     void arrete();
 
 private:
     void aide();
     // Takes the next name, if any and if nothing failed, and prepares it: false if there was none to take.
     bool prendEtPrepare(bool attendre);
-    // Under the lock: stops taking names and waits for the helper.
+    // Under the lock: stops taking names and waits for the helpers.
     void arreteAide(std::unique_lock<std::mutex>& verrou);
 
     LotDeCopie& lot_;
@@ -60,7 +61,7 @@ private:
     bool listeComplete_ = false;
     bool arret_ = false; // a copy failed, or the run ends: no more names are taken
     Resultat echec_ = Resultat::succes();
-    std::thread aide_;
+    std::vector<std::thread> aides_;
 };
 
 } // namespace brivelle

@@ -68,8 +68,9 @@ void CopieFichiers(EtatCopie& etat, Rapporteur& rapporteur) {
         return dit(Icone::Critique, copieAbandonnee(noms.raison()));
     // What a killed run left in the copy directory goes with every run, whatever this one finds to copy.
     const Valeur<Dossier> cible = Dossier::ouvre(etat.repertoireCible);
+    QSet<size_t> presents;
     if (cible)
-        cible->retireRestes();
+        cible->retireRestes(&presents);
     if (noms->isEmpty())
         return dit(Icone::Exclamation, QStringLiteral("Pas de fichier à traiter !"));
     const std::optional<QDateTime> plancher = LitDatePlancher(etat.dateMAJ);
@@ -96,6 +97,7 @@ void CopieFichiers(EtatCopie& etat, Rapporteur& rapporteur) {
     bool dateEcrite = false;
     {
         LotDeCopie lot(*source, *cible, *etat.remplaces);
+        lot.connaitNomsPresents(std::move(presents));
         Preparations preparations(lot);
         // Each file is copied as soon as it is chosen, while the others are looked at.
         QStringList selection;

@@ -137,8 +137,8 @@ Valeur<InfoFichier> Dossier::info(const QString& nom) const {
     return InfoFichier{qint64(s.st_size), qint64(s.st_mtim.tv_sec)};
 }
 
-void Dossier::retireRestes() const {
-    brivelle::retireRestes(fd_);
+void Dossier::retireRestes(QSet<size_t>* autres) const {
+    brivelle::retireRestes(fd_, autres);
 }
 
 Valeur<Dossier> Dossier::versLeLien(const QString& nom, QString& nomReel) const {

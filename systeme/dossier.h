@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -44,8 +45,8 @@ public:
     // Replaces a name whole or not at all, through a temporary file; a file that may not be written is
     // refused, as its protection says. A link is written through: the link stays, its target changes.
     Resultat ecrit(const QString& nom, const QByteArray& contenu) const;
-    // Removes what killed runs left here (see retireRestes).
-    void retireRestes() const;
+    // Removes what killed runs left here (see retireRestes), and gives the hashes of the other names.
+    void retireRestes(QSet<size_t>* autres = nullptr) const;
 
 private:
     Dossier(int fd, QString chemin);

@@ -88,6 +88,12 @@ Descripteur& Descripteur::operator=(Descripteur&& autre) noexcept {
     return *this;
 }
 
+int Descripteur::relache() {
+    const int fd = fd_;
+    fd_ = -1;
+    return fd;
+}
+
 int Descripteur::ferme() {
     const int fd = fd_;
     fd_ = -1;
@@ -123,40 +129,48 @@ mode_t masqueCreation() {
     return masque;
 }
 
-std::shared_ptr<Proprietaire> Proprietaire::cree(int dossier) {
-    Descripteur repertoire(::fcntl(dossier, F_DUPFD_CLOEXEC, 0));
-    if (!repertoire.valide())
-        return nullptr;
+int creeTemporaireSeul(int dossier, mode_t mode, QByteArray& nom) {
     // Asked each time: a process made by fork must not take its parent's names.
     const QByteArray processus = QByteArray::number(qint64(::getpid()));
     for (int essai = 0; essai < 100; ++essai) {
-        QByteArray nom = PrefixeTemporaire + processus + '-' +
-                         QByteArray::number(QRandomGenerator::global()->generate64(), 36);
-        Descripteur verrou(
-            ::openat(dossier, nom.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644));
-        if (!verrou.valide()) {
+        nom = PrefixeTemporaire + processus + '-' +
+              QByteArray::number(QRandomGenerator::global()->generate64(), 36);
+        Descripteur fd(
+            ::openat(dossier, nom.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode));
+        if (!fd.valide()) {
             if (errno == EEXIST)
                 continue;
-            return nullptr;
+            return -1;
         }
         struct flock ecriture = {};
         ecriture.l_type = F_WRLCK;
         ecriture.l_whence = SEEK_SET;
         // A sweep that judges the file this very moment removes it: another name is taken. A file system
-        // without locks leaves the name alone to say whose the temporaries are.
-        if (::fcntl(verrou.get(), F_OFD_SETLK, &ecriture) != 0 && (errno == EAGAIN || errno == EACCES))
+        // without locks leaves the name alone to say whose the file is.
+        if (::fcntl(fd.get(), F_OFD_SETLK, &ecriture) != 0 && (errno == EAGAIN || errno == EACCES))
             continue;
         struct stat ouvert;
         struct stat nomme;
-        if (::fstat(verrou.get(), &ouvert) != 0 ||
+        if (::fstat(fd.get(), &ouvert) != 0 ||
             ::fstatat(dossier, nom.constData(), &nomme, AT_SYMLINK_NOFOLLOW) != 0 ||
             !memeFichier(ouvert, nomme))
             continue;
-        return std::shared_ptr<Proprietaire>(
-            new Proprietaire(std::move(repertoire), std::move(verrou), std::move(nom)));
+        return fd.relache();
     }
     errno = EEXIST;
-    return nullptr;
+    return -1;
+}
+
+std::shared_ptr<Proprietaire> Proprietaire::cree(int dossier) {
+    Descripteur repertoire(::fcntl(dossier, F_DUPFD_CLOEXEC, 0));
+    if (!repertoire.valide())
+        return nullptr;
+    QByteArray nom;
+    Descripteur verrou(creeTemporaireSeul(dossier, 0644, nom));
+    if (!verrou.valide())
+        return nullptr;
+    return std::shared_ptr<Proprietaire>(
+        new Proprietaire(std::move(repertoire), std::move(verrou), std::move(nom)));
 }
 
 Proprietaire::~Proprietaire() {
@@ -175,11 +189,13 @@ int Proprietaire::creeTemporaire(mode_t mode, QByteArray& nom) {
     return -1;
 }
 
-void retireRestes(int dossier) {
+void retireRestes(int dossier, QSet<size_t>* autres) {
     QList<QByteArray> noms;
     parcourtEntrees(dossier, [&](const dirent& entree) {
         if (std::strncmp(entree.d_name, PrefixeTemporaire, LongueurPrefixe) == 0)
             noms.append(QByteArray(entree.d_name));
+        else if (autres)
+            autres->insert(qHash(QByteArrayView(entree.d_name)));
     });
     std::map<QByteArray, Jugement> jugements;
     for (const QByteArray& nom : noms) {
@@ -201,10 +217,7 @@ Remplacement::~Remplacement() {
 }
 
 int Remplacement::ouvre(mode_t mode) {
-    proprietaire_ = Proprietaire::cree(dossier_);
-    if (!proprietaire_)
-        return errno;
-    fd_ = Descripteur(proprietaire_->creeTemporaire(mode, temporaire_));
+    fd_ = Descripteur(creeTemporaireSeul(dossier_, mode, temporaire_));
     if (!fd_.valide()) {
         const int erreur = errno;
         temporaire_.clear();

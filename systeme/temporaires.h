@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QSet>
 
 #include <atomic>
 #include <memory>
@@ -22,6 +23,8 @@ public:
     bool valide() const { return fd_ >= 0; }
     // Closes now, so that a late write error (NFS, quota) is seen: 0 or the errno.
     int ferme();
+    // Gives the descriptor away, open.
+    int relache();
 
 private:
     int fd_;
@@ -67,11 +70,16 @@ private:
     std::atomic<quint64> suivant_ = 0;
 };
 
+// Creates a temporary that is its own writer: ".~brivelle-<process>-<key>", locked as a lock file is, for a
+// file written alone. The descriptor (open for reading and writing), or -1 with errno set.
+int creeTemporaireSeul(int dossier, mode_t mode, QByteArray& nom);
+
 // Removes the leftovers of this directory: regular files under the temporary pattern whose writer no longer
 // holds its lock, the lock files of such writers, and files of older forms. A live writer's files stay,
 // whichever process or machine it runs on. Failures are ignored: a leftover that stays is only space, and
-// the next sweep tries again.
-void retireRestes(int dossier);
+// the next sweep tries again. The sweep reads every name of the directory: the hashes (qHash) of the others
+// go to `autres` when it is given.
+void retireRestes(int dossier, QSet<size_t>* autres = nullptr);
 
 // Replaces a name of a directory whole or not at all: the bytes go to a temporary file of the same
 // directory, which is made durable, renamed over the name, and the directory made durable in turn; or the
@@ -93,7 +101,6 @@ public:
 private:
     int dossier_;
     QByteArray nom_;
-    std::shared_ptr<Proprietaire> proprietaire_;
     QByteArray temporaire_;
     Descripteur fd_;
     bool fait_ = false;

@@ -188,40 +188,49 @@ TEST_F(Pannes, unEchecAuMilieuLaisseExactementLesFichiersAvantLui) {
         }
 }
 
-// A directory put at the name of a copy while the run works (after the copy was prepared, before it took its
-// name) keeps the name and what it holds, and the run stops at it; nothing is left under a hidden name.
+// A directory put at the name of a copy while the run works keeps the name and what it holds, and the run
+// stops at it; nothing is left under a hidden name. The name may have held an earlier copy (swapped out with
+// the new one, which must then swap back) or nothing when the copy directory was swept (renamed over).
 TEST_F(Pannes, unRepertoireMisALaPlaceDUneCopieEnCoursGardeSaPlace) {
     ASSERT_TRUE(rendCourant(Source));
     QStringList ordre = *ParcourtRepertoire();
     retourneAuRepertoireProgramme();
     ordre.removeIf([](const QString& nom) { return !nom.endsWith(QStringLiteral(".c")); });
     ASSERT_EQ(ordre.size(), 4);
-    for (const QString& nom : ordre)
-        lecteurs.ecrit(joint(Copie, nom), "ancienne " + nom.toLatin1());
     const QString victime = ordre.at(1);
-    RapporteurEnregistreur rapporteur;
-    rapporteur.pendantEntree = [&](const QString&) {
-        if (rapporteur.entrees.size() != 1)
-            return;
-        QFile::remove(lecteurs.natif(joint(Copie, victime)));
-        lecteurs.ecrit(joint(joint(Copie, victime), QStringLiteral("dedans.txt")), "à garder");
-    };
-    const EtatCopie etat = lance(rapporteur);
-    etat.remplaces->attends();
+    for (const bool ancienne : {true, false}) {
+        SCOPED_TRACE(ancienne ? "copie antérieure échangée" : "nom libre au balayage");
+        QDir(lecteurs.natif(Copie)).removeRecursively();
+        lecteurs.creeRepertoire(Copie);
+        for (const QString& nom : ordre) {
+            if (ancienne || nom != victime)
+                lecteurs.ecrit(joint(Copie, nom), "ancienne " + nom.toLatin1());
+        }
+        RapporteurEnregistreur rapporteur;
+        rapporteur.pendantEntree = [&](const QString&) {
+            if (rapporteur.entrees.size() != 1)
+                return;
+            QFile::remove(lecteurs.natif(joint(Copie, victime)));
+            lecteurs.ecrit(joint(joint(Copie, victime), QStringLiteral("dedans.txt")), "à garder");
+        };
+        const EtatCopie etat = lance(rapporteur);
+        etat.remplaces->attends();
 
-    EXPECT_EQ(rapporteur.entrees, QStringList{QStringLiteral("N° 1 : ") + ordre.at(0)});
-    verifieUnMessageQuiNomme(rapporteur, victime);
-    EXPECT_EQ(
-        rapporteur.messages[0].texte,
-        QStringLiteral("La copie s'est arrêtée au fichier %1 ; les fichiers déjà copiés le restent et la "
-                       "date de dernière mise à jour n'a pas changé.\nImpossible d'écrire D:\\COPIE\\%1 : "
-                       "c'est un répertoire")
-            .arg(victime));
-    EXPECT_EQ(lecteurs.lit(joint(joint(Copie, victime), QStringLiteral("dedans.txt"))), "à garder");
-    EXPECT_EQ(lecteurs.lit(joint(Copie, ordre.at(0))), lecteurs.lit(joint(Source, ordre.at(0))));
-    for (const QString& nom : ordre.mid(2))
-        EXPECT_EQ(lecteurs.lit(joint(Copie, nom)), "ancienne " + nom.toLatin1());
-    EXPECT_TRUE(QDir(lecteurs.natif(Copie)).entryList({".~*"}, QDir::AllEntries | QDir::Hidden).isEmpty());
+        EXPECT_EQ(rapporteur.entrees, QStringList{QStringLiteral("N° 1 : ") + ordre.at(0)});
+        verifieUnMessageQuiNomme(rapporteur, victime);
+        EXPECT_EQ(rapporteur.messages[0].texte,
+                  QStringLiteral(
+                      "La copie s'est arrêtée au fichier %1 ; les fichiers déjà copiés le restent et la "
+                      "date de dernière mise à jour n'a pas changé.\nImpossible d'écrire D:\\COPIE\\%1 : "
+                      "c'est un répertoire")
+                      .arg(victime));
+        EXPECT_EQ(lecteurs.lit(joint(joint(Copie, victime), QStringLiteral("dedans.txt"))), "à garder");
+        EXPECT_EQ(lecteurs.lit(joint(Copie, ordre.at(0))), lecteurs.lit(joint(Source, ordre.at(0))));
+        for (const QString& nom : ordre.mid(2))
+            EXPECT_EQ(lecteurs.lit(joint(Copie, nom)), "ancienne " + nom.toLatin1());
+        EXPECT_TRUE(
+            QDir(lecteurs.natif(Copie)).entryList({".~*"}, QDir::AllEntries | QDir::Hidden).isEmpty());
+    }
 }
 
 TEST_F(Pannes, disquePleinPendantLaCopie) {

@@ -67,6 +67,10 @@ TEST_F(Temporaires, unResteSeJugeAuVerrouDeSonEcrivainEtNonAuNumeroDeProcessus) 
     ASSERT_TRUE(enCours.valide());
     EXPECT_TRUE(temporaire.startsWith(vivant->nom() + '-')) << temporaire.constData();
     EXPECT_TRUE(vivant->nom().startsWith(".~brivelle-" + QByteArray::number(::getpid()) + '-'));
+    // A file written alone (brivelle.ini, the update-date file) is its own writer.
+    QByteArray seul;
+    Descripteur seulEnCours(creeTemporaireSeul(fd, 0644, seul));
+    ASSERT_TRUE(seulEnCours.valide());
 
     const QString parent = QString::number(::getppid());
     const QString soi = QString::number(::getpid());
@@ -85,8 +89,10 @@ TEST_F(Temporaires, unResteSeJugeAuVerrouDeSonEcrivainEtNonAuNumeroDeProcessus) 
 
     retireRestes(fd);
     EXPECT_EQ(presents(), tries({QString::fromLatin1(vivant->nom()), QString::fromLatin1(temporaire),
-                                 QStringLiteral(".~autre"), QStringLiteral(".~brivelle-dossier")}));
+                                 QString::fromLatin1(seul), QStringLiteral(".~autre"),
+                                 QStringLiteral(".~brivelle-dossier")}));
     EXPECT_TRUE(enCours.valide());
+    seulEnCours.ferme();
 
     // The writer gone, its lock file goes with it; what it left is a leftover.
     const QString nomVerrou = QString::fromLatin1(vivant->nom());
