@@ -16,6 +16,7 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -66,6 +67,14 @@ QGroupBox* cadre(const QString& nom, const QString& titre, QWidget* parent) {
 
 frmMain::frmMain(Rapporteur& rapporteur, QWidget* parent) : QWidget(parent), rapporteur_(rapporteur) {
     construit();
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &frmMain::termineRetraits);
+}
+
+void frmMain::termineRetraits() {
+    // A copy window closed but not yet deleted still holds its runs' removals.
+    for (const frmCopie* copie : findChildren<frmCopie*>(Qt::FindDirectChildrenOnly))
+        retraits_.garde(copie->retraits());
+    retraits_.termine(this);
 }
 
 frmMain::~frmMain() = default;
@@ -245,7 +254,11 @@ void frmMain::ecritListe() {
 
 void frmMain::ouvreCopie() {
     ouvreUneFois(copie_, [this] {
-        return new frmCopie(repertoireSelectionne(), repertoireCopie(), rapporteur_, this);
+        auto* fenetre = new frmCopie(repertoireSelectionne(), repertoireCopie(), rapporteur_, this);
+        // Its runs' old copies may still be being removed when it closes: they go on, and end before the
+        // program.
+        connect(fenetre, &QDialog::finished, this, [this, fenetre] { retraits_.garde(fenetre->retraits()); });
+        return fenetre;
     });
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "retraitsenattente.h"
 #include "settings/typesource.h"
 #include "systeme/rapporteur.h"
 #include "systeme/resultat.h"
@@ -46,6 +47,8 @@ public:
     QString repertoireSelectionne() const;
     QString repertoireCopie() const;
     Rapporteur& rapporteur() const { return rapporteur_; }
+    // The program ends: the old copies that copy runs replaced are all removed first (see RetraitsEnAttente).
+    void termineRetraits();
     SelecteurRepertoire& selecteur() const { return *selecteur_; }
 
 protected:
@@ -75,6 +78,7 @@ private:
     QPointer<frmConfiguration> configuration_;
     QPointer<frmAide> aide_;
     QPointer<frmAuSujet> auSujet_;
+    RetraitsEnAttente retraits_;
 };
 
 } // namespace brivelle
