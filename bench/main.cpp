@@ -60,6 +60,7 @@ struct Candidat {
     std::function<void()> lance;
     std::function<void()> verifie = [] {};
     double mediane = 0;
+    QList<double> durees; // of the timed runs, in order
 };
 
 // A warm-up round, then timed rounds. The candidates take turns within each round (starting each round
@@ -80,8 +81,10 @@ void mesure(int executions, std::vector<Candidat>& candidats) {
             candidats[i].verifie();
         }
     }
-    for (std::size_t i = 0; i < candidats.size(); ++i)
+    for (std::size_t i = 0; i < candidats.size(); ++i) {
         candidats[i].mediane = mediane(durees[i]);
+        candidats[i].durees = durees[i];
+    }
 }
 
 void execute(const QString& programme, const QStringList& arguments, const QString& dossier = {},
@@ -234,9 +237,11 @@ public:
                                          {prepare, cpSync, controle},
                                          {prepare, rsync, controle}};
         };
+        // The warm-up round's removal is not one of the timed runs'.
+        const auto effacementsMesures = [&] { return effacements.mid(1); };
         std::vector<Candidat> dansLeVide = candidats(vide);
         mesure(options_.executions, dansLeVide);
-        const double effacementDansLeVide = mediane(effacements);
+        const double effacementDansLeVide = mediane(effacementsMesures());
         effacements.clear();
 
         // The everyday case: the copy directory holds every file of an earlier copy, and the files that
@@ -245,26 +250,34 @@ public:
         rsync();
         std::vector<Candidat> parDessus = candidats(ancienne);
         mesure(options_.executions, parDessus);
-        const double effacementParDessus = mediane(effacements);
+        const double effacementParDessus = mediane(effacementsMesures());
+        // Each run with the removal of the old copies it replaced, as a user who quits at once waits for it.
+        QList<double> toutCompris;
+        for (qsizetype k = 0; k < parDessus[0].durees.size(); ++k)
+            toutCompris.append(parDessus[0].durees.at(k) + effacementsMesures().value(k));
         videRepertoire(cibleNative);
 
-        const auto affiche = [](const char* titre, const std::vector<Candidat>& c, double effacement) {
+        const auto affiche = [](const char* titre, const std::vector<Candidat>& c, double effacement,
+                                const QList<double>& toutCompris) {
             std::printf("  %s\n", titre);
-            const double b = c[0].mediane;
-            ligne("Brivelle CopieFichiers", b,
-                  rapport(b, c[1].mediane, "xargs cp") + QStringLiteral("   ") +
-                      rapport(b, c[2].mediane, "cp+sync") + QStringLiteral("   ") +
-                      rapport(b, c[3].mediane, "rsync"));
+            const auto rapports = [&](double b) {
+                return rapport(b, c[1].mediane, "xargs cp") + QStringLiteral("   ") +
+                       rapport(b, c[2].mediane, "cp+sync") + QStringLiteral("   ") +
+                       rapport(b, c[3].mediane, "rsync");
+            };
+            ligne("Brivelle CopieFichiers", c[0].mediane, rapports(c[0].mediane));
             ligne("  puis anciennes copies retirées", effacement,
                   QStringLiteral("(après la fin, non compté)"));
+            if (!toutCompris.isEmpty())
+                ligne("  tout compris", mediane(toutCompris), rapports(mediane(toutCompris)));
             ligne("xargs -0 cp --preserve=timestamps", c[1].mediane);
             ligne("cp+sync (… && sync -f)", c[2].mediane);
             ligne("rsync -a --files-from", c[3].mediane);
         };
         std::printf("  Copie de %lld fichiers, chaque copie vérifiée (octets, date, aucun temporaire)\n",
                     qlonglong(selection.size()));
-        affiche("dans un répertoire vide", dansLeVide, effacementDansLeVide);
-        affiche("sur une copie antérieure", parDessus, effacementParDessus);
+        affiche("dans un répertoire vide", dansLeVide, effacementDansLeVide, {});
+        affiche("sur une copie antérieure", parDessus, effacementParDessus, toutCompris);
     }
 
     // The start-up read of a brivelle.ini swollen with other keys, the program's own at its end: against

@@ -63,7 +63,11 @@ réimprimer que ce qui a changé. Pour l'un des quatre types de sources (C,
 Pascal, assembleur, Basic), il écrit la liste d'un répertoire de sources et
 copie dans un répertoire de copie chaque fichier modifié depuis la dernière
 copie. Les commandes brivelle liste, copie et imprime font de même depuis un
-terminal, sans écran.")
+terminal, sans écran.
+.
+Brivelle demande Linux 5.8 ou plus récent : c'est à partir de cette version
+que syncfs signale les erreurs d'écriture sur le disque, dont dépend la
+promesse qu'une copie dite finie y est entière.")
 # The libraries come from dpkg-shlibdeps; what no link shows is named here: Qt's French texts, the fonts,
 # and the plugins that draw the SVG pictures.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
