@@ -389,6 +389,9 @@ TEST(GarantiesCopie, uneCopieDUnAutreEspaceDeProcessusNEstJamaisTouchee) {
         EXPECT_EQ(lecteurs.lit(joint(Copie, QStringLiteral("f%1.c").arg(i))),
                   QByteArray(512 * 1024, char('a' + i % 26)));
     }
+    // The other run ended without waiting for the removal of its old copies: once it is gone, they are
+    // leftovers, and the next sweep takes them.
+    copie->retireRestes();
     EXPECT_TRUE(restes(lecteurs, Copie).isEmpty());
 }
 
