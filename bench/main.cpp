@@ -60,7 +60,7 @@ struct Candidat {
     std::function<void()> lance;
     std::function<void()> verifie = [] {};
     double mediane = 0;
-    QList<double> durees; // of the timed runs, in order
+    QList<double> durees = {}; // of the timed runs, in order
 };
 
 // A warm-up round, then timed rounds. The candidates take turns within each round (starting each round
