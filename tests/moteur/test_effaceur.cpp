@@ -77,7 +77,7 @@ TEST_F(EffaceurDeRemplaces, lesRetraitsRestantsSeComptentEtSAttendent) {
     EXPECT_FALSE(second.attendsJusqua(QDeadlineTimer(50)));
     EXPECT_EQ(presents(), (QStringList{"a", "b", "c", "garde"}));
 
-    premier->commence();
+    premier->attends();
     premier.reset();
     EXPECT_FALSE(second.attendsJusqua(QDeadlineTimer(50)));
     EXPECT_EQ(second.restants(), 1);
