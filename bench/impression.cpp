@@ -5,6 +5,7 @@
 #include "mesures.h"
 
 #include "impression/impression.h"
+#include "impression/versionsimprimees.h"
 #include "systeme/lecteurs.h"
 
 #include <QDir>
@@ -95,15 +96,24 @@ qint64 horlogeMonotone() {
 }
 
 // The print as the window makes it, in a process of its own so that its peak memory is Brivelle's alone:
-// "sheets files peak-KiB".
-int modeImpression(const QString& dossier, const QString& pdf) {
+// "sheets files peak-KiB". The versions it keeps go to the hidden folder of `dossier`, unless `retenir` is
+// off: then they are dropped at the end, as after a cancelled print, and the next print compares with the
+// same ones.
+int modeImpression(const QString& dossier, const QString& pdf, bool marquer, bool retenir) {
     definitCarteLecteurs({{QLatin1Char('C'), dossier}});
     const QStringList noms = sourcesDe(dossier);
+    OptionsImpression options = OptionsParDefaut(TypeSource::C);
+    options.marquerChangements = marquer;
     const std::unique_ptr<TravailImpression> travail =
-        PrepareTravail(QStringLiteral("C:\\"), noms, TypeSource::C, OptionsParDefaut(TypeSource::C),
-                       MiseEnPageParDefaut(), QDateTime::currentDateTime());
+        PrepareTravail(QStringLiteral("C:\\"), noms, TypeSource::C, options, MiseEnPageParDefaut(),
+                       QDateTime::currentDateTime());
     const BilanImpression bilan =
         ImprimeEnPdf(*travail, pdf, MiseEnPageParDefaut(), QStringLiteral("mesure"));
+    // As the window ends a print that went well: the versions printed become those the next print compares
+    // with.
+    if (retenir)
+        if (const Resultat retenues = travail->valideVersions(); !retenues)
+            std::fprintf(stderr, "%s\n", qPrintable(retenues.raison()));
     for (const FichierSaute& saute : bilan.sautes)
         std::fprintf(stderr, "%s : %s\n", qPrintable(saute.nom), qPrintable(saute.raison));
     if (bilan.echec || bilan.fichiers != noms.size()) {
@@ -196,6 +206,14 @@ void genereArbre(const QString& sources, int fichiers, int lignes) {
     }
 }
 
+// The files of `depuis` copied into `vers`: the print keeps its versions beside the files it prints, and a
+// directory given to measure stays as it was.
+void copie(const QString& depuis, const QString& vers) {
+    for (const QString& source : sourcesDe(depuis))
+        if (!QFile::copy(QDir(depuis).filePath(source), QDir(vers).filePath(source)))
+            abandonne(QStringLiteral("%1 n'a pas pu être copié dans %2").arg(source, vers));
+}
+
 // The files of `depuis` one after the other in a single file of `vers`.
 void concatene(const QString& depuis, const QString& vers, const QString& nom) {
     QFile ensemble(QDir(vers).filePath(nom));
@@ -222,6 +240,84 @@ void verifiePdfBrivelle(const Outil& brivelle, const QStringList& noms) {
             abandonne(nom + QStringLiteral(" manque dans le PDF de Brivelle"));
 }
 
+// A tenth of the lines of each file changed, the same ones from one run to the next: what the printed version
+// holds when the marks are measured.
+QByteArray versionChangee(const QByteArray& texte, int graine) {
+    QList<QByteArray> lignes = texte.split('\n');
+    for (qsizetype i = 0; i + 1 < lignes.size(); ++i)
+        if ((i + graine) % 10 == 0)
+            lignes[i] = QByteArray("\tancienne ligne ") + QByteArray::number(i) + " ;";
+    return lignes.join('\n');
+}
+
+void ecrit(const QString& chemin, const QByteArray& contenu) {
+    QFile fichier(chemin);
+    if (!fichier.open(QIODevice::WriteOnly | QIODevice::Truncate) || fichier.write(contenu) != contenu.size())
+        abandonne(chemin + QStringLiteral(" : ") + fichier.errorString());
+}
+
+QByteArray lit(const QString& chemin) {
+    QFile fichier(chemin);
+    if (!fichier.open(QIODevice::ReadOnly))
+        abandonne(chemin + QStringLiteral(" : ") + fichier.errorString());
+    return fichier.readAll();
+}
+
+// The same print with marks and without, against printed versions of which a tenth of the lines differ. Both
+// keep the versions they print, as the window does, then drop them, so that each run compares with the same
+// printed versions.
+int mesureMarques(const QString& sources, const QStringList& noms, int executions, const QString& racine) {
+    std::printf("Versions imprimées : un dixième des lignes de chaque fichier changé\n");
+    QList<QByteArray> originaux;
+    for (qsizetype i = 0; i < noms.size(); ++i) {
+        const QString chemin = QDir(sources).filePath(noms[i]);
+        originaux.append(lit(chemin));
+        ecrit(chemin, versionChangee(originaux.last(), int(i)));
+    }
+    const QString pdfVersions = QDir(racine).filePath(QStringLiteral("versions.pdf"));
+    execute(QCoreApplication::applicationFilePath(), {QStringLiteral("--imprime"), sources, pdfVersions});
+    for (qsizetype i = 0; i < noms.size(); ++i)
+        ecrit(QDir(sources).filePath(noms[i]), originaux[i]);
+
+    std::array<Outil, 2> variantes{Outil("sans marques", QDir(racine).filePath(QStringLiteral("sans.pdf"))),
+                                   Outil("avec marques", QDir(racine).filePath(QStringLiteral("avec.pdf")))};
+    for (int tour = 0; tour <= executions; ++tour) {
+        for (size_t j = 0; j < variantes.size(); ++j) {
+            const size_t v = (j + size_t(tour)) % variantes.size();
+            Outil& variante = variantes[v];
+            QStringList arguments{QStringLiteral("--imprime"), sources, variante.pdf,
+                                  QStringLiteral("--sans-retenir")};
+            if (v == 0)
+                arguments.append(QStringLiteral("--sans-marques"));
+            QElapsedTimer chrono;
+            chrono.start();
+            const QList<QByteArray> sortie =
+                execute(QCoreApplication::applicationFilePath(), arguments).trimmed().split(' ');
+            const double ms = double(chrono.nsecsElapsed()) / 1e6;
+            variante.pages = sortie.value(0).toInt();
+            variante.pic = std::max(variante.pic, sortie.value(2).toLong());
+            if (tour > 0)
+                variante.durees.append(ms);
+        }
+    }
+    for (const Outil& variante : variantes)
+        verifiePdfBrivelle(variante, noms);
+    // Trust the times only if the marks were there: every file of the print with marks says what changed.
+    const QString texte =
+        QString::fromUtf8(execute(QStringLiteral("pdftotext"), {variantes[1].pdf, QStringLiteral("-")}));
+    const qsizetype resumes = texte.count(QStringLiteral("Modifié depuis l'impression du"));
+    if (resumes != noms.size())
+        abandonne(QStringLiteral("%1 fichiers marqués sur %2").arg(resumes).arg(noms.size()));
+
+    std::printf("Médianes de %d exécutions, après un tour d'échauffement :\n", executions);
+    for (const Outil& variante : variantes)
+        std::printf("  %-14s %8.2f s  %6d feuilles  pic %6.1f Mio\n", variante.nom,
+                    mediane(variante.durees) / 1000, variante.pages, double(variante.pic) / 1024);
+    std::printf("  avec marques : %.2f× sans marques (en temps)\n",
+                mediane(variantes[1].durees) / mediane(variantes[0].durees));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -233,7 +329,9 @@ int main(int argc, char** argv) {
     QGuiApplication application(argc, argv);
     const QStringList arguments = application.arguments();
     if (arguments.value(1) == QStringLiteral("--imprime"))
-        return modeImpression(arguments.value(2), arguments.value(3));
+        return modeImpression(arguments.value(2), arguments.value(3),
+                              !arguments.contains(QStringLiteral("--sans-marques")),
+                              !arguments.contains(QStringLiteral("--sans-retenir")));
 
     int executions = 5;
     int fichiers = 1000;
@@ -241,6 +339,8 @@ int main(int argc, char** argv) {
     QString dossier;
     bool unFichier = false;
     double limite = 900;
+    bool reimpression = false;
+    bool marques = false;
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString& option = arguments[i];
         const bool valeur = i + 1 < arguments.size();
@@ -254,12 +354,17 @@ int main(int argc, char** argv) {
             dossier = QDir(arguments[++i]).absolutePath();
         else if (option == QStringLiteral("--un-fichier"))
             unFichier = true;
+        else if (option == QStringLiteral("--reimpression"))
+            reimpression = true;
+        else if (option == QStringLiteral("--marques"))
+            marques = true;
         else if (option == QStringLiteral("--limite") && valeur)
             limite = std::max(1.0, arguments[++i].toDouble());
         else {
             std::fprintf(stderr,
                          "usage : bench_impression [--executions N] [--fichiers N] [--lignes N]\n"
-                         "                         [--dossier DOSSIER] [--un-fichier] [--limite SECONDES]\n");
+                         "                         [--dossier DOSSIER] [--un-fichier] [--limite SECONDES]\n"
+                         "                         [--reimpression | --marques]\n");
             return 2;
         }
     }
@@ -267,26 +372,34 @@ int main(int argc, char** argv) {
     QTemporaryDir racine;
     if (!racine.isValid())
         abandonne(QStringLiteral("pas de répertoire temporaire"));
-    QString sources = dossier;
-    if (sources.isEmpty()) {
-        sources = racine.filePath(QStringLiteral("sources"));
-        QDir().mkpath(sources);
-        genereArbre(sources, fichiers, lignes);
-    } else if (!QDir(sources).exists()) {
-        abandonne(QStringLiteral("le dossier %1 n'existe pas").arg(sources));
+    const bool generees = dossier.isEmpty();
+    if (generees) {
+        dossier = racine.filePath(QStringLiteral("generees"));
+        QDir().mkpath(dossier);
+        genereArbre(dossier, fichiers, lignes);
+    } else if (!QDir(dossier).exists()) {
+        abandonne(QStringLiteral("le dossier %1 n'existe pas").arg(dossier));
     }
-    if (unFichier) {
-        const QString ensemble = racine.filePath(QStringLiteral("ensemble"));
-        QDir().mkpath(ensemble);
-        concatene(sources, ensemble, QStringLiteral("ensemble.c"));
-        sources = ensemble;
-    }
+    const QString sources = racine.filePath(QStringLiteral("sources"));
+    QDir().mkpath(sources);
+    if (unFichier)
+        concatene(dossier, sources, QStringLiteral("ensemble.c"));
+    else
+        copie(dossier, sources);
     const QStringList noms = sourcesDe(sources);
     if (noms.isEmpty())
         abandonne(QStringLiteral("aucun fichier dans %1").arg(sources));
-    std::printf("Sources : %lld fichiers, %lld lignes, dans %s%s\n", static_cast<long long>(noms.size()),
-                static_cast<long long>(lignesDe(sources, noms)), qPrintable(sources),
-                dossier.isEmpty() ? " (générées)" : (unFichier ? " (mis bout à bout)" : ""));
+    std::printf("Sources : %lld %s, %lld lignes, %s%s\n", static_cast<long long>(noms.size()),
+                noms.size() > 1 ? "fichiers" : "fichier", static_cast<long long>(lignesDe(sources, noms)),
+                generees ? "générées" : qPrintable(QStringLiteral("de ") + dossier),
+                unFichier ? " mises bout à bout" : "");
+    if (marques)
+        return mesureMarques(sources, noms, executions, racine.path());
+    std::printf("Brivelle : %s\n", reimpression
+                                       ? "réimpression, chaque fichier comparé à la version imprimée "
+                                         "au tour d'avant (aucun changement)"
+                                       : "première impression à chaque fois (versions retenues "
+                                         "effacées avant, hors du temps mesuré)");
 
     QString fichiersCites;
     for (const QString& nom : noms)
@@ -311,6 +424,8 @@ int main(int argc, char** argv) {
                 continue;
             double ms = 0;
             if (outil.commande.isEmpty()) {
+                if (!reimpression)
+                    QDir(QDir(sources).filePath(DossierVersionsImprimees)).removeRecursively();
                 QElapsedTimer chrono;
                 chrono.start();
                 const QList<QByteArray> sortie = execute(QCoreApplication::applicationFilePath(),
