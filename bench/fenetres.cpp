@@ -538,7 +538,7 @@ int mesureApercu(qint64 mioSource, const QString& lieu, int executions) {
     const QList<QByteArray> plan = lanceEnfant({QStringLiteral("--enfant-planification"), dossier});
     if (plan.size() != 5)
         return 2;
-    std::printf("Planification de tout le fichier (TravailImpression::planifieTout, sans index), processus à "
+    std::printf("Planification de tout le fichier (TravailImpression::planifieTout), processus à "
                 "part :\n  %s pages, %s feuilles en %s s (%.0f Mio/s) ; pic de mémoire %.1f Mio (%.1f Mio "
                 "avant la planification)\n",
                 plan[1].constData(), plan[2].constData(), plan[0].constData(),

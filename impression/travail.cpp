@@ -84,6 +84,9 @@ bool pageMarquee(const QList<Rangee>& rangees, const MarquesChangement& marques)
     return false;
 }
 
+// A preview keeps where one page in this many starts; painting a page lays out at most this many.
+constexpr int EcartReperes = 16;
+
 } // namespace
 
 struct TravailImpression::Plan {
@@ -97,7 +100,8 @@ struct TravailImpression::Plan {
     int rangeesPremiere = 0;
     int pages = 0; // the pages that print
     bool complet = false;
-    std::vector<PositionPagination> debuts;
+    // Where every EcartReperes-th page starts, counted over all pages: few enough for a file of gigabytes.
+    std::vector<PositionPagination> reperes;
     // Against the version last printed, when there is one.
     std::optional<MarquesChangement> marques;
     QString resume;
@@ -200,7 +204,7 @@ TravailImpression::Plan& TravailImpression::ouvre(int fichier) {
     return plan;
 }
 
-bool TravailImpression::planifie(int pages, bool indexe) {
+bool TravailImpression::planifie(int pages) {
     int faites = 0;
     while (enCours_ < int(plans_.size()) && faites < pages) {
         Plan& plan = ouvre(enCours_);
@@ -209,6 +213,8 @@ bool TravailImpression::planifie(int pages, bool indexe) {
             continue;
         }
         const PositionPagination debut = plan.pagination->position();
+        if (plan.pagesReelles % EcartReperes == 0)
+            plan.reperes.push_back(debut);
         QList<Rangee> page;
         if (plan.pagination->pageSuivante(page)) {
             const int reelle = plan.pagesReelles++;
@@ -218,8 +224,6 @@ bool TravailImpression::planifie(int pages, bool indexe) {
                 continue;
             }
             plan.derniere.reset();
-            if (indexe)
-                plan.debuts.push_back(debut);
             if (plan.filtre)
                 plan.reels.push_back(reelle);
             ++plan.pages;
@@ -228,13 +232,11 @@ bool TravailImpression::planifie(int pages, bool indexe) {
         if (!plan.pagination->raison().isEmpty()) {
             plan.raison = plan.pagination->raison();
             plan.pages = 0;
-            plan.debuts.clear();
+            plan.reperes.clear();
         }
         plan.lignes = plan.pagination->lignes();
         // Lines removed at the very end are marked on the last page, which then prints too.
         if (plan.filtre && plan.derniere && plan.marques->retraitApres(plan.lignes) > 0) {
-            if (indexe)
-                plan.debuts.push_back(*plan.derniere);
             plan.reels.push_back(plan.pagesReelles - 1);
             ++plan.pages;
         }
@@ -247,7 +249,7 @@ bool TravailImpression::planifie(int pages, bool indexe) {
 }
 
 bool TravailImpression::planifieTout(const std::function<bool(int fichier)>& continuer) {
-    while (planifie(64, false))
+    while (planifie(64))
         if (continuer && !continuer(enCours_))
             return false;
     return true;
@@ -295,7 +297,7 @@ TravailImpression::PageSituee TravailImpression::situe(int page) const {
         const Plan& plan = *plans_[f];
         if (!plan.raison.isEmpty())
             continue;
-        if (page < int(plan.debuts.size()))
+        if (page < plan.pages)
             return {f, page};
         if (!plan.complet)
             return {};
@@ -350,8 +352,12 @@ void TravailImpression::peintFeuille(QPainter& peintre, int resolution, int feui
             continue;
         Pagination pagination(*lu, decodeur(plan), coloration(plan), plan.colonnes, gabarit_.rangees(),
                               plan.rangeesPremiere);
-        pagination.reprend(plan.debuts[ici.page]);
+        // From the nearest mark before the page, the pages between are laid out again and dropped.
+        const int reelle = pageReelle(plan, ici.page);
+        pagination.reprend(plan.reperes[size_t(reelle / EcartReperes)]);
         QList<Rangee> rangees;
+        for (int passee = 0; passee < reelle % EcartReperes; ++passee)
+            pagination.pageSuivante(rangees);
         pagination.pageSuivante(rangees);
         peint.peintPage(cote, entete(plan, ici.page), rangees, plan.gouttiere, marquesPage(plan, ici.page));
     }

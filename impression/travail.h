@@ -71,9 +71,9 @@ public:
     const Gabarit& gabarit() const { return gabarit_; }
     const QStringList& noms() const { return noms_; }
 
-    // Plans a little more: at most `pages` pages. False once everything is planned. With `indexe`, the start
-    // of each page is kept so that `peintFeuille` can paint any sheet.
-    bool planifie(int pages, bool indexe);
+    // Plans a little more: at most `pages` pages. False once everything is planned. A planned page can be
+    // painted alone by `peintFeuille`.
+    bool planifie(int pages);
     // Plans everything; false when `continuer` stopped it.
     bool planifieTout(const std::function<bool(int fichier)>& continuer);
     bool planifie() const;
@@ -83,7 +83,7 @@ public:
     int feuilles() const;
     QList<FichierSaute> sautes() const;
 
-    // True when the pages of this sheet (from 0) are planned and indexed.
+    // True when the pages of this sheet (from 0) are planned.
     bool feuillePrete(int feuille) const;
     // Paints the sheet on a painter whose device has this resolution, the page's printable area at its
     // origin.

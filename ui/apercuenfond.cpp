@@ -41,7 +41,7 @@ signals:
 
 private:
     void avance() {
-        const bool reste = travail_->planifie(PagesParEtape, true);
+        const bool reste = travail_->planifie(PagesParEtape);
         emit compte(travail_->feuilles(), !reste);
         peintSiPret();
         if (!reste) {

@@ -12,9 +12,12 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace brivelle;
 
@@ -66,7 +69,7 @@ protected:
     void peint(int rangees) {
         const auto travail =
             PrepareTravail(Copie, {QStringLiteral("a.c")}, TypeSource::C, {}, MiseEnPageParDefaut(), Instant);
-        while (travail->planifie(64, true)) {
+        while (travail->planifie(64)) {
         }
         ASSERT_TRUE(travail->feuillePrete(0));
         const Gabarit& g = travail->gabarit();
@@ -204,6 +207,62 @@ TEST(Changements, PagesModifieesSeulement) {
     EXPECT_TRUE(pages[1].contains(QStringLiteral("neuf.c")));
     EXPECT_EQ(bilan.feuillesEconomisees, pagesDeA - 1);
 }
+
+// The preview paints any sheet alone, from the nearest page start it keeps: each sheet of a long file must
+// come out as the print lays it, with every page or with the changed pages only (changes spread so that the
+// pages kept fall between the starts it keeps).
+class ApercuCommeImpression : public testing::TestWithParam<bool> {};
+
+TEST_P(ApercuCommeImpression, ChaqueFeuillePeinteSeuleEstCelleImprimee) {
+    LecteursTemporaires lecteurs;
+    lecteurs.creeRepertoire(Copie);
+    QByteArray avant;
+    for (int i = 1; i <= 4000; ++i)
+        avant += "ligne " + QByteArray::number(i) + "\n";
+    QByteArray apres = avant;
+    for (const int changee : {70, 1500, 1580, 2900, 3999})
+        apres.replace("ligne " + QByteArray::number(changee) + "\n",
+                      "ligne " + QByteArray::number(changee) + " changée\n");
+    lecteurs.ecrit(Versions + QStringLiteral("\\a.c"), avant, ImpressionPrecedente);
+    lecteurs.ecrit(Copie + QStringLiteral("\\a.c"), apres, Modification);
+    lecteurs.ecrit(Copie + QStringLiteral("\\b.c"), avant, Modification);
+    OptionsImpression options;
+    options.pagesModifieesSeulement = GetParam();
+    const QStringList noms{QStringLiteral("a.c"), QStringLiteral("b.c")};
+    const QString imprime = lecteurs.natif(QStringLiteral("D:\\imprime.pdf"));
+    const auto impression =
+        PrepareTravail(Copie, noms, TypeSource::C, options, MiseEnPageParDefaut(), Instant);
+    ImprimeEnPdf(*impression, imprime, MiseEnPageParDefaut(), QStringLiteral("essai"));
+
+    const auto apercu = PrepareTravail(Copie, noms, TypeSource::C, options, MiseEnPageParDefaut(), Instant);
+    while (apercu->planifie(7)) {
+    }
+    const QString peint = lecteurs.natif(QStringLiteral("D:\\apercu.pdf"));
+    {
+        QPdfWriter pdf(peint);
+        pdf.setPageLayout(MiseEnPageFeuille(MiseEnPageParDefaut(), false));
+        pdf.setResolution(1200);
+        QPainter peintre(&pdf);
+        // Backwards, so that no sheet follows the one before it.
+        for (int feuille = apercu->feuilles() - 1; feuille >= 0; --feuille) {
+            ASSERT_TRUE(apercu->feuillePrete(feuille));
+            apercu->peintFeuille(peintre, pdf.resolution(), feuille);
+            if (feuille > 0)
+                pdf.newPage();
+        }
+    }
+    const QStringList attendues = pagesPdf(imprime);
+    QStringList pages = pagesPdf(peint);
+    std::reverse(pages.begin(), pages.end());
+    ASSERT_EQ(pages.size(), attendues.size());
+    EXPECT_GT(pages.size(), GetParam() ? 5 : 100);
+    for (qsizetype i = 0; i < pages.size(); ++i)
+        EXPECT_EQ(pages[i], attendues[i]) << "feuille " << i + 1;
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, ApercuCommeImpression, testing::Bool(), [](const auto& cas) {
+    return cas.param ? std::string("PagesModifieesSeulement") : std::string("Toutes");
+});
 
 // What was printed is remembered only when the print ends well, from the very bytes that were printed.
 class Memoire : public testing::Test {
