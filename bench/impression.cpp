@@ -96,9 +96,9 @@ qint64 horlogeMonotone() {
 }
 
 // The print as the window makes it, in a process of its own so that its peak memory is Brivelle's alone:
-// "sheets files peak-KiB". The versions it keeps go to the hidden folder of `dossier`, unless `retenir` is
-// off: then they are dropped at the end, as after a cancelled print, and the next print compares with the
-// same ones.
+// "sheets files peak-KiB processor-ms". The versions it keeps go to the hidden folder of `dossier`, unless
+// `retenir` is off: then they are dropped at the end, as after a cancelled print, and the next print compares
+// with the same ones.
 int modeImpression(const QString& dossier, const QString& pdf, bool marquer, bool retenir) {
     definitCarteLecteurs({{QLatin1Char('C'), dossier}});
     const QStringList noms = sourcesDe(dossier);
@@ -121,7 +121,11 @@ int modeImpression(const QString& dossier, const QString& pdf, bool marquer, boo
                      qPrintable(bilan.raisonEchec));
         return 2;
     }
-    std::printf("%d %d %ld\n", bilan.feuilles, bilan.fichiers, picMemoireKio());
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    const auto ms = [](const timeval& t) { return double(t.tv_sec) * 1000 + double(t.tv_usec) / 1000; };
+    std::printf("%d %d %ld %.1f\n", bilan.feuilles, bilan.fichiers, picMemoireKio(),
+                ms(usage.ru_utime) + ms(usage.ru_stime));
     return 0;
 }
 
@@ -172,6 +176,7 @@ struct Outil {
     QString pdf;
     QString commande; // empty for Brivelle
     QList<double> durees;
+    QList<double> processeur; // the processor time of Brivelle's own process
     long pic = 0;
     int pages = 0;
     bool arrete = false; // stopped at the time limit, and not run again
@@ -296,8 +301,10 @@ int mesureMarques(const QString& sources, const QStringList& noms, int execution
             const double ms = double(chrono.nsecsElapsed()) / 1e6;
             variante.pages = sortie.value(0).toInt();
             variante.pic = std::max(variante.pic, sortie.value(2).toLong());
-            if (tour > 0)
+            if (tour > 0) {
                 variante.durees.append(ms);
+                variante.processeur.append(sortie.value(3).toDouble());
+            }
         }
     }
     for (const Outil& variante : variantes)
@@ -311,10 +318,13 @@ int mesureMarques(const QString& sources, const QStringList& noms, int execution
 
     std::printf("Médianes de %d exécutions, après un tour d'échauffement :\n", executions);
     for (const Outil& variante : variantes)
-        std::printf("  %-14s %8.2f s  %6d feuilles  pic %6.1f Mio\n", variante.nom,
-                    mediane(variante.durees) / 1000, variante.pages, double(variante.pic) / 1024);
-    std::printf("  avec marques : %.2f× sans marques (en temps)\n",
-                mediane(variantes[1].durees) / mediane(variantes[0].durees));
+        std::printf("  %-14s %8.2f s (processeur %6.2f s)  %6d feuilles  pic %6.1f Mio\n", variante.nom,
+                    mediane(variante.durees) / 1000, mediane(variante.processeur) / 1000, variante.pages,
+                    double(variante.pic) / 1024);
+    // On a shared machine the processor time varies less than the elapsed time.
+    std::printf("  avec marques : %.2f× sans marques en temps, %.2f× en temps de processeur\n",
+                mediane(variantes[1].durees) / mediane(variantes[0].durees),
+                mediane(variantes[1].processeur) / mediane(variantes[0].processeur));
     return 0;
 }
 
