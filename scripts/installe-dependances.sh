@@ -3,7 +3,7 @@
 set -euo pipefail
 
 paquets=(
-    cmake ninja-build g++ pkg-config
+    cmake ninja-build g++ pkg-config ccache
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-translations-l10n qt6-tools-dev qt6-l10n-tools libgl-dev
     libgtest-dev googletest
     xvfb xauth rsync clang-format
