@@ -5,7 +5,10 @@
 #include "mesures.h"
 
 #include "impression/impression.h"
+#include "impression/marques.h"
+#include "impression/pagecode.h"
 #include "impression/versionsimprimees.h"
+#include "systeme/fichierlu.h"
 #include "systeme/lecteurs.h"
 
 #include <QDir>
@@ -268,10 +271,70 @@ QByteArray lit(const QString& chemin) {
     return fichier.readAll();
 }
 
+// A file of 100,000 lines against its printed version, 1,000 lines changed here and there: both read as they
+// print, then compared, as a print with marks does for each file.
+void mesureComparaison(const QString& racine, int executions) {
+    QRandomGenerator hasard(7);
+    QList<int> changees;
+    for (int i = 0; i < 1000; ++i)
+        changees.append(int(hasard.bounded(100000)));
+    std::sort(changees.begin(), changees.end());
+    changees.erase(std::unique(changees.begin(), changees.end()), changees.end());
+    QByteArray imprimee;
+    QByteArray maintenant;
+    for (int i = 0, k = 0; i < 100000; ++i) {
+        const QByteArray ligne =
+            "    int variable" + QByteArray::number(i) + " = fonction(" + QByteArray::number(i * 7) + ");\n";
+        imprimee += ligne;
+        if (k < changees.size() && changees[k] == i) {
+            maintenant += "    long autre" + QByteArray::number(i) + ";\n";
+            ++k;
+        } else {
+            maintenant += ligne;
+        }
+    }
+    ecrit(QDir(racine).filePath(QStringLiteral("imprimee.c")), imprimee);
+    ecrit(QDir(racine).filePath(QStringLiteral("maintenant.c")), maintenant);
+    definitCarteLecteurs({{QLatin1Char('C'), racine}});
+    const Decodeur decodeur(PageCode::Utf8);
+    QList<double> totaux;
+    QList<double> lectures;
+    for (int tour = 0; tour <= executions; ++tour) {
+        QElapsedTimer chrono;
+        chrono.start();
+        const Valeur<FichierLu> avant = FichierLu::ouvre(QStringLiteral("C:\\imprimee.c"));
+        const Valeur<FichierLu> apres = FichierLu::ouvre(QStringLiteral("C:\\maintenant.c"));
+        if (!avant || !apres)
+            abandonne(QStringLiteral("fichiers de la comparaison illisibles"));
+        const Valeur<QByteArray> lignesAvant = LignesImprimees(*avant, decodeur);
+        const Valeur<QByteArray> lignesApres = LignesImprimees(*apres, decodeur);
+        if (!lignesAvant || !lignesApres)
+            abandonne(QStringLiteral("fichiers de la comparaison illisibles"));
+        const double lecture = double(chrono.nsecsElapsed()) / 1e6;
+        const MarquesChangement marques = CompareVersions(*lignesAvant, *lignesApres);
+        const double total = double(chrono.nsecsElapsed()) / 1e6;
+        // Trust the time only if every changed line was found, and nothing else.
+        if (marques.lignesChangees != changees.size() || marques.lignesRetirees != 0)
+            abandonne(QStringLiteral("comparaison fausse : %1 lignes changées (%3 attendues), %2 retirées")
+                          .arg(marques.lignesChangees)
+                          .arg(marques.lignesRetirees)
+                          .arg(changees.size()));
+        if (tour > 0) {
+            totaux.append(total);
+            lectures.append(lecture);
+        }
+    }
+    std::printf(
+        "Comparaison d'un fichier de 100 000 lignes à sa version imprimée (%lld lignes changées çà et "
+        "là), médiane de %d : %.1f ms, dont %.1f ms de lecture (objectif : 500 ms)\n",
+        static_cast<long long>(changees.size()), executions, mediane(totaux), mediane(lectures));
+}
+
 // The same print with marks and without, against printed versions of which a tenth of the lines differ. Both
 // keep the versions they print, as the window does, then drop them, so that each run compares with the same
 // printed versions.
 int mesureMarques(const QString& sources, const QStringList& noms, int executions, const QString& racine) {
+    mesureComparaison(racine, std::max(executions, 5));
     std::printf("Versions imprimées : un dixième des lignes de chaque fichier changé\n");
     QList<QByteArray> originaux;
     for (qsizetype i = 0; i < noms.size(); ++i) {
