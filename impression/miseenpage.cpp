@@ -143,10 +143,19 @@ void PeintreFeuille::peintRangee(qreal x, qreal y, const Rangee& rangee) {
     peint(int(rangee.texte.size()), Style::Normal);
 }
 
-// A bar in the gutter's first column, the height of a row.
-void PeintreFeuille::peintBarre(qreal x, qreal haut) {
+// The bars in the gutter's first column, each the height of a row or of several rows in a row, drawn
+// together: in a PDF each change of brush between pieces of text costs more than the bar itself.
+void PeintreFeuille::peintBarres(qreal x, const QList<QPair<qreal, qreal>>& hauteurs) {
+    if (hauteurs.isEmpty())
+        return;
     const qreal largeur = px(gabarit_.largeurCaractere);
-    peintre_.fillRect(QRectF(x + 0.15 * largeur, haut, 0.4 * largeur, px(gabarit_.hauteurLigne)), Qt::black);
+    QList<QRectF> barres;
+    for (const auto& [haut, bas] : hauteurs)
+        barres.append(QRectF(x + 0.15 * largeur, haut, 0.4 * largeur, bas - haut));
+    peintre_.setPen(Qt::NoPen);
+    peintre_.setBrush(Qt::black);
+    peintre_.drawRects(barres.constData(), int(barres.size()));
+    peintre_.setBrush(Qt::NoBrush);
 }
 
 // Where lines were removed: a wedge in the bar's column and a thin rule across the gutter, between two rows.
@@ -178,12 +187,18 @@ void PeintreFeuille::peintPage(int cote, const EnteteFichier& entete, const QLis
     }
     const MarquesChangement* changements = gouttiere.marques ? marques.marques : nullptr;
     const qreal versHaut = px(gabarit_.ascendante + (gabarit_.hauteurLigne - gabarit_.ascendante) / 2);
+    QList<QPair<qreal, qreal>> barres; // top and bottom of each run of changed rows
     for (const Rangee& rangee : rangees) {
         if (changements) {
             if (!rangee.suite && changements->retraitApres(rangee.ligne - 1) > 0)
                 peintRetrait(x, y - versHaut, xCode);
-            if (changements->ligneChangee(rangee.ligne))
-                peintBarre(x, y - versHaut);
+            if (changements->ligneChangee(rangee.ligne)) {
+                const qreal haut = y - versHaut;
+                if (!barres.isEmpty() && qFuzzyCompare(barres.last().second, haut))
+                    barres.last().second = haut + px(gabarit_.hauteurLigne);
+                else
+                    barres.append({haut, haut + px(gabarit_.hauteurLigne)});
+            }
         }
         QString marge;
         if (rangee.suite)
@@ -200,6 +215,7 @@ void PeintreFeuille::peintPage(int cote, const EnteteFichier& entete, const QLis
     }
     if (changements && marques.finDeFichier && changements->retraitApres(marques.lignesFichier) > 0)
         peintRetrait(x, y - versHaut, xCode);
+    peintBarres(x, barres);
 }
 
 void PeintreFeuille::peintTable(int cote, int page, int pages, const QList<LigneTable>& lignes) {

@@ -75,7 +75,7 @@ private:
     qreal px(qreal points) const { return points * facteur_; }
     void peintEntete(const QRectF& zone, const EnteteFichier& entete);
     void peintRangee(qreal x, qreal y, const Rangee& rangee);
-    void peintBarre(qreal x, qreal haut);
+    void peintBarres(qreal x, const QList<QPair<qreal, qreal>>& hauteurs);
     void peintRetrait(qreal x, qreal y, qreal xCode);
 
     QPainter& peintre_;

@@ -36,6 +36,14 @@ QByteArray lignes(std::initializer_list<const char*> texte, const char* fin = "\
     return octets;
 }
 
+// "ligne 1" to "ligne n", one a line.
+QByteArray lignesNumerotees(int n) {
+    QByteArray octets;
+    for (int i = 1; i <= n; ++i)
+        octets += "ligne " + QByteArray::number(i) + "\n";
+    return octets;
+}
+
 // The first line of text under a page's header.
 QString ligneSousLEntete(const QString& page) {
     return page.trimmed().section(QLatin1Char('\n'), 1).trimmed().section(QLatin1Char('\n'), 0, 0).trimmed();
@@ -178,9 +186,7 @@ TEST(Changements, PremiereImpressionSansMarque) {
 TEST(Changements, PagesModifieesSeulement) {
     LecteursTemporaires lecteurs;
     lecteurs.creeRepertoire(Copie);
-    QByteArray avant;
-    for (int i = 1; i <= 300; ++i)
-        avant += "ligne " + QByteArray::number(i) + "\n";
+    const QByteArray avant = lignesNumerotees(300);
     QByteArray apres = avant;
     apres.replace("ligne 200\n", "ligne deux cents\n");
     lecteurs.ecrit(Versions + QStringLiteral("\\a.c"), avant, ImpressionPrecedente);
@@ -216,9 +222,7 @@ class ApercuCommeImpression : public testing::TestWithParam<bool> {};
 TEST_P(ApercuCommeImpression, ChaqueFeuillePeinteSeuleEstCelleImprimee) {
     LecteursTemporaires lecteurs;
     lecteurs.creeRepertoire(Copie);
-    QByteArray avant;
-    for (int i = 1; i <= 4000; ++i)
-        avant += "ligne " + QByteArray::number(i) + "\n";
+    const QByteArray avant = lignesNumerotees(4000);
     QByteArray apres = avant;
     for (const int changee : {70, 1500, 1580, 2900, 3999})
         apres.replace("ligne " + QByteArray::number(changee) + "\n",
