@@ -7,6 +7,9 @@
 #include "systeme/nomsnatifs.h"
 #include "systeme/temporaires.h"
 
+#include <QScopeGuard>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -21,6 +24,10 @@ namespace {
 // A source rewritten while it is copied is copied again, this many times at most.
 constexpr int EssaisSourceMobile = 3;
 constexpr off_t DebutEcritureAnticipee = 1 << 20;
+// The bytes of copies over earlier ones that may wait to be placed: a batch of them is placed, and its
+// earlier copies are free to be written over, long before the run ends; and so much more, at most, is
+// flushed at once.
+constexpr qint64 LimiteAttente = qint64(16) << 20;
 
 bool memeEtat(const struct stat& avant, const struct stat& apres) {
     return avant.st_size == apres.st_size && avant.st_mtim.tv_sec == apres.st_mtim.tv_sec &&
@@ -42,7 +49,8 @@ int rendFichierDurable(int dossier, const QByteArray& nom) {
 } // namespace
 
 LotDeCopie::LotDeCopie(const Dossier& source, const Dossier& cible, Effaceur& remplaces)
-    : source_(source), cible_(cible), remplaces_(remplaces), proprietaire_(Proprietaire::cree(cible.fd())) {
+    : source_(source), cible_(cible), remplaces_(remplaces), proprietaire_(Proprietaire::cree(cible.fd())),
+      recyclage_(cible.fd(), remplaces) {
     if (proprietaire_)
         remplaces_.garde(proprietaire_);
     else
@@ -59,13 +67,18 @@ void LotDeCopie::abandonne(qsizetype depuis) {
     attente_.clear();
 }
 
-void LotDeCopie::oublie(const Preparee& copie) const {
+void LotDeCopie::oublie(const Preparee& copie) {
+    octetsEnAttente_ -= copie.octets;
     if (!copie.temporaire.isEmpty())
         ::unlinkat(cible_.fd(), copie.temporaire.constData(), 0);
 }
 
 void LotDeCopie::connaitNomsPresents(QSet<size_t> presents) {
     presents_ = std::move(presents);
+}
+
+bool LotDeCopie::plein() const {
+    return octetsEnAttente_ >= LimiteAttente;
 }
 
 void LotDeCopie::ajoute(Preparee copie) {
@@ -116,7 +129,8 @@ Valeur<LotDeCopie::Preparee> LotDeCopie::ecrit(const QString& nom, const QString
 
     if (!proprietaire_)
         return echecCible(erreurProprietaire_);
-    Descripteur sortie(proprietaire_->creeTemporaire(avant.st_mode & 0777, copie.temporaire));
+    bool recyclee = false;
+    Descripteur sortie(ouvreTemporaire(avant, copie.temporaire, recyclee));
     if (!sortie.valide())
         return echecCible(errno);
     const auto retire = [&] { ::unlinkat(cible_.fd(), copie.temporaire.constData(), 0); };
@@ -150,6 +164,12 @@ Valeur<LotDeCopie::Preparee> LotDeCopie::ecrit(const QString& nom, const QString
         }
     }
 
+    // An earlier copy written over may be longer.
+    if (recyclee && ::ftruncate(sortie.get(), avant.st_size) != 0) {
+        const int erreur = errno;
+        retire();
+        return echecCible(erreur);
+    }
     // The disk starts writing a large copy now, while the next ones are made, instead of all at the flush.
     if (avant.st_size >= DebutEcritureAnticipee)
         ::sync_file_range(sortie.get(), 0, 0, SYNC_FILE_RANGE_WRITE);
@@ -166,7 +186,22 @@ Valeur<LotDeCopie::Preparee> LotDeCopie::ecrit(const QString& nom, const QString
         retire();
         return echecCible(erreur);
     }
+    if (copie.echange) {
+        copie.octets = std::max<qint64>(avant.st_size, 1);
+        octetsEnAttente_ += copie.octets;
+    }
     return copie;
+}
+
+int LotDeCopie::ouvreTemporaire(const struct stat& etat, QByteArray& nom, bool& recyclee) {
+    const bool creux = off_t(etat.st_blocks) * 512 < etat.st_size;
+    if (!creux) {
+        const int fd = recyclage_.reprend(etat.st_size, etat.st_mode, nom);
+        recyclee = fd >= 0;
+        if (recyclee)
+            return fd;
+    }
+    return proprietaire_->creeTemporaire(etat.st_mode & 0777, nom);
 }
 
 int LotDeCopie::copieContenu(int source, int destination, const struct stat& etat, bool& lecture) {
@@ -266,6 +301,13 @@ Resultat LotDeCopie::place(const std::function<void()>& apresChacun) {
         return Resultat::succes();
     if (const Resultat durables = rendDurables(); !durables)
         return durables;
+    // The earlier copies swapped out, to be written over once their names are durable; on a failure they
+    // are removed instead.
+    std::vector<std::pair<QByteArray, off_t>> sortis;
+    const auto rendSortis = qScopeGuard([&] {
+        for (auto& [nom, taille] : sortis)
+            remplaces_.efface(std::move(nom));
+    });
     for (qsizetype i = 0; i < attente_.size(); ++i) {
         Preparee& copie = attente_[i];
         if (!copie.temporaire.isEmpty()) {
@@ -279,22 +321,29 @@ Resultat LotDeCopie::place(const std::function<void()>& apresChacun) {
                     return fin(i, errno);
                 echange = false;
             }
+            std::optional<off_t> tailleSortie;
             if (echange) {
-                if (const Resultat sorti = verifieSorti(copie); !sorti) {
+                if (const Resultat sorti = verifieSorti(copie, tailleSortie); !sorti) {
                     abandonne(i);
                     return sorti;
                 }
             }
             if (!echange && ::renameat(cible_.fd(), temporaire, cible_.fd(), copie.nom.constData()) != 0)
                 return fin(i, errno);
-            if (echange)
+            if (echange && tailleSortie)
+                sortis.emplace_back(std::move(copie.temporaire), *tailleSortie);
+            else if (echange)
                 remplaces_.efface(std::move(copie.temporaire));
             copie.temporaire.clear();
         }
+        octetsEnAttente_ -= copie.octets;
+        copie.octets = 0;
         if (apresChacun)
             apresChacun();
     }
     attente_.clear();
+    recyclage_.depose(std::move(sortis));
+    sortis.clear();
     return Resultat::succes();
 }
 
@@ -324,12 +373,16 @@ Resultat LotDeCopie::rendDurables() {
     return Resultat::succes();
 }
 
-Resultat LotDeCopie::verifieSorti(Preparee& copie) {
+Resultat LotDeCopie::verifieSorti(Preparee& copie, std::optional<off_t>& taille) {
     const int dossier = cible_.fd();
     struct stat sorti;
     if (::fstatat(dossier, copie.temporaire.constData(), &sorti, AT_SYMLINK_NOFOLLOW) != 0 ||
-        S_ISREG(sorti.st_mode) || S_ISLNK(sorti.st_mode))
+        S_ISLNK(sorti.st_mode))
         return Resultat::succes();
+    if (S_ISREG(sorti.st_mode)) {
+        taille = sorti.st_size;
+        return Resultat::succes();
+    }
     // Something else was put at the name after the copy was prepared: it takes its name back, and the copy
     // is under its temporary name again, to be dropped.
     const QString chemin = joint(cible_.chemin(), depuisNatif(copie.nom));

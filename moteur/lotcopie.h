@@ -1,5 +1,6 @@
 #pragma once
 
+#include "moteur/recyclage.h"
 #include "systeme/resultat.h"
 
 #include <QByteArray>
@@ -46,6 +47,7 @@ public:
         QByteArray nom;
         bool echange = false; // an earlier file is there, swapped out and removed after
         bool durable = false; // flushed on its own, where the file system cannot be flushed whole
+        qint64 octets = 0;    // counted in what waits to be placed (see plein)
     };
 
     // Copies the source file `nom` for the name `nomCible`, nothing visible yet. A source that changes
@@ -55,7 +57,7 @@ public:
     // Queues a prepared copy, in the order in which the copies are to take their names.
     void ajoute(Preparee copie);
     // Removes a prepared copy that will not be placed.
-    void oublie(const Preparee& copie) const;
+    void oublie(const Preparee& copie);
     // `ecrit`, then `ajoute`.
     Resultat prepare(const QString& nom, const QString& nomCible);
     // The hashes of the names that the copy directory held when it was swept (see retireRestes): a name not
@@ -70,6 +72,9 @@ public:
     Resultat place(const std::function<void()>& apresChacun);
     // Makes the new names durable in turn; what is written after this may count on every copy.
     Resultat termine();
+    // Enough copies that replace earlier ones wait to be placed: the next ones wait for their placement,
+    // which lets them be written over the earlier copies it swaps out (see Recyclage).
+    bool plein() const;
 
 private:
     enum class Methode { Noyau, Envoi, Tampon };
@@ -79,7 +84,11 @@ private:
     void abandonne(qsizetype depuis);
     Resultat rendDurables();
     // After an exchange: what came out from under the name must be a file or a link, or it goes back.
-    Resultat verifieSorti(Preparee& copie);
+    // `taille` is given when it is a regular file.
+    Resultat verifieSorti(Preparee& copie, std::optional<off_t>& taille);
+    // A temporary for a copy of `etat`: an earlier copy written over where one is free and the copy is
+    // written whole (no holes), a new file otherwise.
+    int ouvreTemporaire(const struct stat& etat, QByteArray& nom, bool& recyclee);
 
     const Dossier& source_;
     const Dossier& cible_;
@@ -91,6 +100,8 @@ private:
     std::shared_ptr<Proprietaire> proprietaire_;
     int erreurProprietaire_ = 0;
     std::optional<QSet<size_t>> presents_;
+    Recyclage recyclage_;
+    std::atomic<qint64> octetsEnAttente_ = 0;
 };
 
 } // namespace brivelle

@@ -61,9 +61,13 @@ bool Preparations::prendEtPrepare(bool attendre) {
     QString nom;
     {
         std::unique_lock verrou(mutex_);
-        if (attendre)
-            signal_.wait(verrou, [this] { return arret_ || listeComplete_ || prochain_ < noms_.size(); });
-        if (arret_ || prochain_ >= noms_.size())
+        // A full lot holds the next names back until it is placed, which `avance` says.
+        if (attendre) {
+            signal_.wait(verrou, [this] {
+                return arret_ || (prochain_ < noms_.size() ? !lot_.plein() : listeComplete_);
+            });
+        }
+        if (arret_ || prochain_ >= noms_.size() || lot_.plein())
             return false;
         i = prochain_++;
         nom = noms_.at(i);
@@ -81,6 +85,11 @@ bool Preparations::prendEtPrepare(bool attendre) {
 }
 
 Preparations::Etat Preparations::avance() {
+    // The lot may have been placed since the last call: helpers held back by it go on.
+    {
+        const std::lock_guard verrou(mutex_);
+        signal_.notify_all();
+    }
     const bool pris = prendEtPrepare(false);
     std::unique_lock verrou(mutex_);
     // With nothing left to take, the next copy in order is a helper's: wait for it, but no longer.

@@ -35,9 +35,9 @@ public:
     void termineListe();
 
     enum class Etat { EnCours, Fini, Echec };
-    // Prepares one more name on this thread, if one is left, then hands to the lot the copies that are
-    // next in order. When none is left to take, waits for a helper's next copy instead. Fini once the
-    // list is complete and every copy of it handed.
+    // Prepares one more name on this thread, if one is left and the lot is not full, then hands to the lot
+    // the copies that are next in order. When none is left to take, waits for a helper's next copy
+    // instead, if one is being made. Fini once the list is complete and every copy of it handed.
     Etat avance();
     // Why the copy of the name after the last handed one failed, once `avance` said Echec.
     Resultat echec() const { return echec_; }

@@ -129,7 +129,7 @@ void CopieFichiers(EtatCopie& etat, Rapporteur& rapporteur) {
                 return arrete(preparations.echec());
             if (avancement == Preparations::Etat::Fini)
                 break;
-            if (lotDepuis.elapsed() >= DureeLotMs) {
+            if (lotDepuis.elapsed() >= DureeLotMs || lot.plein()) {
                 if (const Resultat place = lot.place(entre); !place)
                     return arrete(place);
                 lotDepuis.restart();

@@ -65,7 +65,7 @@ public:
         if (!dossier_.isValid() || !QDir().mkpath(montage()))
             return QStringLiteral("pas de dossier temporaire");
         QFile image(cheminImage());
-        if (!image.open(QIODevice::WriteOnly) || !image.resize(qint64(96) << 20))
+        if (!image.open(QIODevice::WriteOnly) || !image.resize(qint64(160) << 20))
             return QStringLiteral("image impossible à créer");
         image.close();
         if (const QString raison = lance(QStringLiteral("mkfs.ext4"),
@@ -112,14 +112,15 @@ private:
     bool monte_ = false;
 };
 
+// Some large files among small ones, each of its own bytes: more than a run lets wait to be placed, so that
+// its last copies are written over the earlier copies that its first ones swapped out.
 QByteArray source(int i) {
-    // Some large files among small ones, each of its own bytes.
-    const qsizetype taille = i % 8 == 0 ? (1 << 20) + i : 3000 + 97 * i;
+    const qsizetype taille = i % 8 == 0 ? (4 << 20) + i : 3000 + 97 * i;
     return QByteArray(taille, char('a' + i % 26));
 }
 
 QByteArray ancienne(int i) {
-    return "ancienne " + QByteArray::number(i) + QByteArray(500 * (i % 5), 'z');
+    return "ancienne " + QByteArray::number(i) + QByteArray(i % 8 == 0 ? 3 << 20 : 500 * (i % 5), 'z');
 }
 
 QString nom(int i) {

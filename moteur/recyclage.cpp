@@ -1,0 +1,70 @@
+#include "moteur/recyclage.h"
+
+#include "moteur/effaceur.h"
+#include "systeme/temporaires.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+namespace brivelle {
+
+Recyclage::Recyclage(int dossier, Effaceur& effaceur)
+    : dossier_(dossier), effaceur_(effaceur), utilisateur_(::geteuid()), groupe_(::getegid()) {
+    struct stat etat;
+    if (::fstat(dossier, &etat) == 0 && (etat.st_mode & S_ISGID))
+        groupe_ = etat.st_gid;
+}
+
+Recyclage::~Recyclage() {
+    vide();
+}
+
+void Recyclage::depose(std::vector<std::pair<QByteArray, off_t>> sortis) {
+    if (sortis.empty())
+        return;
+    // Strictly: a file system that answers that it cannot flush a directory gives no order to count on.
+    if (::fsync(dossier_) != 0) {
+        for (auto& [nom, taille] : sortis)
+            effaceur_.efface(std::move(nom));
+        return;
+    }
+    const std::lock_guard verrou(mutex_);
+    for (auto& [nom, taille] : sortis)
+        fichiers_.emplace(taille, std::move(nom));
+}
+
+int Recyclage::reprend(off_t taille, mode_t mode, QByteArray& nom) {
+    for (;;) {
+        {
+            const std::lock_guard verrou(mutex_);
+            if (fichiers_.empty())
+                return -1;
+            auto choisi = fichiers_.lower_bound(taille);
+            if (choisi == fichiers_.end())
+                choisi = std::prev(choisi);
+            nom = std::move(choisi->second);
+            fichiers_.erase(choisi);
+        }
+        Descripteur fd(::openat(dossier_, nom.constData(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+        if (fd.valide() && convient(fd.get()) && ::fchmod(fd.get(), mode & 0777 & ~masqueCreation()) == 0)
+            return fd.relache();
+        effaceur_.efface(std::move(nom));
+    }
+}
+
+bool Recyclage::convient(int fd) const {
+    struct stat etat;
+    return ::fstat(fd, &etat) == 0 && S_ISREG(etat.st_mode) && etat.st_nlink == 1 &&
+           etat.st_uid == utilisateur_ && etat.st_gid == groupe_ && ::flistxattr(fd, nullptr, 0) == 0;
+}
+
+void Recyclage::vide() {
+    const std::lock_guard verrou(mutex_);
+    for (auto& [taille, nom] : fichiers_)
+        effaceur_.efface(std::move(nom));
+    fichiers_.clear();
+}
+
+} // namespace brivelle

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QByteArray>
+
+#include <map>
+#include <mutex>
+#include <sys/types.h>
+#include <utility>
+#include <vector>
+
+namespace brivelle {
+
+class Effaceur;
+
+// The earlier copies that a run swapped out, written over as the temporaries of its next copies instead of
+// being removed. Removing a file frees its blocks, and a file system mounted with discard (or one without
+// a journal) tells the disk at once, file by file: over an earlier copy that costs as much as writing the
+// new copies. Writing over blocks already held costs neither the freeing nor a new allocation.
+//
+// A file is taken only once the name that replaced it is durable: written over before that, a power cut
+// could give its name back to it, full of another file's bytes. And only one that a new temporary of this
+// writer would be, save its bytes: a regular file with no other name, no extended attribute (an access
+// list, a label), owned by this process's user and group. Any other goes to the Effaceur, as do the ones
+// left unused when the run ends.
+class Recyclage {
+public:
+    Recyclage(int dossier, Effaceur& effaceur);
+    // The ones left go to the Effaceur.
+    ~Recyclage();
+    Recyclage(const Recyclage&) = delete;
+    Recyclage& operator=(const Recyclage&) = delete;
+
+    // Files swapped out of their names (hidden name, size): the directory is made durable, after which
+    // they may be taken; or, where it cannot be, they go to the Effaceur.
+    void depose(std::vector<std::pair<QByteArray, off_t>> sortis);
+    // A file to write a copy of `taille` bytes into, open for writing, its mode set to `mode` less the
+    // creation mask, its hidden name in `nom`; -1 when none is left. The one closest in size above, or
+    // the largest. Several threads may take at once.
+    int reprend(off_t taille, mode_t mode, QByteArray& nom);
+    // Hands every file left to the Effaceur.
+    void vide();
+
+private:
+    bool convient(int fd) const;
+
+    int dossier_;
+    Effaceur& effaceur_;
+    uid_t utilisateur_;
+    gid_t groupe_; // a new file's, the directory's where it hands its group down
+    std::mutex mutex_;
+    std::multimap<off_t, QByteArray> fichiers_;
+};
+
+} // namespace brivelle
