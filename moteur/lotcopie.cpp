@@ -77,6 +77,10 @@ void LotDeCopie::connaitNomsPresents(QSet<size_t> presents) {
     presents_ = std::move(presents);
 }
 
+void LotDeCopie::quandPlaceLibre(std::function<void()> signal) {
+    quandPlaceLibre_ = std::move(signal);
+}
+
 bool LotDeCopie::plein() const {
     return octetsEnAttente_ >= LimiteAttente;
 }
@@ -129,8 +133,8 @@ Valeur<LotDeCopie::Preparee> LotDeCopie::ecrit(const QString& nom, const QString
 
     if (!proprietaire_)
         return echecCible(erreurProprietaire_);
-    bool recyclee = false;
-    Descripteur sortie(ouvreTemporaire(avant, copie.temporaire, recyclee));
+    off_t tailleRecyclee = -1; // of an earlier copy written over
+    Descripteur sortie(ouvreTemporaire(avant, copie.temporaire, tailleRecyclee));
     if (!sortie.valide())
         return echecCible(errno);
     const auto retire = [&] { ::unlinkat(cible_.fd(), copie.temporaire.constData(), 0); };
@@ -162,10 +166,10 @@ Valeur<LotDeCopie::Preparee> LotDeCopie::ecrit(const QString& nom, const QString
             retire();
             return echecCible(erreur);
         }
+        tailleRecyclee = 0;
     }
 
-    // An earlier copy written over may be longer.
-    if (recyclee && ::ftruncate(sortie.get(), avant.st_size) != 0) {
+    if (tailleRecyclee > avant.st_size && ::ftruncate(sortie.get(), avant.st_size) != 0) {
         const int erreur = errno;
         retire();
         return echecCible(erreur);
@@ -193,12 +197,10 @@ Valeur<LotDeCopie::Preparee> LotDeCopie::ecrit(const QString& nom, const QString
     return copie;
 }
 
-int LotDeCopie::ouvreTemporaire(const struct stat& etat, QByteArray& nom, bool& recyclee) {
+int LotDeCopie::ouvreTemporaire(const struct stat& etat, QByteArray& nom, off_t& tailleRecyclee) {
     const bool creux = off_t(etat.st_blocks) * 512 < etat.st_size;
     if (!creux) {
-        const int fd = recyclage_.reprend(etat.st_size, etat.st_mode, nom);
-        recyclee = fd >= 0;
-        if (recyclee)
+        if (const int fd = recyclage_.reprend(etat.st_size, etat.st_mode, nom, tailleRecyclee); fd >= 0)
             return fd;
     }
     return proprietaire_->creeTemporaire(etat.st_mode & 0777, nom);
@@ -301,6 +303,13 @@ Resultat LotDeCopie::place(const std::function<void()>& apresChacun) {
         return Resultat::succes();
     if (const Resultat durables = rendDurables(); !durables)
         return durables;
+    // The next copies may be made while this batch goes to the disk.
+    for (Preparee& copie : attente_) {
+        octetsEnAttente_ -= copie.octets;
+        copie.octets = 0;
+    }
+    if (quandPlaceLibre_)
+        quandPlaceLibre_();
     // The earlier copies swapped out, to be written over once their names are durable; on a failure they
     // are removed instead.
     std::vector<std::pair<QByteArray, off_t>> sortis;
@@ -336,8 +345,6 @@ Resultat LotDeCopie::place(const std::function<void()>& apresChacun) {
                 remplaces_.efface(std::move(copie.temporaire));
             copie.temporaire.clear();
         }
-        octetsEnAttente_ -= copie.octets;
-        copie.octets = 0;
         if (apresChacun)
             apresChacun();
     }

@@ -72,9 +72,12 @@ public:
     Resultat place(const std::function<void()>& apresChacun);
     // Makes the new names durable in turn; what is written after this may count on every copy.
     Resultat termine();
-    // Enough copies that replace earlier ones wait to be placed: the next ones wait for their placement,
-    // which lets them be written over the earlier copies it swaps out (see Recyclage).
+    // Enough copies that replace earlier ones wait to be placed: the next ones wait until a placement
+    // starts, so that they can be written over the earlier copies that the placements swap out (see
+    // Recyclage).
     bool plein() const;
+    // Called when a full lot has room again; set before copies are prepared.
+    void quandPlaceLibre(std::function<void()> signal);
 
 private:
     enum class Methode { Noyau, Envoi, Tampon };
@@ -86,9 +89,9 @@ private:
     // After an exchange: what came out from under the name must be a file or a link, or it goes back.
     // `taille` is given when it is a regular file.
     Resultat verifieSorti(Preparee& copie, std::optional<off_t>& taille);
-    // A temporary for a copy of `etat`: an earlier copy written over where one is free and the copy is
-    // written whole (no holes), a new file otherwise.
-    int ouvreTemporaire(const struct stat& etat, QByteArray& nom, bool& recyclee);
+    // A temporary for a copy of `etat`: an earlier copy written over, its size in `tailleRecyclee`, where one
+    // is free and the copy is written whole (no holes); a new file otherwise.
+    int ouvreTemporaire(const struct stat& etat, QByteArray& nom, off_t& tailleRecyclee);
 
     const Dossier& source_;
     const Dossier& cible_;
@@ -102,6 +105,7 @@ private:
     std::optional<QSet<size_t>> presents_;
     Recyclage recyclage_;
     std::atomic<qint64> octetsEnAttente_ = 0;
+    std::function<void()> quandPlaceLibre_;
 };
 
 } // namespace brivelle

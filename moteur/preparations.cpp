@@ -7,6 +7,10 @@ namespace brivelle {
 Preparations::Preparations(LotDeCopie& lot) : lot_(lot) {
     // Read now, on one thread: where /proc cannot tell it, reading it sets the mask to nothing for a moment.
     masqueCreation();
+    lot_.quandPlaceLibre([this] {
+        const std::lock_guard verrou(mutex_);
+        signal_.notify_all();
+    });
     const unsigned aides = std::thread::hardware_concurrency();
     for (unsigned i = 0; i < aides; ++i)
         aides_.emplace_back([this] { aide(); });
@@ -32,6 +36,7 @@ void Preparations::termineListe() {
 void Preparations::arrete() {
     std::unique_lock verrou(mutex_);
     arreteAide(verrou);
+    lot_.quandPlaceLibre(nullptr);
     for (std::size_t i = std::size_t(remis_); i < copies_.size(); ++i) {
         if (copies_[i] && copies_[i]->reussi())
             lot_.oublie(**copies_[i]);
@@ -61,7 +66,7 @@ bool Preparations::prendEtPrepare(bool attendre) {
     QString nom;
     {
         std::unique_lock verrou(mutex_);
-        // A full lot holds the next names back until it is placed, which `avance` says.
+        // A full lot holds the next names back until its placement starts, which it says.
         if (attendre) {
             signal_.wait(verrou, [this] {
                 return arret_ || (prochain_ < noms_.size() ? !lot_.plein() : listeComplete_);
@@ -85,11 +90,6 @@ bool Preparations::prendEtPrepare(bool attendre) {
 }
 
 Preparations::Etat Preparations::avance() {
-    // The lot may have been placed since the last call: helpers held back by it go on.
-    {
-        const std::lock_guard verrou(mutex_);
-        signal_.notify_all();
-    }
     const bool pris = prendEtPrepare(false);
     std::unique_lock verrou(mutex_);
     // With nothing left to take, the next copy in order is a helper's: wait for it, but no longer.

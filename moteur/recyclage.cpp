@@ -10,6 +10,16 @@
 
 namespace brivelle {
 
+namespace {
+
+// Blocks of the usual size: a file written over with as many keeps them all, and frees none, which a disk
+// told of each freeing pays for.
+off_t blocs(off_t taille) {
+    return (taille + 4095) / 4096;
+}
+
+} // namespace
+
 Recyclage::Recyclage(int dossier, Effaceur& effaceur)
     : dossier_(dossier), effaceur_(effaceur), utilisateur_(::geteuid()), groupe_(::getegid()) {
     struct stat etat;
@@ -35,29 +45,34 @@ void Recyclage::depose(std::vector<std::pair<QByteArray, off_t>> sortis) {
         fichiers_.emplace(taille, std::move(nom));
 }
 
-int Recyclage::reprend(off_t taille, mode_t mode, QByteArray& nom) {
+int Recyclage::reprend(off_t taille, mode_t mode, QByteArray& nom, off_t& ancienneTaille) {
     for (;;) {
         {
             const std::lock_guard verrou(mutex_);
             if (fichiers_.empty())
                 return -1;
             auto choisi = fichiers_.lower_bound(taille);
-            if (choisi == fichiers_.end())
+            const bool memesBlocs = choisi != fichiers_.end() && blocs(choisi->first) == blocs(taille);
+            if (!memesBlocs && choisi != fichiers_.begin())
                 choisi = std::prev(choisi);
             nom = std::move(choisi->second);
             fichiers_.erase(choisi);
         }
         Descripteur fd(::openat(dossier_, nom.constData(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
-        if (fd.valide() && convient(fd.get()) && ::fchmod(fd.get(), mode & 0777 & ~masqueCreation()) == 0)
+        struct stat etat;
+        const mode_t voulu = mode & 0777 & ~masqueCreation();
+        if (fd.valide() && ::fstat(fd.get(), &etat) == 0 && convient(fd.get(), etat) &&
+            ((etat.st_mode & 07777) == voulu || ::fchmod(fd.get(), voulu) == 0)) {
+            ancienneTaille = etat.st_size;
             return fd.relache();
+        }
         effaceur_.efface(std::move(nom));
     }
 }
 
-bool Recyclage::convient(int fd) const {
-    struct stat etat;
-    return ::fstat(fd, &etat) == 0 && S_ISREG(etat.st_mode) && etat.st_nlink == 1 &&
-           etat.st_uid == utilisateur_ && etat.st_gid == groupe_ && ::flistxattr(fd, nullptr, 0) == 0;
+bool Recyclage::convient(int fd, const struct stat& etat) const {
+    return S_ISREG(etat.st_mode) && etat.st_nlink == 1 && etat.st_uid == utilisateur_ &&
+           etat.st_gid == groupe_ && ::flistxattr(fd, nullptr, 0) == 0;
 }
 
 void Recyclage::vide() {

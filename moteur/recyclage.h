@@ -4,6 +4,7 @@
 
 #include <map>
 #include <mutex>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <utility>
 #include <vector>
@@ -34,14 +35,15 @@ public:
     // they may be taken; or, where it cannot be, they go to the Effaceur.
     void depose(std::vector<std::pair<QByteArray, off_t>> sortis);
     // A file to write a copy of `taille` bytes into, open for writing, its mode set to `mode` less the
-    // creation mask, its hidden name in `nom`; -1 when none is left. The one closest in size above, or
-    // the largest. Several threads may take at once.
-    int reprend(off_t taille, mode_t mode, QByteArray& nom);
+    // creation mask, its hidden name in `nom` and its size in `ancienneTaille`; -1 when none is left. One
+    // that takes as many blocks, or else the largest smaller one (only the end is new), or else the smallest.
+    // Several threads may take at once.
+    int reprend(off_t taille, mode_t mode, QByteArray& nom, off_t& ancienneTaille);
     // Hands every file left to the Effaceur.
     void vide();
 
 private:
-    bool convient(int fd) const;
+    bool convient(int fd, const struct stat& etat) const;
 
     int dossier_;
     Effaceur& effaceur_;

@@ -1,5 +1,6 @@
 #include "operations/copie.h"
 
+#include "moteur/ecritureanticipee.h"
 #include "moteur/lotcopie.h"
 #include "moteur/preparations.h"
 #include "operations/parcours.h"
@@ -99,6 +100,7 @@ void CopieFichiers(EtatCopie& etat, Rapporteur& rapporteur) {
         LotDeCopie lot(*source, *cible, *etat.remplaces);
         lot.connaitNomsPresents(std::move(presents));
         Preparations preparations(lot);
+        EcritureAnticipee ecriture(cible->fd());
         // Each file is copied as soon as it is chosen, while the others are looked at.
         QStringList selection;
         SelectionneFichiers(*source, *noms, etat.extensionsCopieCourantes, plancher, [&](const QString& nom) {
@@ -135,6 +137,8 @@ void CopieFichiers(EtatCopie& etat, Rapporteur& rapporteur) {
                 lotDepuis.restart();
             }
         }
+        // Every copy is made: the last flush has the disk to itself.
+        ecriture.arrete();
         if (const Resultat place = lot.place(entre); !place)
             return arrete(place);
         if (const Resultat durable = lot.termine(); !durable) {

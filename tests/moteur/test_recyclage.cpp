@@ -95,7 +95,8 @@ TEST_F(RecyclageDeCopies, seulUnFichierSansAutreNomNiAttributEstReecrit) {
             Recyclage recyclage(fd, effaceur);
             recyclage.depose({{nom, 1000}});
             QByteArray repris;
-            const Descripteur sortie(recyclage.reprend(10, 0640, repris));
+            off_t ancienne = 0;
+            const Descripteur sortie(recyclage.reprend(10, 0640, repris, ancienne));
             EXPECT_EQ(sortie.valide(), c.repris);
             if (sortie.valide()) {
                 EXPECT_EQ(repris, nom);
@@ -104,7 +105,7 @@ TEST_F(RecyclageDeCopies, seulUnFichierSansAutreNomNiAttributEstReecrit) {
                 EXPECT_EQ(etat.st_mode & 0777, 0640 & ~masqueCreation());
                 ::unlinkat(fd, repris.constData(), 0);
             }
-            EXPECT_EQ(recyclage.reprend(10, 0640, repris), -1);
+            EXPECT_EQ(recyclage.reprend(10, 0640, repris, ancienne), -1);
             effaceur.attends();
         }
         if (c.sorte == Sorte::DeuxNoms) {
@@ -117,12 +118,14 @@ TEST_F(RecyclageDeCopies, seulUnFichierSansAutreNomNiAttributEstReecrit) {
     }
 }
 
-// The file closest in size above the copy is taken, or the largest; what is not taken is removed at the end.
-TEST_F(RecyclageDeCopies, prendLePlusProcheAuDessusPuisLePlusGrandEtRendLeReste) {
+// A file that takes as many blocks is written over with no block freed nor added; else the largest smaller
+// one, whose blocks are all kept; else the smallest. What is not taken is removed at the end.
+TEST_F(RecyclageDeCopies, prendAutantDeBlocsSinonLePlusGrandPlusPetit) {
     const QList<QPair<QByteArray, qsizetype>> fichiers{{".~brivelle-1-x-1", 100},
                                                        {".~brivelle-1-x-2", 5000},
                                                        {".~brivelle-1-x-3", 20000},
-                                                       {".~brivelle-1-x-4", 300}};
+                                                       {".~brivelle-1-x-4", 300},
+                                                       {".~brivelle-1-x-5", 70000}};
     std::vector<std::pair<QByteArray, off_t>> sortis;
     for (const auto& [nom, taille] : fichiers) {
         ecrit(QString::fromLatin1(nom), taille);
@@ -135,16 +138,25 @@ TEST_F(RecyclageDeCopies, prendLePlusProcheAuDessusPuisLePlusGrandEtRendLeReste)
         const struct {
             off_t taille;
             QByteArray attendu;
-        } demandes[] = {{4000, ".~brivelle-1-x-2"}, {90000, ".~brivelle-1-x-3"}, {200, ".~brivelle-1-x-4"}};
+            off_t ancienne;
+        } demandes[] = {
+            {4200, ".~brivelle-1-x-2", 5000},   // two blocks as well
+            {90000, ".~brivelle-1-x-5", 70000}, // none as large
+            {2000, ".~brivelle-1-x-4", 300},    // the one above takes more blocks
+            {0, ".~brivelle-1-x-1", 100},       // none smaller
+        };
         for (const auto& d : demandes) {
             QByteArray repris;
-            const Descripteur sortie(recyclage.reprend(d.taille, 0600, repris));
+            off_t ancienne = -1;
+            const Descripteur sortie(recyclage.reprend(d.taille, 0600, repris, ancienne));
             EXPECT_TRUE(sortie.valide());
             EXPECT_EQ(repris, d.attendu) << d.taille;
+            EXPECT_EQ(ancienne, d.ancienne) << d.taille;
         }
     }
     effaceur.attends();
-    EXPECT_EQ(tous(), (QStringList{".~brivelle-1-x-2", ".~brivelle-1-x-3", ".~brivelle-1-x-4"}));
+    EXPECT_EQ(tous(),
+              (QStringList{".~brivelle-1-x-1", ".~brivelle-1-x-2", ".~brivelle-1-x-4", ".~brivelle-1-x-5"}));
 }
 
 } // namespace
