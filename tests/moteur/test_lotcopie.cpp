@@ -5,6 +5,7 @@
 #include "moteur/lotcopie.h"
 #include "systeme/dossier.h"
 #include "systeme/lecteurs.h"
+#include "systeme/temporaires.h"
 
 #include <gtest/gtest.h>
 
@@ -177,6 +178,55 @@ TEST_F(Lot, lesVidagesRefusesOuManquantsOntUnRecours) {
         }
         for (const QString& entree : entrees())
             EXPECT_FALSE(entree.startsWith(QLatin1Char('.'))) << entree.toStdString();
+    }
+}
+
+// Once a lot is placed, the earlier copies it swapped out are written over by the next lot's copies: each
+// of these must be its source's bytes, mode and date alone, whatever size the file it was written over had.
+TEST_F(Lot, uneAncienneCopieReecriteNeGardeRienDeCeQuElleEtait) {
+    const struct {
+        const char* cas;
+        qsizetype ancienne;
+        qsizetype nouvelle;
+    } cas[] = {
+        {"plus longue", 200 * 1024, 9},
+        {"plus courte", 100, 300 * 1024},
+        {"autant de blocs", 5000, 7000},
+        {"vide", 5000, 0},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.cas);
+        QDir(lecteurs.natif(Copie)).removeRecursively();
+        lecteurs.creeRepertoire(Copie);
+        const QDateTime date(QDate(2003, 4, 5), QTime(6, 7, 8));
+        lecteurs.ecrit(joint(Source, "a.c"), "source a", date);
+        lecteurs.ecrit(joint(Copie, "a.c"), QByteArray(c.ancienne, 'z'));
+        lecteurs.ecrit(joint(Source, "b.c"), QByteArray(c.nouvelle, 'b'), date);
+        lecteurs.ecrit(joint(Copie, "b.c"), "ancienne b");
+        ASSERT_TRUE(QFile::setPermissions(lecteurs.natif(joint(Source, "b.c")),
+                                          QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+        struct stat ancienneA;
+        ASSERT_EQ(::stat(QFile::encodeName(natif("a.c")).constData(), &ancienneA), 0);
+        {
+            const Valeur<Dossier> source = Dossier::ouvre(Source);
+            const Valeur<Dossier> cible = Dossier::ouvre(Copie);
+            ASSERT_TRUE(source && cible);
+            Effaceur remplaces(cible->fd());
+            LotDeCopie lot(*source, *cible, remplaces);
+            ASSERT_TRUE(lot.prepare("a.c", "a.c"));
+            ASSERT_TRUE(lot.place(nullptr));
+            ASSERT_TRUE(lot.prepare("b.c", "b.c"));
+            ASSERT_TRUE(lot.place(nullptr));
+            ASSERT_TRUE(lot.termine());
+        }
+        struct stat b;
+        ASSERT_EQ(::stat(QFile::encodeName(natif("b.c")).constData(), &b), 0);
+        EXPECT_EQ(b.st_ino, ancienneA.st_ino) << "l'ancienne a.c n'a pas été réécrite";
+        EXPECT_EQ(lecteurs.lit(joint(Copie, "b.c")), QByteArray(c.nouvelle, 'b'));
+        EXPECT_EQ(b.st_mode & 0777, 0640 & ~masqueCreation());
+        EXPECT_EQ(QFileInfo(natif("b.c")).lastModified(), date);
+        EXPECT_EQ(lecteurs.lit(joint(Copie, "a.c")), "source a");
+        EXPECT_EQ(entrees(), (QStringList{"a.c", "b.c"}));
     }
 }
 
