@@ -3,6 +3,7 @@
 #include "moteur/effaceur.h"
 #include "systeme/temporaires.h"
 
+#include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -72,7 +73,18 @@ int Recyclage::reprend(off_t taille, mode_t mode, QByteArray& nom, off_t& ancien
 
 bool Recyclage::convient(int fd, const struct stat& etat) const {
     return S_ISREG(etat.st_mode) && etat.st_nlink == 1 && etat.st_uid == utilisateur_ &&
-           etat.st_gid == groupe_ && ::flistxattr(fd, nullptr, 0) == 0;
+           etat.st_gid == groupe_ && ::flistxattr(fd, nullptr, 0) == 0 && personneNeLOuvre(fd);
+}
+
+bool Recyclage::personneNeLOuvre(int fd) {
+    // A program that opened the earlier copy before it was swapped out (a pager, a mapping, a print) reads
+    // it still: it must go on reading those bytes. The kernel grants a write lease only to the one opening
+    // of a file; it is let go at once. Were the file opened in that instant, the kernel would signal this
+    // process: with a signal ignored by default, not SIGIO, which ends it.
+    if (::fcntl(fd, F_SETSIG, SIGURG) != 0 || ::fcntl(fd, F_SETLEASE, F_WRLCK) != 0)
+        return false;
+    ::fcntl(fd, F_SETLEASE, F_UNLCK);
+    return true;
 }
 
 void Recyclage::vide() {

@@ -21,8 +21,8 @@ class Effaceur;
 // A file is taken only once the name that replaced it is durable: written over before that, a power cut
 // could give its name back to it, full of another file's bytes. And only one that a new temporary of this
 // writer would be, save its bytes: a regular file with no other name, no extended attribute (an access
-// list, a label), owned by this process's user and group. Any other goes to the Effaceur, as do the ones
-// left unused when the run ends.
+// list, a label), owned by this process's user and group, and open nowhere. Any other goes to the Effaceur,
+// as do the ones left unused when the run ends.
 class Recyclage {
 public:
     Recyclage(int dossier, Effaceur& effaceur);
@@ -44,6 +44,8 @@ public:
 
 private:
     bool convient(int fd, const struct stat& etat) const;
+    // No other opening of the file, in any process, this one included.
+    static bool personneNeLOuvre(int fd);
 
     int dossier_;
     Effaceur& effaceur_;

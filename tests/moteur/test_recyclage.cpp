@@ -47,9 +47,9 @@ protected:
 };
 
 // A file is written over only where that changes nothing but its bytes: any other goes to be removed, and
-// what it shares (another name) stays as it was.
+// what it shares (another name, a reader) stays as it was.
 TEST_F(RecyclageDeCopies, seulUnFichierSansAutreNomNiAttributEstReecrit) {
-    enum class Sorte { Simple, DeuxNoms, Attribut, Repertoire, Tube, Absent };
+    enum class Sorte { Simple, DeuxNoms, Attribut, Ouvert, Repertoire, Tube, Absent };
     const struct {
         const char* cas;
         Sorte sorte;
@@ -58,6 +58,7 @@ TEST_F(RecyclageDeCopies, seulUnFichierSansAutreNomNiAttributEstReecrit) {
         {"fichier simple", Sorte::Simple, true},
         {"fichier qui a un autre nom", Sorte::DeuxNoms, false},
         {"fichier qui a un attribut étendu", Sorte::Attribut, false},
+        {"fichier qu'un programme lit encore", Sorte::Ouvert, false},
         {"répertoire mis à sa place", Sorte::Repertoire, false},
         {"tube mis à sa place", Sorte::Tube, false},
         {"fichier disparu", Sorte::Absent, false},
@@ -67,6 +68,7 @@ TEST_F(RecyclageDeCopies, seulUnFichierSansAutreNomNiAttributEstReecrit) {
         const QByteArray nom = ".~brivelle-1-x-1";
         const QString chemin = racine.filePath(QString::fromLatin1(nom));
         ecrit(QString::fromLatin1(nom), 1000);
+        QFile lecteur(chemin);
         switch (c.sorte) {
         case Sorte::DeuxNoms:
             ASSERT_EQ(::link(QFile::encodeName(chemin).constData(),
@@ -76,6 +78,9 @@ TEST_F(RecyclageDeCopies, seulUnFichierSansAutreNomNiAttributEstReecrit) {
         case Sorte::Attribut:
             if (::setxattr(QFile::encodeName(chemin).constData(), "user.brivelle", "1", 1, 0) != 0)
                 GTEST_SKIP() << "pas d'attributs étendus ici";
+            break;
+        case Sorte::Ouvert:
+            ASSERT_TRUE(lecteur.open(QIODevice::ReadOnly));
             break;
         case Sorte::Repertoire:
             ASSERT_TRUE(QFile::remove(chemin) && QDir().mkdir(chemin));
@@ -111,6 +116,9 @@ TEST_F(RecyclageDeCopies, seulUnFichierSansAutreNomNiAttributEstReecrit) {
         if (c.sorte == Sorte::DeuxNoms) {
             EXPECT_EQ(lit(QStringLiteral("autre")), QByteArray(1000, 'v'));
             ASSERT_TRUE(QFile::remove(racine.filePath("autre")));
+        }
+        if (c.sorte == Sorte::Ouvert) {
+            EXPECT_EQ(lecteur.readAll(), QByteArray(1000, 'v'));
         }
         if (c.sorte == Sorte::Repertoire)
             QDir(chemin).removeRecursively();
