@@ -1,6 +1,8 @@
 #include "moteur/effaceur.h"
 #include "systeme/temporaires.h"
 
+#include "repertoireouvert.h"
+
 #include <gtest/gtest.h>
 
 #include <QDeadlineTimer>
@@ -15,27 +17,15 @@
 namespace brivelle {
 namespace {
 
-class EffaceurDeRemplaces : public ::testing::Test {
+class EffaceurDeRemplaces : public RepertoireOuvert {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(racine.isValid());
-        fd = ::open(QFile::encodeName(racine.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        ASSERT_GE(fd, 0);
-        for (const char* nom : {"a", "b", "c", "garde"}) {
-            QFile fichier(racine.filePath(QString::fromLatin1(nom)));
-            ASSERT_TRUE(fichier.open(QIODevice::WriteOnly));
-            fichier.write(QByteArray(64 * 1024, 'x'));
-        }
-    }
-    void TearDown() override {
-        if (fd >= 0)
-            ::close(fd);
+        RepertoireOuvert::SetUp();
+        for (const char* nom : {"a", "b", "c", "garde"})
+            ecrit(QString::fromLatin1(nom), QByteArray(64 * 1024, 'x'));
     }
     // Visible files only: the lock files and temporaries of a writer are looked for by name.
     QStringList presents() const { return QDir(racine.path()).entryList(QDir::Files, QDir::Name); }
-
-    QTemporaryDir racine;
-    int fd = -1;
 };
 
 TEST_F(EffaceurDeRemplaces, rienNePartAvantLeSignalPuisToutPart) {

@@ -2,6 +2,8 @@
 #include "moteur/recyclage.h"
 #include "systeme/temporaires.h"
 
+#include "repertoireouvert.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -17,34 +19,7 @@ namespace brivelle {
 namespace {
 
 // Earlier copies swapped out of their names, as a run hands them over: which may be written over.
-class RecyclageDeCopies : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(racine.isValid());
-        fd = ::open(QFile::encodeName(racine.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        ASSERT_GE(fd, 0);
-    }
-    void TearDown() override {
-        if (fd >= 0)
-            ::close(fd);
-    }
-    void ecrit(const QString& nom, qsizetype taille) const {
-        QFile fichier(racine.filePath(nom));
-        ASSERT_TRUE(fichier.open(QIODevice::WriteOnly));
-        ASSERT_EQ(fichier.write(QByteArray(taille, 'v')), taille);
-    }
-    QByteArray lit(const QString& nom) const {
-        QFile fichier(racine.filePath(nom));
-        return fichier.open(QIODevice::ReadOnly) ? fichier.readAll() : QByteArray("(absent)");
-    }
-    QStringList tous() const {
-        return QDir(racine.path())
-            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-    }
-
-    QTemporaryDir racine;
-    int fd = -1;
-};
+using RecyclageDeCopies = RepertoireOuvert;
 
 // A file is written over only where that changes nothing but its bytes: any other goes to be removed, and
 // what it shares (another name, a reader) stays as it was.
@@ -67,7 +42,7 @@ TEST_F(RecyclageDeCopies, seulUnFichierSansAutreNomNiAttributEstReecrit) {
         SCOPED_TRACE(c.cas);
         const QByteArray nom = ".~brivelle-1-x-1";
         const QString chemin = racine.filePath(QString::fromLatin1(nom));
-        ecrit(QString::fromLatin1(nom), 1000);
+        ecrit(QString::fromLatin1(nom), QByteArray(1000, 'v'));
         QFile lecteur(chemin);
         switch (c.sorte) {
         case Sorte::DeuxNoms:
@@ -122,7 +97,7 @@ TEST_F(RecyclageDeCopies, seulUnFichierSansAutreNomNiAttributEstReecrit) {
         }
         if (c.sorte == Sorte::Repertoire)
             QDir(chemin).removeRecursively();
-        EXPECT_EQ(tous(), QStringList());
+        EXPECT_EQ(entrees(), QStringList());
     }
 }
 
@@ -136,7 +111,7 @@ TEST_F(RecyclageDeCopies, prendAutantDeBlocsSinonLePlusGrandPlusPetit) {
                                                        {".~brivelle-1-x-5", 70000}};
     std::vector<std::pair<QByteArray, off_t>> sortis;
     for (const auto& [nom, taille] : fichiers) {
-        ecrit(QString::fromLatin1(nom), taille);
+        ecrit(QString::fromLatin1(nom), QByteArray(taille, 'v'));
         sortis.emplace_back(nom, taille);
     }
     Effaceur effaceur(fd);
@@ -163,7 +138,7 @@ TEST_F(RecyclageDeCopies, prendAutantDeBlocsSinonLePlusGrandPlusPetit) {
         }
     }
     effaceur.attends();
-    EXPECT_EQ(tous(),
+    EXPECT_EQ(entrees(),
               (QStringList{".~brivelle-1-x-1", ".~brivelle-1-x-2", ".~brivelle-1-x-4", ".~brivelle-1-x-5"}));
 }
 

@@ -2,6 +2,8 @@
 
 #include "systeme/temporaires.h"
 
+#include "repertoireouvert.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -22,34 +24,7 @@ namespace {
 // The hidden temporaries through which Brivelle replaces files: whose they are, when they are leftovers, and
 // what a replacement makes durable.
 
-class Temporaires : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(racine.isValid());
-        fd = ::open(QFile::encodeName(racine.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        ASSERT_GE(fd, 0);
-    }
-    void TearDown() override {
-        if (fd >= 0)
-            ::close(fd);
-    }
-    QStringList presents() const {
-        return QDir(racine.path())
-            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-    }
-    void ecrit(const QString& nom, const QByteArray& contenu) const {
-        QFile fichier(racine.filePath(nom));
-        ASSERT_TRUE(fichier.open(QIODevice::WriteOnly));
-        ASSERT_EQ(fichier.write(contenu), contenu.size());
-    }
-    QByteArray lit(const QString& nom) const {
-        QFile fichier(racine.filePath(nom));
-        return fichier.open(QIODevice::ReadOnly) ? fichier.readAll() : QByteArray();
-    }
-
-    QTemporaryDir racine;
-    int fd = -1;
-};
+using Temporaires = RepertoireOuvert;
 
 QStringList tries(QStringList noms) {
     noms.sort();
@@ -88,18 +63,18 @@ TEST_F(Temporaires, unResteSeJugeAuVerrouDeSonEcrivainEtNonAuNumeroDeProcessus) 
     ASSERT_TRUE(QDir(racine.path()).mkdir(QStringLiteral(".~brivelle-dossier")));
 
     retireRestes(fd);
-    EXPECT_EQ(presents(), tries({QString::fromLatin1(vivant->nom()), QString::fromLatin1(temporaire),
-                                 QString::fromLatin1(seul), QStringLiteral(".~autre"),
-                                 QStringLiteral(".~brivelle-dossier")}));
+    EXPECT_EQ(entrees(), tries({QString::fromLatin1(vivant->nom()), QString::fromLatin1(temporaire),
+                                QString::fromLatin1(seul), QStringLiteral(".~autre"),
+                                QStringLiteral(".~brivelle-dossier")}));
     EXPECT_TRUE(enCours.valide());
     seulEnCours.ferme();
 
     // The writer gone, its lock file goes with it; what it left is a leftover.
     const QString nomVerrou = QString::fromLatin1(vivant->nom());
     vivant.reset();
-    EXPECT_FALSE(presents().contains(nomVerrou));
+    EXPECT_FALSE(entrees().contains(nomVerrou));
     retireRestes(fd);
-    EXPECT_EQ(presents(), tries({QStringLiteral(".~autre"), QStringLiteral(".~brivelle-dossier")}));
+    EXPECT_EQ(entrees(), tries({QStringLiteral(".~autre"), QStringLiteral(".~brivelle-dossier")}));
 }
 
 // Another process's writer, whatever its process number means here: alive as long as it holds its lock, a
@@ -124,16 +99,16 @@ TEST_F(Temporaires, lEcrivainDUnAutreProcessusVitTantQuIlTientSonVerrou) {
     char octet = 0;
     ASSERT_EQ(::read(pret[0], &octet, 1), 1);
     ASSERT_EQ(octet, 'o');
-    const QStringList duVivant = presents();
+    const QStringList duVivant = entrees();
     ASSERT_EQ(duVivant.size(), 2) << duVivant.join(' ').toStdString();
 
     retireRestes(fd);
-    EXPECT_EQ(presents(), duVivant);
+    EXPECT_EQ(entrees(), duVivant);
 
     ::kill(enfant, SIGKILL);
     ::waitpid(enfant, nullptr, 0);
     retireRestes(fd);
-    EXPECT_TRUE(presents().isEmpty()) << presents().join(' ').toStdString();
+    EXPECT_TRUE(entrees().isEmpty()) << entrees().join(' ').toStdString();
     for (const int f : {pret[0], pret[1], attente[0], attente[1]})
         ::close(f);
 }
@@ -187,7 +162,7 @@ TEST_F(Temporaires, unRemplacementFiniEstSurLeDisqueJusquASonNom) {
         }
         EXPECT_EQ(panne.fsyncsDuRepertoire(repertoire.st_dev, repertoire.st_ino), 1);
         EXPECT_EQ(lit(QStringLiteral("f.txt")), "neuf");
-        EXPECT_EQ(presents(), QStringList{"f.txt"});
+        EXPECT_EQ(entrees(), QStringList{"f.txt"});
     }
 }
 
