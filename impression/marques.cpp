@@ -22,6 +22,9 @@ int chaqueBloc(const git_diff_delta*, const git_diff_hunk* bloc, void* donnees) 
     auto& marques = *static_cast<MarquesChangement*>(donnees);
     const int nouvelles = bloc->new_lines;
     const int anciennes = bloc->old_lines;
+    // An empty side's start names the line before the place, counted from 1.
+    marques.blocs.push_back({anciennes > 0 ? bloc->old_start - 1 : bloc->old_start, anciennes,
+                             nouvelles > 0 ? bloc->new_start - 1 : bloc->new_start, nouvelles});
     if (nouvelles > 0) {
         marques.changees.emplace_back(bloc->new_start, bloc->new_start + nouvelles - 1);
         marques.lignesChangees += nouvelles;

@@ -12,9 +12,21 @@ namespace brivelle {
 class Decodeur;
 class FichierLu;
 
+// One difference between two versions: the lines from `ancienDebut` (from 0) of the old version, `anciennes`
+// of them, became the lines from `nouveauDebut` of the new one, `nouvelles` of them. Either count may be 0;
+// the start is then where the lines would be.
+struct BlocChangement {
+    int ancienDebut = 0;
+    int anciennes = 0;
+    int nouveauDebut = 0;
+    int nouvelles = 0;
+    bool operator==(const BlocChangement&) const = default;
+};
+
 // What changed in a file since the version last printed, by its lines as they print now: the lines added or
 // changed, and the places where lines were removed.
 struct MarquesChangement {
+    std::vector<BlocChangement> blocs;         // in order
     std::vector<std::pair<int, int>> changees; // first and last line (from 1), in order
     std::vector<std::pair<int, int>>
         retraits; // lines removed right after line k (0: before the first), in order

@@ -95,8 +95,9 @@ PeintreFeuille::PeintreFeuille(QPainter& peintre, int resolution, const Gabarit&
 
 void PeintreFeuille::peintEntete(const QRectF& zone, const EnteteFichier& entete) {
     const QRectF ligne(px(zone.left()), px(zone.top()), px(zone.width()), px(gabarit_.hauteurLigne));
-    const QString page = entete.pages > 0 ? QStringLiteral("Page %1 / %2").arg(entete.page).arg(entete.pages)
-                                          : QStringLiteral("Page %1 / …").arg(entete.page);
+    const QString numero = entete.etiquette.isEmpty() ? QString::number(entete.page) : entete.etiquette;
+    const QString page = entete.pages > 0 ? QStringLiteral("Page %1 / %2").arg(numero).arg(entete.pages)
+                                          : QStringLiteral("Page %1 / …").arg(numero);
     const QString droite =
         entete.modification.toString(QStringLiteral("dd/MM/yyyy hh:mm")) + QStringLiteral("    ") + page;
     peintre_.setPen(Qt::black);
@@ -261,9 +262,13 @@ void PeintreFeuille::peintTable(int cote, int page, int pages, const QList<Ligne
         y += px(gabarit_.hauteurLigne);
         const QString inconnu = QStringLiteral("…");
         cellule(y, 0, nom, sansControles(entree.nom), false);
-        cellule(y, nom, feuille, entree.feuille > 0 ? QString::number(entree.feuille) : inconnu, true);
-        cellule(y, nom + feuille, nombrePages, entree.feuille > 0 ? QString::number(entree.pages) : inconnu,
-                true);
+        // A file counted that prints no page this time (unchanged) has no sheet in this print.
+        const QString premiere = entree.feuille > 0 ? QString::number(entree.feuille)
+                                 : entree.planifie  ? QStringLiteral("—")
+                                                    : inconnu;
+        cellule(y, nom, feuille, premiere, true);
+        cellule(y, nom + feuille, nombrePages,
+                entree.feuille > 0 || entree.planifie ? QString::number(entree.pages) : inconnu, true);
         cellule(y, nom + feuille + nombrePages, date,
                 entree.modification.isValid()
                     ? entree.modification.toString(QStringLiteral("dd/MM/yyyy hh:mm"))
@@ -288,6 +293,18 @@ void PeintreFeuille::peintPied(const PiedFeuille& pied) {
                                 ? QStringLiteral("Feuille %1 / %2").arg(pied.feuille).arg(pied.feuilles)
                                 : QStringLiteral("Feuille %1 / …").arg(pied.feuille);
     peintre_.drawText(ligne, Qt::AlignRight | Qt::AlignVCenter, feuille);
+    if (pied.consigne.isEmpty())
+        return;
+    // Between the date and the sheet, in italic; what does not fit is in the final message too.
+    const QFontMetricsF mesures(polices_[Italique], peintre_.device());
+    const QFontMetricsF normale(polices_[Normale], peintre_.device());
+    const qreal gauche = normale.horizontalAdvance(QStringLiteral("Imprimé le 00/00/0000 00:00")) +
+                         px(2 * gabarit_.largeurCaractere);
+    const qreal droite = normale.horizontalAdvance(feuille) + px(2 * gabarit_.largeurCaractere);
+    const QRectF milieu = ligne.adjusted(gauche, 0, -droite, 0);
+    peintre_.setFont(polices_[Italique]);
+    peintre_.drawText(milieu, Qt::AlignHCenter | Qt::AlignVCenter,
+                      mesures.elidedText(pied.consigne, Qt::ElideRight, std::max<qreal>(milieu.width(), 0)));
 }
 
 } // namespace brivelle

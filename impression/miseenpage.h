@@ -18,8 +18,9 @@ struct EnteteFichier {
     QString repertoire;
     QDateTime modification;
     int page = 1;
-    int pages = 0;  // 0 while not yet known
-    QString resume; // under the header of a file's first page: what changed since it was printed
+    int pages = 0;     // 0 while not yet known
+    QString resume;    // under the header of a file's first page: what changed since it was printed
+    QString etiquette; // the page's label in the binder when it is not its number ("7a")
 };
 
 // The footer of a sheet, so that a dropped stack can be sorted again.
@@ -27,6 +28,7 @@ struct PiedFeuille {
     QDateTime impression;
     int feuille = 1;
     int feuilles = 0; // 0 while not yet known
+    QString consigne; // on the first sheet of a file's changed pages: what to do with the binder
 };
 
 // How a file's rows are printed: the width of the gutter, whether it holds the line numbers, and whether its
@@ -57,7 +59,8 @@ struct LigneTable {
     int feuille = 0; // its first sheet; 0 while not yet known
     int pages = 0;
     QDateTime modification;
-    QString changements; // "+12 −3", "nouveau", "inchangé"
+    QString changements;   // "+12 −3", "nouveau", "inchangé"
+    bool planifie = false; // its pages are all counted
 };
 
 // Paints pages on a painter whose device has `resolution` dots per inch, with the geometry of `gabarit`.

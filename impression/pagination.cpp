@@ -39,7 +39,12 @@ Pagination::Pagination(const FichierLu& fichier, const Decodeur& decodeur, const
 PositionPagination Pagination::position() const {
     if (!enAttente_.empty())
         return ligneEnCours_;
-    return {lecteur_.position(), lignesAvant_, 0, dansLigne_, etat_};
+    return {lecteur_.position(), lignesAvant_, 0, dansLigne_ ? elementsAvant_ : 0, dansLigne_, etat_};
+}
+
+RepereLigne Pagination::repere() const {
+    const PositionPagination ici = position();
+    return {ici.lignesAvant, ici.elementsAvant + ici.elementsFaits};
 }
 
 void Pagination::reprend(const PositionPagination& position) {
@@ -48,6 +53,7 @@ void Pagination::reprend(const PositionPagination& position) {
     lignesAvant_ = position.lignesAvant;
     dansLigne_ = position.dansLigne;
     etat_ = position.etat;
+    elementsAvant_ = position.elementsAvant;
     pageDonnee_ = position.octet > 0 || position.elementsFaits > 0;
     if (position.elementsFaits > 0 && ligneSuivante()) {
         for (int i = 0; i < position.elementsFaits && !enAttente_.empty(); ++i)
@@ -63,7 +69,7 @@ bool Pagination::ligneSuivante() {
     const bool premier = lecteur_.position() == 0;
     if (!lecteur_.suivant(morceau))
         return false;
-    ligneEnCours_ = {morceau.debut, lignesAvant_, 0, dansLigne_, etat_};
+    ligneEnCours_ = {morceau.debut, lignesAvant_, 0, dansLigne_ ? elementsAvant_ : 0, dansLigne_, etat_};
     QByteArrayView octets = morceau.octets;
     if (premier && octets.startsWith("\xEF\xBB\xBF"))
         octets = octets.sliced(3);
@@ -94,6 +100,7 @@ bool Pagination::ligneSuivante() {
         enAttente_.push_back(Element{{}, true});
         debut = saut + 1;
     }
+    elementsAvant_ = morceau.finLigne ? 0 : ligneEnCours_.elementsAvant + int(enAttente_.size());
     return true;
 }
 
@@ -123,9 +130,12 @@ void Pagination::coupe(QStringView visible, const QList<Segment>& segments, int 
     } while (debut < visible.size());
 }
 
-bool Pagination::pageSuivante(QList<Rangee>& page) {
+bool Pagination::pageSuivante(QList<Rangee>& page, const std::optional<RepereLigne>& limite, int rangees) {
     page.clear();
+    const int place = rangees > 0 ? rangees : pageDonnee_ ? rangeesParPage_ : rangeesPremierePage_;
     for (;;) {
+        if (limite && repere() >= *limite)
+            break;
         if (enAttente_.empty() && !ligneSuivante())
             break;
         Element& element = enAttente_.front();
@@ -136,7 +146,7 @@ bool Pagination::pageSuivante(QList<Rangee>& page) {
                 break;
             continue;
         }
-        if (page.size() >= (pageDonnee_ ? rangeesParPage_ : rangeesPremierePage_))
+        if (page.size() >= place)
             break;
         page.append(std::move(element.rangee));
         enAttente_.pop_front();

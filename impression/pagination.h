@@ -22,11 +22,22 @@ struct Rangee {
     int ligne = 0; // the source line it belongs to, on every row
 };
 
+// A place in the flow of a file's rows, the same whatever the bytes before it: the line (from 0) and the rows
+// and page breaks of that line before it, counted over all its pieces. An unchanged line laid out with the
+// same columns gives the same rows, so a place in it keeps its meaning from one version of a file to the
+// next.
+struct RepereLigne {
+    int ligne = 0;
+    int element = 0;
+    auto operator<=>(const RepereLigne&) const = default;
+};
+
 // Where a page starts, enough to paint that page again without reading what comes before it.
 struct PositionPagination {
     qint64 octet = 0;       // the line (or piece of a long line) that the page starts in
     int lignesAvant = 0;    // lines wholly before that one
-    int elementsFaits = 0;  // rows and page breaks of that line already on earlier pages
+    int elementsFaits = 0;  // rows and page breaks of that piece already on earlier pages
+    int elementsAvant = 0;  // rows and page breaks of the line's earlier pieces
     bool dansLigne = false; // the piece continues a line begun in an earlier piece
     EtatColoration etat;    // the highlighting as that line begins
 };
@@ -43,9 +54,12 @@ public:
                int rangeesParPage, int rangeesPremierePage = 0);
 
     // The next page's rows; false once the file is used up, or when it could not be read (see `raison`).
-    bool pageSuivante(QList<Rangee>& page);
+    // With a `limite`, the page ends before that place; with `rangees`, it holds at most so many rows.
+    bool pageSuivante(QList<Rangee>& page, const std::optional<RepereLigne>& limite = std::nullopt,
+                      int rangees = 0);
     // Where the next page starts.
     PositionPagination position() const;
+    RepereLigne repere() const;
     void reprend(const PositionPagination& position);
     // Lines read so far.
     int lignes() const { return lignesAvant_; }
@@ -69,6 +83,7 @@ private:
     PositionPagination ligneEnCours_;
     int lignesAvant_ = 0;
     bool dansLigne_ = false;
+    int elementsAvant_ = 0; // of the current line's earlier pieces
     EtatColoration etat_;
     bool pageDonnee_ = false;
     std::deque<Element> enAttente_;

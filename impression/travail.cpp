@@ -9,6 +9,9 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 
+#include <QSet>
+
+#include <climits>
 #include <cmath>
 #include <optional>
 
@@ -75,19 +78,20 @@ QString resumeChangements(const MarquesChangement& marques, const QDateTime& dat
            QStringLiteral(", ") + lignes(marques.lignesRetirees, "retirée", "retirées");
 }
 
-// Whether a page holds a bar or a removal mark.
-bool pageMarquee(const QList<Rangee>& rangees, const MarquesChangement& marques) {
-    for (const Rangee& rangee : rangees)
-        if (marques.ligneChangee(rangee.ligne) ||
-            (!rangee.suite && marques.retraitApres(rangee.ligne - 1) > 0))
-            return true;
-    return false;
-}
-
 // A preview keeps where one page in this many starts; painting a page lays out at most this many.
 constexpr int EcartReperes = 16;
 
 } // namespace
+
+// A page printed in the binder's place of a page of the earlier print: where it starts, where it must end,
+// how many rows it may hold, its label.
+struct PageClasseurImprimee {
+    PositionPagination debut;
+    RepereLigne limite;
+    int rangees = 0;
+    QString etiquette;
+    bool premiere = false; // the file's first page in the binder, under the summary
+};
 
 struct TravailImpression::Plan {
     QString nom;
@@ -95,6 +99,7 @@ struct TravailImpression::Plan {
     bool ouvert = false;
     QString raison; // why it is skipped, when it is
     InfoFichier info;
+    IdentiteFichier identite; // of the bytes planned; the print reads these or skips the file
     Gouttiere gouttiere;
     int colonnes = 1;
     int rangeesPremiere = 0;
@@ -104,13 +109,21 @@ struct TravailImpression::Plan {
     std::vector<PositionPagination> reperes;
     // Against the version last printed, when there is one.
     std::optional<MarquesChangement> marques;
+    int lignesAvant = 0; // of the version last printed
+    int lignesMaintenant = 0;
     QString resume;
-    // When only the changed pages print: the real index of each page that prints, and of all pages.
-    bool filtre = false;
-    std::vector<int> reels;
-    int pagesReelles = 0;
+    // The binder's pages as they will stand once this print is done.
+    PlanClasseur classeur;
+    // When only the changed pages print: the binder's pages as they stand, where each falls now, and the
+    // pages that print in their place.
+    std::optional<PlanClasseur> ancien;
+    std::vector<PlaceClasseur> places;
+    size_t place = 0;
+    int pagesDeLaPlace = 0;
+    std::vector<PageClasseurImprimee> imprimees;
+    QSet<QString> etiquettesPrises;
+    ConsigneClasseur consigne;
     int lignes = 0;
-    std::optional<PositionPagination> derniere; // the last page seen, kept in case a final removal marks it
     // While the file is being planned.
     std::optional<FichierLu> fichier;
     std::unique_ptr<Pagination> pagination;
@@ -149,14 +162,11 @@ const Coloration* TravailImpression::coloration(const Plan& plan) const {
 void TravailImpression::compare(Plan& plan, const FichierLu& fichier) {
     if (!options_.marquerChangements && !options_.pagesModifieesSeulement)
         return;
-    const std::optional<VersionImprimee> version = versions_->version(plan.nom);
-    if (!version) {
+    const std::optional<FichierLu> ancien = versions_->version(plan.nom);
+    if (!ancien) {
         plan.resume = QStringLiteral("Première impression");
         return;
     }
-    const Valeur<FichierLu> ancien = FichierLu::ouvre(version->chemin);
-    if (!ancien)
-        return;
     if (fichier.info().taille > TailleComparee || ancien->info().taille > TailleComparee) {
         plan.resume = QStringLiteral("Changements non marqués : fichier de plus de 32 Mio");
         return;
@@ -166,8 +176,50 @@ void TravailImpression::compare(Plan& plan, const FichierLu& fichier) {
     if (!avant || !maintenant)
         return;
     plan.marques = CompareVersions(*avant, *maintenant);
-    plan.resume = resumeChangements(*plan.marques, version->date);
-    plan.filtre = options_.pagesModifieesSeulement;
+    plan.lignesAvant = int(avant->count('\n'));
+    plan.lignesMaintenant = int(maintenant->count('\n'));
+    plan.resume = resumeChangements(*plan.marques, ancien->info().dateModification());
+    if (options_.pagesModifieesSeulement)
+        plan.ancien = versions_->classeur(plan.nom, *ancien);
+}
+
+// Everything that decides where a file's pages break, but the gutter, which a map keeps on its own.
+QString TravailImpression::miseEnPage(const Plan& plan) const {
+    return QStringLiteral("police %1 ; feuille %2 x %3 ; %4 colonnes ; %5 rangées, %6 sur la première ; "
+                          "numéros %7 ; barres %8 ; page de code %9")
+        .arg(gabarit_.taillePolice)
+        .arg(gabarit_.feuille.width())
+        .arg(gabarit_.feuille.height())
+        .arg(gabarit_.colonnes())
+        .arg(gabarit_.rangees())
+        .arg(plan.rangeesPremiere)
+        .arg(plan.gouttiere.numeros ? 1 : 0)
+        .arg(plan.gouttiere.marques ? 1 : 0)
+        .arg(int(plan.liste ? PageCode::Utf8 : options_.pageCode));
+}
+
+// Only the changed pages print when the binder's pages are known and laid out as this print would lay them;
+// otherwise the file prints whole, and its summary says why.
+void TravailImpression::choisitClasseur(Plan& plan) {
+    if (!options_.pagesModifieesSeulement || !plan.marques)
+        return;
+    QString pourquoi;
+    if (!plan.ancien)
+        pourquoi = QStringLiteral("pages de l'impression précédente inconnues");
+    else if (plan.ancien->miseEnPage != miseEnPage(plan))
+        pourquoi = QStringLiteral("mise en page changée");
+    else if (plan.gouttiere.largeur > plan.ancien->largeurGouttiere)
+        pourquoi = QStringLiteral("numéros de ligne plus larges");
+    if (!pourquoi.isEmpty()) {
+        plan.ancien.reset();
+        plan.resume += QStringLiteral(" ; imprimé en entier : ") + pourquoi;
+        return;
+    }
+    plan.gouttiere.largeur = plan.ancien->largeurGouttiere;
+    plan.places =
+        PlacesDansClasseur(*plan.ancien, plan.marques->blocs, plan.lignesAvant, plan.lignesMaintenant);
+    for (const PageClasseur& page : plan.ancien->pages)
+        plan.etiquettesPrises.insert(page.etiquette);
 }
 
 TravailImpression::Plan& TravailImpression::ouvre(int fichier) {
@@ -191,13 +243,17 @@ TravailImpression::Plan& TravailImpression::ouvre(int fichier) {
         return plan;
     }
     plan.info = lu->info();
+    plan.identite = lu->identite();
     compare(plan, *lu);
+    // The bar column and the summary row are kept from the first print on, so that a page laid out again
+    // with marks is the page printed before.
+    plan.gouttiere =
+        GouttierePour(*lignes, options_.numerosLignes && !plan.liste, options_.marquerChangements);
+    plan.rangeesPremiere = gabarit_.rangees() - (options_.marquerChangements ? 1 : 0);
+    choisitClasseur(plan);
     if (!options_.marquerChangements)
         plan.resume.clear();
-    plan.gouttiere = GouttierePour(*lignes, options_.numerosLignes && !plan.liste,
-                                   options_.marquerChangements && plan.marques.has_value());
     plan.colonnes = std::max(1, gabarit_.colonnes() - plan.gouttiere.largeur);
-    plan.rangeesPremiere = gabarit_.rangees() - (plan.resume.isEmpty() ? 0 : 1);
     plan.fichier.emplace(std::move(lu).operator*());
     plan.pagination = std::make_unique<Pagination>(*plan.fichier, decodeur(plan), coloration(plan),
                                                    plan.colonnes, gabarit_.rangees(), plan.rangeesPremiere);
@@ -212,40 +268,117 @@ bool TravailImpression::planifie(int pages) {
             ++enCours_;
             continue;
         }
-        const PositionPagination debut = plan.pagination->position();
-        if (plan.pagesReelles % EcartReperes == 0)
-            plan.reperes.push_back(debut);
-        QList<Rangee> page;
-        if (plan.pagination->pageSuivante(page)) {
-            const int reelle = plan.pagesReelles++;
-            ++faites;
-            if (plan.filtre && !pageMarquee(page, *plan.marques)) {
-                plan.derniere = debut;
-                continue;
-            }
-            plan.derniere.reset();
-            if (plan.filtre)
-                plan.reels.push_back(reelle);
-            ++plan.pages;
-            continue;
-        }
-        if (!plan.pagination->raison().isEmpty()) {
-            plan.raison = plan.pagination->raison();
-            plan.pages = 0;
-            plan.reperes.clear();
-        }
-        plan.lignes = plan.pagination->lignes();
-        // Lines removed at the very end are marked on the last page, which then prints too.
-        if (plan.filtre && plan.derniere && plan.marques->retraitApres(plan.lignes) > 0) {
-            plan.reels.push_back(plan.pagesReelles - 1);
-            ++plan.pages;
-        }
-        plan.complet = true;
-        plan.pagination.reset();
-        plan.fichier.reset();
-        ++enCours_;
+        if (plan.ancien)
+            planifiePageClasseur(plan, faites);
+        else
+            planifiePageEntiere(plan, faites);
     }
     return enCours_ < int(plans_.size());
+}
+
+void TravailImpression::planifiePageEntiere(Plan& plan, int& faites) {
+    const PositionPagination debut = plan.pagination->position();
+    const RepereLigne repere = plan.pagination->repere();
+    if (plan.pages % EcartReperes == 0)
+        plan.reperes.push_back(debut);
+    QList<Rangee> page;
+    if (!plan.pagination->pageSuivante(page)) {
+        termine(plan);
+        return;
+    }
+    plan.classeur.pages.push_back({QString::number(plan.pages + 1), repere, 0});
+    ++plan.pages;
+    ++faites;
+}
+
+// One step through the binder's pages: a page kept is passed over, a changed page prints what now stands in
+// its place, on as many pages as it takes.
+void TravailImpression::planifiePageClasseur(Plan& plan, int& faites) {
+    if (plan.place >= plan.places.size()) {
+        termine(plan);
+        return;
+    }
+    const PlaceClasseur& place = plan.places[plan.place];
+    const QString& etiquette = plan.ancien->pages[size_t(place.page)].etiquette;
+    Pagination& pagination = *plan.pagination;
+    QList<Rangee> rangees;
+    const auto placeSuivante = [&] {
+        ++plan.place;
+        plan.pagesDeLaPlace = 0;
+        ++faites;
+    };
+    if (!place.changee) {
+        plan.classeur.pages.push_back({etiquette, place.debut, place.decalage});
+        while (pagination.repere() < place.fin && pagination.pageSuivante(rangees, place.fin, INT_MAX)) {
+        }
+        placeSuivante();
+        return;
+    }
+    const PositionPagination debut = pagination.position();
+    const RepereLigne repere = pagination.repere();
+    const bool premiere = plan.classeur.pages.empty();
+    const int place_ = premiere ? plan.rangeesPremiere : gabarit_.rangees();
+    if (repere >= place.fin || !pagination.pageSuivante(rangees, place.fin, place_)) {
+        if (!pagination.raison().isEmpty()) {
+            termine(plan);
+            return;
+        }
+        // Nothing is left in its place: the sheet comes out of the binder.
+        if (plan.pagesDeLaPlace == 0)
+            plan.consigne.retirees.append(etiquette);
+        placeSuivante();
+        return;
+    }
+    QString nom = etiquette;
+    if (plan.pagesDeLaPlace == 0) {
+        plan.consigne.remplacees.append(etiquette);
+    } else {
+        nom = EtiquetteInseree(plan.imprimees.back().etiquette, plan.etiquettesPrises);
+        if (plan.consigne.inserees.empty() || plan.consigne.inserees.back().first != etiquette)
+            plan.consigne.inserees.push_back({etiquette, {}});
+        plan.consigne.inserees.back().second.append(nom);
+    }
+    plan.etiquettesPrises.insert(nom);
+    plan.imprimees.push_back({debut, place.fin, place_, nom, premiere});
+    plan.classeur.pages.push_back({nom, repere, 0});
+    ++plan.pagesDeLaPlace;
+    ++plan.pages;
+    ++faites;
+    if (pagination.repere() >= place.fin)
+        placeSuivante();
+}
+
+void TravailImpression::termine(Plan& plan) {
+    if (!plan.pagination->raison().isEmpty()) {
+        plan.raison = plan.pagination->raison();
+        plan.pages = 0;
+        plan.reperes.clear();
+        plan.imprimees.clear();
+    }
+    plan.lignes = plan.pagination->lignes();
+    plan.classeur.miseEnPage = miseEnPage(plan);
+    plan.classeur.largeurGouttiere = plan.gouttiere.largeur;
+    // Pages kept from an older print show the line numbers of their day: say what to add where they differ.
+    if (plan.ancien && plan.pages > 0) {
+        const auto& pages = plan.classeur.pages;
+        for (size_t i = 0; i < pages.size(); ++i) {
+            const bool gardee =
+                std::none_of(plan.imprimees.begin(), plan.imprimees.end(),
+                             [&](const auto& p) { return p.etiquette == pages[i].etiquette; });
+            if (!gardee || pages[i].decalage == 0)
+                continue;
+            auto& numeros = plan.consigne.numeros;
+            if (!numeros.empty() && numeros.back().ajout == -pages[i].decalage && i > 0 &&
+                numeros.back().a == pages[i - 1].etiquette)
+                numeros.back().a = pages[i].etiquette;
+            else
+                numeros.push_back({pages[i].etiquette, pages[i].etiquette, -pages[i].decalage});
+        }
+    }
+    plan.complet = true;
+    plan.pagination.reset();
+    plan.fichier.reset();
+    ++enCours_;
 }
 
 bool TravailImpression::planifieTout(const std::function<bool(int fichier)>& continuer) {
@@ -259,10 +392,15 @@ bool TravailImpression::planifie() const {
     return enCours_ >= int(plans_.size());
 }
 
+int TravailImpression::debutFichier(int page) const {
+    return gabarit_.deuxPages && page % 2 == 1 ? page + 1 : page;
+}
+
 int TravailImpression::pages() const {
     int total = pagesTable_;
     for (const auto& plan : plans_)
-        total += plan->raison.isEmpty() ? plan->pages : 0;
+        if (plan->raison.isEmpty() && plan->pages > 0)
+            total = debutFichier(total) + plan->pages;
     return total;
 }
 
@@ -275,10 +413,35 @@ int TravailImpression::feuillesDe(int pages) const {
 }
 
 int TravailImpression::feuillesEconomisees() const {
-    int reelles = pagesTable_;
+    int entieres = pagesTable_;
+    for (const auto& plan : plans_) {
+        const int pages = plan->ancien ? int(plan->classeur.pages.size()) : plan->pages;
+        if (plan->raison.isEmpty() && pages > 0)
+            entieres = debutFichier(entieres) + pages;
+    }
+    return feuillesDe(entieres) - feuilles();
+}
+
+QList<ConsigneFichier> TravailImpression::consignes() const {
+    QList<ConsigneFichier> consignes;
     for (const auto& plan : plans_)
-        reelles += plan->raison.isEmpty() ? plan->pagesReelles : 0;
-    return feuillesDe(reelles) - feuilles();
+        if (plan->raison.isEmpty() && plan->ancien && !plan->consigne.vide())
+            consignes.append({plan->nom, plan->consigne.texte()});
+    return consignes;
+}
+
+bool TravailImpression::rienAImprimer() const {
+    if (!options_.pagesModifieesSeulement || !planifie())
+        return false;
+    bool lu = false;
+    for (const auto& plan : plans_) {
+        if (!plan->raison.isEmpty())
+            continue;
+        if (plan->pages > 0)
+            return false;
+        lu = true;
+    }
+    return lu;
 }
 
 QList<FichierSaute> TravailImpression::sautes() const {
@@ -292,16 +455,19 @@ QList<FichierSaute> TravailImpression::sautes() const {
 TravailImpression::PageSituee TravailImpression::situe(int page) const {
     if (page < pagesTable_)
         return {Table, page};
-    page -= pagesTable_;
+    int debut = pagesTable_;
     for (int f = 0; f < int(plans_.size()); ++f) {
         const Plan& plan = *plans_[f];
-        if (!plan.raison.isEmpty())
+        if (!plan.raison.isEmpty() || (plan.complet && plan.pages == 0))
             continue;
-        if (page < plan.pages)
-            return {f, page};
+        const int premiere = debutFichier(debut);
+        if (page < premiere)
+            return {Blanc, 0};
+        if (page < premiere + plan.pages)
+            return {f, page - premiere};
         if (!plan.complet)
             return {};
-        page -= plan.pages;
+        debut = premiere + plan.pages;
     }
     return {};
 }
@@ -316,25 +482,60 @@ bool TravailImpression::feuillePrete(int feuille) const {
     return true;
 }
 
-int TravailImpression::pageReelle(const Plan& plan, int page) const {
-    return plan.filtre && page < int(plan.reels.size()) ? plan.reels[page] : page;
-}
-
 EnteteFichier TravailImpression::entete(const Plan& plan, int page) const {
-    const int reelle = pageReelle(plan, page);
-    const int total = plan.filtre ? plan.pagesReelles : plan.pages;
+    if (plan.ancien) {
+        const PageClasseurImprimee& imprimee = plan.imprimees[size_t(page)];
+        return {plan.nom,
+                repertoire_,
+                plan.info.dateModification(),
+                page + 1,
+                plan.complet ? int(plan.classeur.pages.size()) : 0,
+                imprimee.premiere ? plan.resume : QString(),
+                imprimee.etiquette};
+    }
     return {plan.nom,
             repertoire_,
             plan.info.dateModification(),
-            reelle + 1,
-            plan.complet ? total : 0,
-            reelle == 0 ? plan.resume : QString()};
+            page + 1,
+            plan.complet ? plan.pages : 0,
+            page == 0 ? plan.resume : QString(),
+            QString()};
 }
 
 MarquesPage TravailImpression::marquesPage(const Plan& plan, int page) const {
     if (!plan.marques)
         return {};
-    return {&*plan.marques, plan.complet && pageReelle(plan, page) == plan.pagesReelles - 1, plan.lignes};
+    const bool derniere = plan.ancien ? plan.imprimees[size_t(page)].limite == FinFichier &&
+                                            page == int(plan.imprimees.size()) - 1
+                                      : page == plan.pages - 1;
+    return {&*plan.marques, plan.complet && derniere, plan.lignes};
+}
+
+void TravailImpression::pageDe(const Plan& plan, int page, Pagination& pagination,
+                               QList<Rangee>& rangees) const {
+    if (plan.ancien) {
+        const PageClasseurImprimee& imprimee = plan.imprimees[size_t(page)];
+        pagination.reprend(imprimee.debut);
+        pagination.pageSuivante(rangees, imprimee.limite, imprimee.rangees);
+        return;
+    }
+    // From the nearest mark before the page, the pages between are laid out again and dropped.
+    pagination.reprend(plan.reperes[size_t(page / EcartReperes)]);
+    for (int passee = 0; passee < page % EcartReperes; ++passee)
+        pagination.pageSuivante(rangees);
+    pagination.pageSuivante(rangees);
+}
+
+// The footer of a sheet; the sheet that opens a file's changed pages says what to do with the binder.
+PiedFeuille TravailImpression::pied(int feuille, int total) const {
+    PiedFeuille pied{instant_, feuille + 1, total, QString()};
+    const PageSituee ici = situe(feuille * (gabarit_.deuxPages ? 2 : 1));
+    if (ici.fichier >= 0 && ici.page == 0) {
+        const Plan& plan = *plans_[ici.fichier];
+        if (plan.ancien && plan.complet)
+            pied.consigne = plan.consigne.texte();
+    }
+    return pied;
 }
 
 void TravailImpression::peintFeuille(QPainter& peintre, int resolution, int feuille) const {
@@ -352,16 +553,11 @@ void TravailImpression::peintFeuille(QPainter& peintre, int resolution, int feui
             continue;
         Pagination pagination(*lu, decodeur(plan), coloration(plan), plan.colonnes, gabarit_.rangees(),
                               plan.rangeesPremiere);
-        // From the nearest mark before the page, the pages between are laid out again and dropped.
-        const int reelle = pageReelle(plan, ici.page);
-        pagination.reprend(plan.reperes[size_t(reelle / EcartReperes)]);
         QList<Rangee> rangees;
-        for (int passee = 0; passee < reelle % EcartReperes; ++passee)
-            pagination.pageSuivante(rangees);
-        pagination.pageSuivante(rangees);
+        pageDe(plan, ici.page, pagination, rangees);
         peint.peintPage(cote, entete(plan, ici.page), rangees, plan.gouttiere, marquesPage(plan, ici.page));
     }
-    peint.peintPied({instant_, feuille + 1, planifie() ? feuilles() : 0});
+    peint.peintPied(pied(feuille, planifie() ? feuilles() : 0));
 }
 
 BilanImpression TravailImpression::imprime(QPagedPaintDevice& support, const PlageFeuilles& plage,
@@ -370,6 +566,11 @@ BilanImpression TravailImpression::imprime(QPagedPaintDevice& support, const Pla
     const int nombre = int(plans_.size());
     if (!planifieTout([&](int fichier) { return !suivi || suivi->continuer(fichier, nombre, 0); })) {
         bilan.annule = true;
+        return bilan;
+    }
+    if (rienAImprimer()) {
+        bilan.rienAImprimer = true;
+        bilan.sautes = sautes();
         return bilan;
     }
     const int total = feuilles();
@@ -387,7 +588,7 @@ BilanImpression TravailImpression::imprime(QPagedPaintDevice& support, const Pla
             return false;
         }
         if (cote == 0) {
-            peint->peintPied({instant_, page / parFeuille + 1, total});
+            peint->peintPied(pied(page / parFeuille, total));
             ++bilan.feuilles;
         }
         return true;
@@ -403,52 +604,59 @@ BilanImpression TravailImpression::imprime(QPagedPaintDevice& support, const Pla
         peint->peintTable(page % parFeuille, page + 1, pagesTable_, lignesTable(page));
         ++bilan.pages;
     }
-    for (int f = 0; f < nombre && !bilan.annule; ++f) {
+    QList<FichierSaute> changes;
+    for (int f = 0; f < nombre && !bilan.annule && !bilan.echec; ++f) {
         Plan& plan = *plans_[f];
-        if (!plan.raison.isEmpty())
+        if (!plan.raison.isEmpty() || plan.pages == 0)
             continue;
+        page = debutFichier(page);
+        const int premiere = page;
+        page += plan.pages;
         const Valeur<FichierLu> lu = FichierLu::ouvre(joint(repertoire_, plan.nom));
-        if (!lu) {
-            plan.raison = lu.raison();
-            page += plan.pages;
+        // Only the bytes planned print: the marks, the binder's places and the version kept all come from
+        // them.
+        if (!lu || lu->identite() != plan.identite) {
+            changes.append({plan.nom, lu ? QStringLiteral("le fichier a changé pendant la préparation de "
+                                                          "l'impression ; imprimez-le de nouveau")
+                                         : lu.raison()});
             continue;
         }
-        plan.info = lu->info();
         Pagination pagination(*lu, decodeur(plan), coloration(plan), plan.colonnes, gabarit_.rangees(),
                               plan.rangeesPremiere);
         QList<Rangee> rangees;
         int imprimees = 0;
-        int gardee = 0; // the next page of the file that prints
-        for (int reelle = 0; pagination.pageSuivante(rangees); ++reelle) {
-            if (plan.filtre && (gardee >= int(plan.reels.size()) || plan.reels[gardee] != reelle))
-                continue;
-            const int p = gardee++;
-            const int feuille = page / parFeuille + 1;
-            ++page;
-            if (!plage.contient(feuille))
+        for (int p = 0; p < plan.pages; ++p) {
+            if (plan.ancien)
+                pageDe(plan, p, pagination, rangees);
+            else if (!pagination.pageSuivante(rangees))
+                break;
+            if (!pagination.raison().isEmpty())
+                break;
+            if (!plage.contient((premiere + p) / parFeuille + 1))
                 continue;
             if (suivi && !suivi->continuer(f, nombre, bilan.pages)) {
                 bilan.annule = true;
                 break;
             }
-            if (!commencePage(page - 1)) {
+            if (!commencePage(premiere + p)) {
                 bilan.echec = true;
                 break;
             }
-            peint->peintPage((page - 1) % parFeuille, entete(plan, p), rangees, plan.gouttiere,
+            peint->peintPage((premiere + p) % parFeuille, entete(plan, p), rangees, plan.gouttiere,
                              marquesPage(plan, p));
             ++bilan.pages;
             ++imprimees;
         }
         if (!pagination.raison().isEmpty())
             bilan.sautes.append({plan.nom, pagination.raison()});
-        else if (!bilan.annule && imprimees > 0 && imprimees == plan.pages)
+        else if (!bilan.annule && !bilan.echec && imprimees == plan.pages)
             // A file printed whole (or all its changed pages) is the version the next print compares with.
-            versions_->retient(plan.nom, *lu);
+            versions_->retient(plan.nom, *lu, plan.classeur);
         if (imprimees > 0)
             ++bilan.fichiers;
     }
-    bilan.sautes = sautes() + bilan.sautes;
+    bilan.sautes = sautes() + bilan.sautes + changes;
+    bilan.consignes = consignes();
     bilan.feuillesEconomisees = feuillesEconomisees();
     if (peint && !peintre.end())
         bilan.echec = true;
@@ -460,15 +668,18 @@ BilanImpression TravailImpression::imprime(QPagedPaintDevice& support, const Pla
 QList<LigneTable> TravailImpression::lignesTable(int page) const {
     const int parFeuille = gabarit_.deuxPages ? 2 : 1;
     QList<LigneTable> lignes;
-    int premiere = pagesTable_; // the first page of each file, in the whole job, while it is known
+    int debut = pagesTable_; // where each file's pages would start, in the whole job, while it is known
     bool connue = true;
     int rang = 0;
     for (const auto& plan : plans_) {
         if (!plan->raison.isEmpty())
             continue;
         connue = connue && plan->complet;
+        const int premiere = plan->pages > 0 ? debutFichier(debut) : debut;
         if (rang++ / rangeesTable_ == page) {
-            LigneTable ligne{plan->nom, 0, plan->pages, plan->info.dateModification(), QString()};
+            // In the binder a file has all its pages, of which these print.
+            const int pages = plan->ancien ? int(plan->classeur.pages.size()) : plan->pages;
+            LigneTable ligne{plan->nom, 0, pages, plan->info.dateModification(), QString(), plan->complet};
             if (connue && plan->pages > 0)
                 ligne.feuille = premiere / parFeuille + 1;
             if (plan->marques)
@@ -483,7 +694,7 @@ QList<LigneTable> TravailImpression::lignesTable(int page) const {
                 ligne.modification = QDateTime();
             lignes.append(ligne);
         }
-        premiere += plan->pages;
+        debut = premiere + plan->pages;
     }
     return lignes;
 }

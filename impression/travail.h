@@ -1,5 +1,6 @@
 #pragma once
 
+#include "classeur.h"
 #include "coloration.h"
 #include "gabarit.h"
 #include "miseenpage.h"
@@ -31,12 +32,21 @@ struct FichierSaute {
     QString raison;
 };
 
+// What to do with the sheets of a file of which only the changed pages printed.
+struct ConsigneFichier {
+    QString nom;
+    QString texte;
+};
+
 struct BilanImpression {
     int fichiers = 0;
     int pages = 0;
     int feuilles = 0;
     int feuillesEconomisees = 0; // by printing only the changed pages
     QList<FichierSaute> sautes;
+    QList<ConsigneFichier> consignes;
+    // Only the changed pages were asked for, and no file changed since it was printed.
+    bool rienAImprimer = false;
     bool annule = false;
     // The device refused the job or failed as it closed: nothing usable came out.
     bool echec = false;
@@ -97,20 +107,35 @@ public:
     Resultat valideVersions();
     // Sheets not printed because only the changed pages print.
     int feuillesEconomisees() const;
+    // What to do with the binder, file by file, once everything is planned.
+    QList<ConsigneFichier> consignes() const;
+    // Only the changed pages were asked for, and every file readable is unchanged since it was printed.
+    bool rienAImprimer() const;
 
 private:
     struct Plan;
     static constexpr int Aucun = -1; // a page not yet planned
     static constexpr int Table = -2; // a page of the table of contents
+    static constexpr int Blanc = -3; // the right-hand page left blank so that the next file starts a sheet
     struct PageSituee {
         int fichier = Aucun;
         int page = 0;
     };
     Plan& ouvre(int fichier);
     PageSituee situe(int page) const;
+    // A file starts a new sheet when two pages share one: the page it starts on, from the page after the one
+    // before it.
+    int debutFichier(int page) const;
+    void planifiePageEntiere(Plan& plan, int& faites);
+    void planifiePageClasseur(Plan& plan, int& faites);
+    void termine(Plan& plan);
+    void choisitClasseur(Plan& plan);
+    QString miseEnPage(const Plan& plan) const;
+    // Lays out a planned page of the file open in `pagination`, already placed where the page starts.
+    void pageDe(const Plan& plan, int page, Pagination& pagination, QList<Rangee>& rangees) const;
+    PiedFeuille pied(int feuille, int total) const;
     EnteteFichier entete(const Plan& plan, int page) const;
     MarquesPage marquesPage(const Plan& plan, int page) const;
-    int pageReelle(const Plan& plan, int page) const;
     // The rows of one page of the table of contents.
     QList<LigneTable> lignesTable(int page) const;
     int feuillesDe(int pages) const;

@@ -1,27 +1,26 @@
 #include "versionsimprimees.h"
 
 #include "systeme/echecs.h"
-#include "systeme/fichierlu.h"
-#include "systeme/fichiers.h"
 #include "systeme/lecteurs.h"
+#include "systeme/lecturerepertoire.h"
 #include "systeme/nomsnatifs.h"
 #include "systeme/raisonsysteme.h"
 #include "systeme/temporaires.h"
 
-#include <QRandomGenerator>
-
 #include <cerrno>
-#include <csignal>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace brivelle {
 
 namespace {
 
-const QByteArray PrefixeTemporaire = ".~brivelle-version-";
+const QByteArray NomMagasin = DossierVersionsImprimees.toUtf8();
+const QByteArray NomPages = ".pages";
 
 Resultat echecRetenue(const QString& dossier, const QString& raison) {
     return Resultat::echec(
@@ -30,20 +29,9 @@ Resultat echecRetenue(const QString& dossier, const QString& raison) {
         QStringLiteral("\nLa prochaine impression ne pourra pas marquer les changements."));
 }
 
-// A version put aside by a process that is gone: a print cut short by a crash.
-void retireRestes(const QByteArray& dossier) {
-    DIR* flux = ::opendir(dossier.constData());
-    if (!flux)
-        return;
-    while (const dirent* entree = ::readdir(flux)) {
-        const QByteArray nom(entree->d_name);
-        if (!nom.startsWith(PrefixeTemporaire))
-            continue;
-        const pid_t processus = pid_t(nom.sliced(PrefixeTemporaire.size()).split('-').value(0).toLong());
-        if (processus > 0 && ::kill(processus, 0) != 0 && errno == ESRCH)
-            ::unlinkat(::dirfd(flux), entree->d_name, 0);
-    }
-    ::closedir(flux);
+// A version's name in its map: its size and its date, which the print gives it.
+QString nomDeVersion(qint64 taille, qint64 date) {
+    return QString::number(taille) + QLatin1Char(' ') + QString::number(date);
 }
 
 bool ecritTout(int fd, const char* donnees, qint64 taille) {
@@ -51,109 +39,268 @@ bool ecritTout(int fd, const char* donnees, qint64 taille) {
         const ssize_t n = ::write(fd, donnees, size_t(taille));
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0)
+        if (n <= 0) {
+            if (n == 0)
+                errno = ENOSPC;
             return false;
+        }
         donnees += n;
         taille -= n;
     }
     return true;
 }
 
+// A folder of the store, opened from its parent, never through a link, created for its owner alone when
+// asked: the descriptor, or -1 with errno set (ELOOP or ENOTDIR for a link or a file in its place).
+int ouvreDossier(int parent, const QByteArray& nom, bool cree) {
+    int fd = ::openat(parent, nom.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT && cree) {
+        if (::mkdirat(parent, nom.constData(), 0700) != 0 && errno != EEXIST)
+            return -1;
+        fd = ::openat(parent, nom.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    }
+    return fd;
+}
+
 } // namespace
 
-VersionsImprimees::VersionsImprimees(QString repertoireCopie)
-    : repertoire_(std::move(repertoireCopie)), dossier_(joint(repertoire_, DossierVersionsImprimees)),
-      dossierNatif_(cheminNatif(dossier_)) {}
+struct VersionsImprimees::Magasin {
+    QString chemin; // of the store, drive form
+    Descripteur dossier;
+    Descripteur versions;
+    Descripteur pages;
+    bool ouvert = false; // for writing: created, swept, owned
+    std::optional<Resultat> refus;
+    std::shared_ptr<Proprietaire> proprietaireVersions;
+    std::shared_ptr<Proprietaire> proprietairePages;
+    struct EnAttente {
+        QByteArray nom;
+        QByteArray version; // temporary of the store
+        QByteArray pages;   // temporary of its ".pages", once written
+        qint64 taille = 0;
+        PlanClasseur classeur;
+    };
+    std::vector<EnAttente> enAttente;
+
+    // Why the store cannot be trusted: a link or something else at its name, a folder of another user.
+    std::optional<Resultat> examine(int erreur) {
+        if (erreur == ELOOP || erreur == ENOTDIR)
+            return Resultat::echec(chemin +
+                                   QStringLiteral(" n'est pas un dossier mais un lien ou un fichier : "
+                                                  "Brivelle n'y lit ni n'y écrit rien."));
+        if (erreur != 0)
+            return echecLectureRepertoire(chemin, erreur);
+        struct stat s;
+        if (::fstat(versions.get(), &s) == 0 && s.st_uid != ::geteuid())
+            return Resultat::echec(chemin +
+                                   QStringLiteral(" appartient à un autre utilisateur : Brivelle y lit "
+                                                  "les versions imprimées mais n'y écrit rien."));
+        return std::nullopt;
+    }
+
+    void abandonne() {
+        for (const EnAttente& attente : enAttente) {
+            ::unlinkat(versions.get(), attente.version.constData(), 0);
+            if (!attente.pages.isEmpty())
+                ::unlinkat(pages.get(), attente.pages.constData(), 0);
+        }
+        enAttente.clear();
+    }
+};
+
+VersionsImprimees::VersionsImprimees(QString repertoire) : repertoire_(std::move(repertoire)) {}
 
 VersionsImprimees::~VersionsImprimees() {
     abandonne();
 }
 
-std::optional<VersionImprimee> VersionsImprimees::version(const QString& nom) const {
-    const QString chemin = joint(dossier_, nom);
-    const Valeur<InfoFichier> info = infoFichier(chemin);
-    if (!info)
+std::pair<VersionsImprimees::Magasin*, QByteArray> VersionsImprimees::magasin(const QString& nom,
+                                                                              bool pourEcrire) {
+    const qsizetype barre = nom.lastIndexOf(QLatin1Char('\\'));
+    const QString sousDossier = barre < 0 ? QString() : nom.left(barre);
+    const QByteArray dernier = versNatif(nom.sliced(barre + 1));
+    auto& place = magasins_[sousDossier];
+    if (!place) {
+        place = std::make_unique<Magasin>();
+        const QString dossier = sousDossier.isEmpty() ? repertoire_ : joint(repertoire_, sousDossier);
+        place->chemin = joint(dossier, DossierVersionsImprimees);
+        const std::optional<QByteArray> natif = cheminNatif(dossier);
+        place->dossier =
+            Descripteur(natif ? ::open(natif->constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1);
+        if (!place->dossier.valide()) {
+            place->refus = natif ? echecLectureRepertoire(dossier, errno) : echecChemin(dossier);
+        } else {
+            place->versions = Descripteur(ouvreDossier(place->dossier.get(), NomMagasin, false));
+            if (place->versions.valide()) {
+                place->refus = place->examine(0);
+                place->pages = Descripteur(ouvreDossier(place->versions.get(), NomPages, false));
+            } else if (errno != ENOENT) {
+                place->refus = place->examine(errno);
+            }
+        }
+    }
+    Magasin* magasin = place.get();
+    if (dernier.isEmpty() || dernier.contains('/'))
+        return {nullptr, dernier};
+    if (pourEcrire && !magasin->ouvert && !magasin->refus) {
+        if (!magasin->versions.valide()) {
+            magasin->versions = Descripteur(ouvreDossier(magasin->dossier.get(), NomMagasin, true));
+            if (!magasin->versions.valide())
+                magasin->refus = errno == ELOOP || errno == ENOTDIR
+                                     ? magasin->examine(errno)
+                                     : echecCreationRepertoire(magasin->chemin, errno);
+        }
+        if (!magasin->refus && !magasin->pages.valide()) {
+            magasin->pages = Descripteur(ouvreDossier(magasin->versions.get(), NomPages, true));
+            if (!magasin->pages.valide())
+                magasin->refus = magasin->examine(errno == ELOOP || errno == ENOTDIR ? errno : 0)
+                                     .value_or(echecCreationRepertoire(
+                                         joint(magasin->chemin, QStringLiteral(".pages")), errno));
+        }
+        if (!magasin->refus) {
+            // What a print cut short left behind goes, whoever's process number it had.
+            retireRestes(magasin->versions.get());
+            retireRestes(magasin->pages.get());
+            magasin->proprietaireVersions = Proprietaire::cree(magasin->versions.get());
+            magasin->proprietairePages =
+                magasin->proprietaireVersions ? Proprietaire::cree(magasin->pages.get()) : nullptr;
+            if (!magasin->proprietairePages)
+                magasin->refus = echecEcriture(magasin->chemin, errno);
+        }
+        magasin->ouvert = true;
+    }
+    return {magasin, dernier};
+}
+
+std::optional<FichierLu> VersionsImprimees::version(const QString& nom) {
+    const auto [magasin, dernier] = this->magasin(nom, false);
+    if (!magasin || !magasin->versions.valide())
         return std::nullopt;
-    return VersionImprimee{chemin, info->dateModification()};
+    Valeur<FichierLu> lu =
+        FichierLu::ouvreDans(magasin->versions.get(), dernier, joint(magasin->chemin, depuisNatif(dernier)));
+    if (!lu)
+        return std::nullopt;
+    return std::move(lu).operator*();
 }
 
-Resultat VersionsImprimees::prepareDossier() {
-    if (!dossierNatif_)
-        return echecChemin(dossier_);
-    if (::mkdir(dossierNatif_->constData(), 0777) != 0 && errno != EEXIST)
-        return echecCreationRepertoire(dossier_, errno);
-    if (compteur_ == 0)
-        retireRestes(*dossierNatif_);
-    return Resultat::succes();
+std::optional<PlanClasseur> VersionsImprimees::classeur(const QString& nom, const FichierLu& version) {
+    const auto [magasin, dernier] = this->magasin(nom, false);
+    if (!magasin || !magasin->pages.valide())
+        return std::nullopt;
+    const Valeur<FichierLu> lu = FichierLu::ouvreDans(magasin->pages.get(), dernier, magasin->chemin);
+    // A map is a few lines a page: one far larger is not one.
+    if (!lu || lu->info().taille > 16 * 1024 * 1024)
+        return std::nullopt;
+    QByteArray texte(lu->info().taille, Qt::Uninitialized);
+    const Valeur<qint64> n = lu->lit(0, texte.data(), texte.size());
+    if (!n || *n != texte.size())
+        return std::nullopt;
+    std::optional<PlanClasseur> plan = PlanClasseur::lit(texte);
+    if (!plan || plan->version != nomDeVersion(version.info().taille, version.info().modification))
+        return std::nullopt;
+    return plan;
 }
 
-void VersionsImprimees::retient(const QString& nom, const FichierLu& fichier) {
-    if (echec_)
+void VersionsImprimees::retient(const QString& nom, const FichierLu& fichier, const PlanClasseur& classeur) {
+    const auto [magasin, dernier] = this->magasin(nom, true);
+    if (!magasin || echec_)
         return;
-    if (Resultat pret = prepareDossier(); !pret) {
-        echec_ = pret;
-        return;
-    }
-    const QByteArray temporaire = *dossierNatif_ + '/' + PrefixeTemporaire + QByteArray::number(::getpid()) +
-                                  '-' + QByteArray::number(++compteur_) + '-' +
-                                  QByteArray::number(QRandomGenerator::global()->generate(), 16);
-    const Descripteur fd(::open(temporaire.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-    if (!fd.valide()) {
-        echec_ = echecEcriture(dossier_, errno);
+    if (magasin->refus) {
+        echec_ = echecRetenue(magasin->chemin, magasin->refus->raison());
         return;
     }
-    enAttente_.push_back({versNatif(nom), temporaire});
+    Magasin::EnAttente attente{dernier, {}, {}, fichier.info().taille, classeur};
+    // Never wider than the file printed; the store's own folder is for its owner alone anyway.
+    const mode_t mode = mode_t(fichier.mode() & 0666);
+    const Descripteur version(magasin->proprietaireVersions->creeTemporaire(mode, attente.version));
+    if (!version.valide()) {
+        echec_ = echecRetenue(magasin->chemin, echecEcriture(magasin->chemin, errno).raison());
+        return;
+    }
+    magasin->enAttente.push_back(attente);
     QByteArray tampon(256 * 1024, Qt::Uninitialized);
     for (qint64 position = 0;;) {
         const Valeur<qint64> lus = fichier.lit(position, tampon.data(), tampon.size());
         if (!lus) {
-            echec_ = Resultat::echec(lus.raison());
+            echec_ = echecRetenue(magasin->chemin, lus.raison());
             return;
         }
         if (*lus == 0)
             break;
-        if (!ecritTout(fd.get(), tampon.constData(), *lus)) {
-            echec_ = echecEcriture(dossier_, errno);
+        if (!ecritTout(version.get(), tampon.constData(), *lus)) {
+            echec_ = echecRetenue(magasin->chemin, echecEcriture(magasin->chemin, errno).raison());
             return;
         }
         position += *lus;
     }
-    if (::fsync(fd.get()) != 0) {
-        echec_ = echecEcriture(dossier_, errno);
+    if (::fchmod(version.get(), mode) != 0 || ::fsync(version.get()) != 0) {
+        echec_ = echecRetenue(magasin->chemin, echecEcriture(magasin->chemin, errno).raison());
         return;
     }
 }
 
 Resultat VersionsImprimees::valide(const QDateTime& instant) {
     if (echec_) {
-        const Resultat echec = echecRetenue(dossier_, echec_->raison());
+        const Resultat echec = *echec_;
         abandonne();
         return echec;
     }
-    if (enAttente_.empty())
-        return Resultat::succes();
     // The date of each version is the date of the print.
-    const timespec dates[2] = {{instant.toSecsSinceEpoch(), 0}, {instant.toSecsSinceEpoch(), 0}};
-    for (const EnAttente& version : enAttente_) {
-        const QByteArray cible = *dossierNatif_ + '/' + version.nom;
-        if (::utimensat(AT_FDCWD, version.temporaire.constData(), dates, 0) != 0 ||
-            ::rename(version.temporaire.constData(), cible.constData()) != 0) {
-            const int erreur = errno;
-            abandonne();
-            return echecRetenue(dossier_, raisonSysteme(erreur));
+    const qint64 date = instant.toSecsSinceEpoch();
+    const timespec dates[2] = {{date, 0}, {date, 0}};
+    for (auto& [sousDossier, magasin] : magasins_) {
+        if (magasin->enAttente.empty())
+            continue;
+        for (Magasin::EnAttente& attente : magasin->enAttente) {
+            // The map names its version, which takes the print's date.
+            attente.classeur.version = nomDeVersion(attente.taille, date);
+            const QByteArray texte = attente.classeur.enTexte();
+            int erreur = 0;
+            {
+                const Descripteur fd(magasin->proprietairePages->creeTemporaire(0600, attente.pages));
+                if (!fd.valide() || !ecritTout(fd.get(), texte.constData(), texte.size()) ||
+                    ::fsync(fd.get()) != 0)
+                    erreur = errno;
+            }
+            // The version first: a map whose version did not come is never used.
+            if (erreur == 0 && (::utimensat(magasin->versions.get(), attente.version.constData(), dates,
+                                            AT_SYMLINK_NOFOLLOW) != 0 ||
+                                ::renameat(magasin->versions.get(), attente.version.constData(),
+                                           magasin->versions.get(), attente.nom.constData()) != 0 ||
+                                ::renameat(magasin->pages.get(), attente.pages.constData(),
+                                           magasin->pages.get(), attente.nom.constData()) != 0))
+                erreur = errno;
+            if (erreur != 0) {
+                abandonne();
+                return echecRetenue(magasin->chemin, raisonSysteme(erreur));
+            }
+        }
+        magasin->enAttente.clear();
+        if (const int erreur = rendRepertoireDurable(magasin->pages.get()); erreur != 0)
+            return echecRetenue(magasin->chemin, raisonSysteme(erreur));
+        if (const int erreur = rendRepertoireDurable(magasin->versions.get()); erreur != 0)
+            return echecRetenue(magasin->chemin, raisonSysteme(erreur));
+        // The versions of files that are no longer beside the store will never be compared again.
+        for (const int dossier : {magasin->versions.get(), magasin->pages.get()}) {
+            std::vector<QByteArray> partis;
+            parcourtEntrees(dossier, [&](const dirent& entree) {
+                if (entree.d_name[0] == '.')
+                    return;
+                struct stat s;
+                if (::fstatat(magasin->dossier.get(), entree.d_name, &s, AT_SYMLINK_NOFOLLOW) != 0 &&
+                    errno == ENOENT)
+                    partis.emplace_back(entree.d_name);
+            });
+            for (const QByteArray& nom : partis)
+                ::unlinkat(dossier, nom.constData(), 0);
         }
     }
-    enAttente_.clear();
-    const Descripteur dossier(::open(dossierNatif_->constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (const int erreur = dossier.valide() ? rendRepertoireDurable(dossier.get()) : errno; erreur != 0)
-        return echecRetenue(dossier_, raisonSysteme(erreur));
     return Resultat::succes();
 }
 
 void VersionsImprimees::abandonne() {
-    for (const EnAttente& version : enAttente_)
-        ::unlink(version.temporaire.constData());
-    enAttente_.clear();
+    for (auto& [sousDossier, magasin] : magasins_)
+        magasin->abandonne();
     echec_.reset();
 }
 

@@ -1,41 +1,44 @@
 #pragma once
 
+#include "classeur.h"
+
+#include "systeme/fichierlu.h"
 #include "systeme/resultat.h"
 
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
 
+#include <map>
+#include <memory>
 #include <optional>
-#include <vector>
 
 namespace brivelle {
 
-class FichierLu;
-
-// The hidden folder of a copy directory where Brivelle keeps, for each name, the version last printed: being
-// hidden, it is never listed, chosen by a copy run, or printed.
+// The hidden folder beside printed files where Brivelle keeps, for each name, the version last printed: being
+// hidden, it is never listed, chosen by a copy run, or printed. Its folder ".pages" keeps each version's page
+// map, the pages of that file as they stand in the user's binder.
 inline const QString DossierVersionsImprimees = QStringLiteral(".brivelle-impressions");
 
-struct VersionImprimee {
-    QString chemin; // drive form
-    QDateTime date; // of the print
-};
-
-// The versions last printed in a copy directory. During a print, the bytes of each printed file are put aside
-// from the very file that was read, so that a copy replaced meanwhile does not count; only a print that ended
-// well makes them the new printed versions, each written whole and durable. Whatever is left when the object
-// goes is dropped.
+// The versions last printed of the files of a directory (a name may go down into folders of it: each file's
+// version is kept beside it, in its own folder's store). Every folder is opened once and the store is reached
+// from it, never through a link. During a print the bytes of each printed file are put aside from the very
+// file that was read, so that a copy replaced meanwhile does not count; only a print that ended well makes
+// them the new printed versions, each written whole and durable, and then forgets the versions of files that
+// are gone. A version never has wider permissions than its file, and the store is for its owner alone.
 class VersionsImprimees {
 public:
-    explicit VersionsImprimees(QString repertoireCopie);
+    explicit VersionsImprimees(QString repertoire);
     ~VersionsImprimees();
     VersionsImprimees(const VersionsImprimees&) = delete;
     VersionsImprimees& operator=(const VersionsImprimees&) = delete;
 
-    std::optional<VersionImprimee> version(const QString& nom) const;
+    // The version last printed, open; nothing when there is none or it cannot be read.
+    std::optional<FichierLu> version(const QString& nom);
+    // The binder's pages of that version, when they were kept with it.
+    std::optional<PlanClasseur> classeur(const QString& nom, const FichierLu& version);
 
-    void retient(const QString& nom, const FichierLu& fichier);
+    void retient(const QString& nom, const FichierLu& fichier, const PlanClasseur& classeur);
     // The versions put aside replace the earlier ones. A failure is said once, in French; the print still
     // counts.
     Resultat valide(const QDateTime& instant);
@@ -43,18 +46,14 @@ public:
     void abandonne();
 
 private:
-    struct EnAttente {
-        QByteArray nom;        // native name
-        QByteArray temporaire; // native name in the folder
-    };
-    Resultat prepareDossier();
+    struct Magasin;
+    // The store of the folder that holds this name, and the name's last part; nothing for a name it cannot
+    // reach.
+    std::pair<Magasin*, QByteArray> magasin(const QString& nom, bool pourEcrire);
 
     QString repertoire_;
-    QString dossier_; // drive form
-    std::optional<QByteArray> dossierNatif_;
-    std::vector<EnAttente> enAttente_;
+    std::map<QString, std::unique_ptr<Magasin>> magasins_; // by folder, from the directory
     std::optional<Resultat> echec_;
-    int compteur_ = 0;
 };
 
 } // namespace brivelle

@@ -14,13 +14,25 @@ Valeur<FichierLu> FichierLu::ouvre(const QString& chemin) {
     const std::optional<QByteArray> natif = cheminNatif(chemin);
     if (!natif)
         return echecChemin(chemin);
-    Descripteur fd(::open(natif->constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    return depuis(Descripteur(::open(natif->constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)), chemin);
+}
+
+Valeur<FichierLu> FichierLu::ouvreDans(int dossier, const QByteArray& nom, const QString& chemin) {
+    return depuis(
+        Descripteur(::openat(dossier, nom.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW)),
+        chemin);
+}
+
+Valeur<FichierLu> FichierLu::depuis(Descripteur fd, const QString& chemin) {
     struct stat s;
     if (!fd.valide() || ::fstat(fd.get(), &s) != 0)
         return echecLecture(chemin, errno);
     if (!S_ISREG(s.st_mode))
         return pasUnFichier(chemin);
-    return FichierLu(chemin, std::move(fd), InfoFichier{qint64(s.st_size), qint64(s.st_mtim.tv_sec)});
+    const IdentiteFichier identite{quint64(s.st_dev), quint64(s.st_ino), qint64(s.st_size),
+                                   qint64(s.st_mtim.tv_sec), qint64(s.st_mtim.tv_nsec)};
+    return FichierLu(chemin, std::move(fd), InfoFichier{qint64(s.st_size), qint64(s.st_mtim.tv_sec)},
+                     identite, unsigned(s.st_mode & 07777));
 }
 
 Valeur<qint64> FichierLu::lit(qint64 position, char* tampon, qint64 taille) const {

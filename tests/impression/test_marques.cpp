@@ -283,6 +283,13 @@ protected:
         return ImprimeEnPdf(*travail_, pdf, MiseEnPageParDefaut(), QStringLiteral("essai"), {}, suivi);
     }
     // The versions kept, and apart from them the versions put aside during a print.
+    // As an editor saves: a new file renamed over the name.
+    void remplaceB(const QByteArray& contenu) {
+        const QString nouveau = lecteurs_.natif(QStringLiteral("D:\\COPIE\\b.tmp"));
+        lecteurs_.ecrit(QStringLiteral("D:\\COPIE\\b.tmp"), contenu);
+        QFile::remove(lecteurs_.natif(Copie + QStringLiteral("\\b.c")));
+        QFile::rename(nouveau, lecteurs_.natif(Copie + QStringLiteral("\\b.c")));
+    }
     QStringList versions() const { return entrees().filter(QRegularExpression(QStringLiteral("^[^.]"))); }
     QStringList entrees() const {
         return QDir(lecteurs_.natif(Versions)).entryList(QDir::Files | QDir::Hidden, QDir::Name);
@@ -311,28 +318,48 @@ TEST_F(Memoire, RetenuApresUneImpressionReussie) {
     ASSERT_EQ(bilan.fichiers, 2);
     EXPECT_TRUE(versions().isEmpty()) << "nothing before the print is known to have ended well";
     ASSERT_TRUE(travail_->valideVersions());
-    EXPECT_EQ(entrees(), (QStringList{"a.c", "b.c"}));
+    travail_.reset();
+    EXPECT_EQ(entrees(), (QStringList{"a.c", "b.c"})) << "no temporary and no lock left behind";
     EXPECT_EQ(lecteurs_.lit(Versions + QStringLiteral("\\a.c")), QByteArray("int a;\n"));
-    const std::optional<VersionImprimee> version = VersionsImprimees(Copie).version(QStringLiteral("a.c"));
+    VersionsImprimees memoire(Copie);
+    const std::optional<FichierLu> version = memoire.version(QStringLiteral("a.c"));
     ASSERT_TRUE(version);
-    EXPECT_EQ(version->date, Instant);
+    EXPECT_EQ(version->info().dateModification(), Instant);
+    EXPECT_TRUE(memoire.classeur(QStringLiteral("a.c"), *version)) << "the binder's pages are kept beside it";
 }
 
 TEST_F(Memoire, LaVersionRetenueEstCelleQuiAEteImprimee) {
     // b.c is replaced (as an editor saves) while the print is on it: the remembered version is the printed
     // one.
     SuiviQuiRemplace remplace([this](int fichier) {
-        if (fichier == 1 && lecteurs_.lit(Copie + QStringLiteral("\\b.c")) == "int b;\n") {
-            const QString nouveau = lecteurs_.natif(QStringLiteral("D:\\COPIE\\b.tmp"));
-            lecteurs_.ecrit(QStringLiteral("D:\\COPIE\\b.tmp"), "int b2;\n");
-            QFile::remove(lecteurs_.natif(Copie + QStringLiteral("\\b.c")));
-            QFile::rename(nouveau, lecteurs_.natif(Copie + QStringLiteral("\\b.c")));
-        }
+        if (fichier == 1 && travail_->planifie() &&
+            lecteurs_.lit(Copie + QStringLiteral("\\b.c")) == "int b;\n")
+            remplaceB("int b2;\n");
     });
     ASSERT_EQ(imprime(&remplace).fichiers, 2);
     ASSERT_TRUE(travail_->valideVersions());
     EXPECT_EQ(lecteurs_.lit(Copie + QStringLiteral("\\b.c")), QByteArray("int b2;\n"));
     EXPECT_EQ(lecteurs_.lit(Versions + QStringLiteral("\\b.c")), QByteArray("int b;\n"));
+}
+
+TEST_F(Memoire, UnFichierRemplaceApresLaPreparationNEstNiImprimeNiRetenu) {
+    // b.c is replaced after the print was planned (as the preview plans it) and before it is printed: its
+    // marks and pages came from the first bytes, so it is left out with a reason and nothing of it is kept.
+    const QString pdf = lecteurs_.natif(QStringLiteral("D:\\sortie.pdf"));
+    travail_ = PrepareTravail(Copie, {QStringLiteral("a.c"), QStringLiteral("b.c")}, TypeSource::C, {},
+                              MiseEnPageParDefaut(), Instant);
+    ASSERT_TRUE(travail_->planifieTout({}));
+    remplaceB("int b2; /* plus long */\n");
+    const BilanImpression bilan =
+        ImprimeEnPdf(*travail_, pdf, MiseEnPageParDefaut(), QStringLiteral("essai"));
+    EXPECT_EQ(bilan.fichiers, 1);
+    ASSERT_EQ(bilan.sautes.size(), 1);
+    EXPECT_EQ(bilan.sautes[0].nom, QStringLiteral("b.c"));
+    EXPECT_TRUE(bilan.sautes[0].raison.contains(QStringLiteral("a changé")))
+        << bilan.sautes[0].raison.toStdString();
+    EXPECT_FALSE(pagesPdf(pdf).join(QString()).contains(QStringLiteral("int b")));
+    ASSERT_TRUE(travail_->valideVersions());
+    EXPECT_EQ(versions(), QStringList{"a.c"});
 }
 
 TEST_F(Memoire, UneImpressionAnnuleeNeRetientRien) {
@@ -358,7 +385,8 @@ TEST_F(Memoire, DossierImpossibleUnSeulMessage) {
     EXPECT_TRUE(retenues.raison().startsWith(QStringLiteral(
         "Les versions imprimées n'ont pas pu être retenues dans D:\\COPIE\\.brivelle-impressions : ")))
         << retenues.raison().toStdString();
-    EXPECT_EQ(retenues.raison().count(QStringLiteral("Impossible")), 1);
+    EXPECT_TRUE(retenues.raison().contains(QStringLiteral("n'est pas un dossier")))
+        << retenues.raison().toStdString();
     EXPECT_EQ(lecteurs_.lit(Versions), QByteArray("pas un dossier"));
 }
 

@@ -157,21 +157,26 @@ TEST_F(MiseEnPagePdf, BinaireEtFichierDisparuSautesEtNommes) {
     EXPECT_TRUE(bilan_.sautes[1].raison.contains(QStringLiteral("parti.c")));
 }
 
+// Side by side; each file starts a sheet of its own, so that a binder kept by file can take it.
 TEST_F(MiseEnPagePdf, DeuxPagesParFeuilleCoteACoteEnPaysage) {
     source(QStringLiteral("a.c"), "a\f\nb\f\nc\n");
     source(QStringLiteral("b.c"), "d\n");
     OptionsImpression options;
     options.deuxPagesParFeuille = true;
     const QStringList feuilles = imprime({QStringLiteral("a.c"), QStringLiteral("b.c")}, options);
-    ASSERT_EQ(feuilles.size(), 2);
+    ASSERT_EQ(feuilles.size(), 3);
     EXPECT_EQ(bilan_.pages, 4);
+    EXPECT_EQ(bilan_.feuilles, 3);
     const QSizeF taille = taillePagePdf(pdf());
     EXPECT_GT(taille.width(), taille.height());
     const QString premiereLigne = feuilles[0].trimmed().section(QLatin1Char('\n'), 0, 0);
     EXPECT_TRUE(
         premiereLigne.contains(QRegularExpression(QStringLiteral("a\\.c.*Page 1 / 3.*a\\.c.*Page 2 / 3"))))
         << premiereLigne.toStdString();
-    EXPECT_TRUE(feuilles[1].contains(QRegularExpression(QStringLiteral("Page 3 / 3.*b\\.c.*Page 1 / 1"))));
+    EXPECT_TRUE(feuilles[1].contains(QStringLiteral("Page 3 / 3")));
+    EXPECT_FALSE(feuilles[1].contains(QStringLiteral("b.c")));
+    EXPECT_TRUE(feuilles[2].contains(QRegularExpression(QStringLiteral("b\\.c.*Page 1 / 1"))));
+    EXPECT_TRUE(feuilles[2].contains(QStringLiteral("Feuille 3 / 3")));
 }
 
 // In two-up, ordinary 80-column code fits each half: the font shrinks as needed, never below 6 points.
