@@ -111,6 +111,7 @@ struct TravailImpression::Plan {
     std::optional<MarquesChangement> marques;
     int lignesAvant = 0; // of the version last printed
     int lignesMaintenant = 0;
+    bool inchange = false; // only the changed pages print, and none changed
     QString resume;
     // The binder's pages as they will stand once this print is done.
     PlanClasseur classeur;
@@ -203,16 +204,23 @@ QString TravailImpression::miseEnPage(const Plan& plan) const {
 void TravailImpression::choisitClasseur(Plan& plan) {
     if (!options_.pagesModifieesSeulement || !plan.marques)
         return;
+    // Its sheets in the binder are true whatever their layout: nothing of it prints.
+    if (plan.marques->vide()) {
+        plan.inchange = true;
+        return;
+    }
     QString pourquoi;
     if (!plan.ancien)
-        pourquoi = QStringLiteral("pages de l'impression précédente inconnues");
+        pourquoi = QStringLiteral("plan des pages inconnu");
     else if (plan.ancien->miseEnPage != miseEnPage(plan))
         pourquoi = QStringLiteral("mise en page changée");
     else if (plan.gouttiere.largeur > plan.ancien->largeurGouttiere)
         pourquoi = QStringLiteral("numéros de ligne plus larges");
     if (!pourquoi.isEmpty()) {
         plan.ancien.reset();
-        plan.resume += QStringLiteral(" ; imprimé en entier : ") + pourquoi;
+        // The bars show what changed; the summary says why every page prints.
+        plan.resume = plan.resume.section(QStringLiteral(" : "), 0, 0) +
+                      QStringLiteral(", imprimé en entier : ") + pourquoi;
         return;
     }
     plan.gouttiere.largeur = plan.ancien->largeurGouttiere;
@@ -268,7 +276,9 @@ bool TravailImpression::planifie(int pages) {
             ++enCours_;
             continue;
         }
-        if (plan.ancien)
+        if (plan.inchange)
+            termine(plan);
+        else if (plan.ancien)
             planifiePageClasseur(plan, faites);
         else
             planifiePageEntiere(plan, faites);
@@ -426,7 +436,7 @@ QList<ConsigneFichier> TravailImpression::consignes() const {
     QList<ConsigneFichier> consignes;
     for (const auto& plan : plans_)
         if (plan->raison.isEmpty() && plan->ancien && !plan->consigne.vide())
-            consignes.append({plan->nom, plan->consigne.texte()});
+            consignes.append({plan->nom, plan->consigne.texte(), plan->consigne});
     return consignes;
 }
 

@@ -36,6 +36,7 @@ struct FichierSaute {
 struct ConsigneFichier {
     QString nom;
     QString texte;
+    ConsigneClasseur consigne;
 };
 
 struct BilanImpression {

@@ -181,27 +181,39 @@ TEST(Changements, PremiereImpressionSansMarque) {
     EXPECT_EQ(ligneSousLEntete(pages[0]), QStringLiteral("Première impression")) << pages[0].toStdString();
 }
 
-// A file of 300 numbered lines, its printed version, and line 200 changed: only the page that holds it
-// prints, with its real number, and the sheets saved are counted.
-TEST(Changements, PagesModifieesSeulement) {
-    LecteursTemporaires lecteurs;
-    lecteurs.creeRepertoire(Copie);
-    const QByteArray avant = lignesNumerotees(300);
-    QByteArray apres = avant;
-    apres.replace("ligne 200\n", "ligne deux cents\n");
-    lecteurs.ecrit(Versions + QStringLiteral("\\a.c"), avant, ImpressionPrecedente);
-    lecteurs.ecrit(Copie + QStringLiteral("\\a.c"), apres, Modification);
-    lecteurs.ecrit(Copie + QStringLiteral("\\neuf.c"), "int n;\n", Modification);
-    OptionsImpression options;
-    options.pagesModifieesSeulement = true;
-    const QString pdf = lecteurs.natif(QStringLiteral("D:\\sortie.pdf"));
-    const auto travail = PrepareTravail(Copie, {QStringLiteral("a.c"), QStringLiteral("neuf.c")},
-                                        TypeSource::C, options, MiseEnPageParDefaut(), Instant);
-    const BilanImpression bilan = ImprimeEnPdf(*travail, pdf, MiseEnPageParDefaut(), QStringLiteral("essai"));
-    const QStringList pages = pagesPdf(pdf);
+// A file of 300 numbered lines printed, then line 200 changed: only the page that holds it prints, under its
+// own label, with what to do with the binder in its footer and in the summary of the print; the sheets saved
+// are counted, and a file printed for the first time prints whole.
+class PagesModifiees : public testing::Test {
+protected:
+    void SetUp() override {
+        lecteurs_.creeRepertoire(Copie);
+        lecteurs_.ecrit(Copie + QStringLiteral("\\a.c"), lignesNumerotees(300), ImpressionPrecedente);
+        options_.pagesModifieesSeulement = true;
+        imprime({QStringLiteral("a.c")});
+        QByteArray apres = lignesNumerotees(300);
+        apres.replace("ligne 200\n", "ligne deux cents\n");
+        lecteurs_.ecrit(Copie + QStringLiteral("\\a.c"), apres, Modification);
+    }
+    QStringList imprime(const QStringList& noms) {
+        const QString pdf = lecteurs_.natif(QStringLiteral("D:\\sortie.pdf"));
+        QFile::remove(pdf);
+        const auto travail =
+            PrepareTravail(Copie, noms, TypeSource::C, options_, MiseEnPageParDefaut(), Instant);
+        bilan_ = ImprimeEnPdf(*travail, pdf, MiseEnPageParDefaut(), QStringLiteral("essai"));
+        EXPECT_TRUE(travail->valideVersions());
+        return pagesPdf(pdf);
+    }
+    LecteursTemporaires lecteurs_;
+    OptionsImpression options_;
+    BilanImpression bilan_;
+};
+
+TEST_F(PagesModifiees, SeuleLaPageChangeeEtSaConsigne) {
+    lecteurs_.ecrit(Copie + QStringLiteral("\\neuf.c"), "int n;\n", Modification);
+    const QStringList pages = imprime({QStringLiteral("a.c"), QStringLiteral("neuf.c")});
     ASSERT_EQ(pages.size(), 2);
     EXPECT_TRUE(pages[0].contains(QStringLiteral("ligne deux cents")));
-    EXPECT_TRUE(pages[0].contains(QRegularExpression(QStringLiteral("Page (\\d) / \\1"))) == false);
     const QRegularExpressionMatch numero =
         QRegularExpression(QStringLiteral("a\\.c.*Page (\\d+) / (\\d+)")).match(pages[0]);
     ASSERT_TRUE(numero.hasMatch());
@@ -209,9 +221,51 @@ TEST(Changements, PagesModifieesSeulement) {
     const int pagesDeA = numero.captured(2).toInt();
     EXPECT_GE(pagesDeA, 4);
     EXPECT_TRUE(pages[0].contains(QStringLiteral("Feuille 1 / 2")));
-    // A file printed for the first time prints whole.
+    const QString consigne = QStringLiteral("Remplacer la page ") + numero.captured(1) + QLatin1Char('.');
+    EXPECT_TRUE(pages[0].contains(consigne)) << pages[0].toStdString();
+    ASSERT_EQ(bilan_.consignes.size(), 1);
+    EXPECT_EQ(bilan_.consignes[0].nom, QStringLiteral("a.c"));
+    EXPECT_EQ(bilan_.consignes[0].texte, consigne);
     EXPECT_TRUE(pages[1].contains(QStringLiteral("neuf.c")));
-    EXPECT_EQ(bilan.feuillesEconomisees, pagesDeA - 1);
+    EXPECT_EQ(bilan_.feuillesEconomisees, pagesDeA - 1);
+}
+
+TEST_F(PagesModifiees, RienDeChangeRienAImprimer) {
+    lecteurs_.ecrit(Copie + QStringLiteral("\\a.c"), lignesNumerotees(300), Modification);
+    EXPECT_TRUE(imprime({QStringLiteral("a.c")}).isEmpty());
+    EXPECT_TRUE(bilan_.rienAImprimer);
+    EXPECT_EQ(bilan_.feuilles, 0);
+    EXPECT_FALSE(bilan_.echec);
+}
+
+// Where the pages in the binder are unknown or laid out otherwise, no page can slot in: the file prints whole
+// and its summary says why.
+TEST_F(PagesModifiees, ImpriméEnEntierQuandLeClasseurNeConvientPas) {
+    const struct {
+        const char* nom;
+        std::function<void()> avant;
+        const char* raison;
+    } cas[] = {
+        {"taille de police", [this] { options_.taillePolice = 10; }, "mise en page changée"},
+        {"numéros de ligne", [this] { options_.numerosLignes = false; }, "mise en page changée"},
+        {"version sans plan des pages",
+         [this] { QFile::remove(lecteurs_.natif(Versions + QStringLiteral("\\.pages\\a.c"))); },
+         "plan des pages inconnu"},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.nom);
+        SetUp();
+        c.avant();
+        const QStringList pages = imprime({QStringLiteral("a.c")});
+        ASSERT_GE(pages.size(), 4);
+        EXPECT_EQ(ligneSousLEntete(pages[0]),
+                  QStringLiteral("Modifié depuis l'impression du 14/12/2026 09:05, imprimé en entier : ") +
+                      QString::fromUtf8(c.raison))
+            << ligneSousLEntete(pages[0]).toStdString();
+        EXPECT_TRUE(bilan_.consignes.isEmpty());
+        options_ = {};
+        options_.pagesModifieesSeulement = true;
+    }
 }
 
 // The preview paints any sheet alone, from the nearest page start it keeps: each sheet of a long file must
