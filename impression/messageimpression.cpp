@@ -33,6 +33,17 @@ QString economie(const BilanImpression& bilan) {
            QLatin1Char('.');
 }
 
+// What to do with the binder, file by file, after a print of the changed pages.
+QString consignes(const BilanImpression& bilan) {
+    QString texte;
+    if (!bilan.consignes.isEmpty()) {
+        texte += QStringLiteral("\n\nDans le classeur :");
+        for (const ConsigneFichier& consigne : bilan.consignes)
+            texte += QLatin1Char('\n') + consigne.nom + QStringLiteral(" : ") + consigne.texte;
+    }
+    return texte;
+}
+
 QString raison(const BilanImpression& bilan) {
     return bilan.raisonEchec.isEmpty() ? QString() : QLatin1Char('\n') + bilan.raisonEchec;
 }
@@ -41,7 +52,7 @@ QString raison(const BilanImpression& bilan) {
 
 MessageImpression MessageFinImpression(const BilanImpression& bilan, bool versPdf, const QString& cheminPdf,
                                        const QString& imprimante, int travail, const QString& versions) {
-    const QString suite = economie(bilan) + listeSautes(bilan) +
+    const QString suite = economie(bilan) + consignes(bilan) + listeSautes(bilan) +
                           (versions.isEmpty() ? QString() : QStringLiteral("\n\n") + versions);
     if (bilan.echec && versPdf) {
         return {Icone::Critique, QStringLiteral("Le fichier PDF « ") + cheminPdf +
@@ -53,6 +64,11 @@ MessageImpression MessageFinImpression(const BilanImpression& bilan, bool versPd
     }
     if (bilan.annule)
         return {Icone::Information, QStringLiteral("Impression annulée : rien n'a été imprimé.")};
+    if (bilan.rienAImprimer) {
+        return {Icone::Information,
+                QStringLiteral("Rien à imprimer : aucun fichier n'a changé depuis sa dernière impression.") +
+                    listeSautes(bilan)};
+    }
     if (bilan.feuilles == 0) {
         return {Icone::Information,
                 QStringLiteral("Rien n'a été imprimé : aucun fichier n'a pu être lu.") + listeSautes(bilan)};

@@ -207,6 +207,8 @@ void TravailImpression::choisitClasseur(Plan& plan) {
     // Its sheets in the binder are true whatever their layout: nothing of it prints.
     if (plan.marques->vide()) {
         plan.inchange = true;
+        if (plan.ancien)
+            plan.classeur = *plan.ancien;
         return;
     }
     QString pourquoi;
@@ -425,7 +427,7 @@ int TravailImpression::feuillesDe(int pages) const {
 int TravailImpression::feuillesEconomisees() const {
     int entieres = pagesTable_;
     for (const auto& plan : plans_) {
-        const int pages = plan->ancien ? int(plan->classeur.pages.size()) : plan->pages;
+        const int pages = plan->ancien || plan->inchange ? int(plan->classeur.pages.size()) : plan->pages;
         if (plan->raison.isEmpty() && pages > 0)
             entieres = debutFichier(entieres) + pages;
     }
@@ -688,7 +690,7 @@ QList<LigneTable> TravailImpression::lignesTable(int page) const {
         const int premiere = plan->pages > 0 ? debutFichier(debut) : debut;
         if (rang++ / rangeesTable_ == page) {
             // In the binder a file has all its pages, of which these print.
-            const int pages = plan->ancien ? int(plan->classeur.pages.size()) : plan->pages;
+            const int pages = plan->ancien || plan->inchange ? int(plan->classeur.pages.size()) : plan->pages;
             LigneTable ligne{plan->nom, 0, pages, plan->info.dateModification(), QString(), plan->complet};
             if (connue && plan->pages > 0)
                 ligne.feuille = premiere / parFeuille + 1;

@@ -107,9 +107,12 @@ void ImprimeDepuisTerminal(TypeSource type, const QString& repertoire, const QSt
     const MessageImpression fin =
         MessageFinImpression(bilan, versPdf, cheminPdf, destination.imprimante, envoi.travail, versions);
     rapporteur.message(fin.icone, fin.texte);
-    // A print that left a file out, or printed nothing, did not do what was asked.
-    if (bilan.feuilles == 0 || !bilan.sautes.isEmpty())
+    // A print that left a file out, or printed nothing, did not do what was asked; with only the changed
+    // pages asked for and none changed, there was nothing to do.
+    if (!bilan.sautes.isEmpty() || (bilan.feuilles == 0 && !bilan.rienAImprimer))
         rapporteur.signale(Issue::Echec);
+    else if (bilan.rienAImprimer)
+        rapporteur.signale(Issue::RienAFaire);
     if (versPdf && !bilan.echec && bilan.feuilles > 0)
         rapporteur.ecritSortie(depuisNatif(natif));
 }

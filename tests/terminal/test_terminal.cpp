@@ -666,10 +666,12 @@ TEST_P(Commande, commeLesFenetres) {
         Instantane apresSansReglages = apres;
         avantSansReglages.remove(QStringLiteral("prog/brivelle.ini"));
         apresSansReglages.remove(QStringLiteral("prog/brivelle.ini"));
-        // A print job makes the hidden folder of its printed versions as it starts: one that failed leaves it
-        // empty, with nothing in it.
+        // A print job makes the hidden folder of its printed versions (and of their page maps) as it starts:
+        // one that failed leaves them empty, with nothing in them.
         apresSansReglages.removeIf([](const auto& entree) {
-            return entree.key().endsWith(QStringLiteral("/.brivelle-impressions")) && entree.value() == "/";
+            return (entree.key().endsWith(QStringLiteral("/.brivelle-impressions")) ||
+                    entree.key().endsWith(QStringLiteral("/.brivelle-impressions/.pages"))) &&
+                   entree.value() == "/";
         });
         EXPECT_EQ(lisible(apresSansReglages), lisible(avantSansReglages));
         EXPECT_TRUE(textesPdf(m).isEmpty());

@@ -159,7 +159,7 @@ private slots:
         choix_->optionsChoisies = OptionsImpression{11, false, true};
         QTest::mouseClick(imprimer_, Qt::LeftButton);
         QCOMPARE(choix_->optionsProposees, OptionsImpression{});
-        QCOMPARE(entetes(pagesPdf(pdf)).size(), 1); // two pages on one sheet
+        QCOMPARE(entetes(pagesPdf(pdf)).size(), 2); // two pages a sheet, each file on a sheet of its own
         QVERIFY(lecteurs_->lit(QStringLiteral("C:\\BRIVELLE\\brivelle.ini")).startsWith(ini_));
         QVERIFY(
             rapporteur_.messages.back().texte.startsWith(QStringLiteral("2 fichiers et 2 pages imprimés.")));
@@ -199,9 +199,9 @@ private slots:
         choix_->optionsChoisies.deuxPagesParFeuille = true;
         QTest::mouseClick(imprimer_, Qt::LeftButton);
         const QStringList feuilles = pagesPdf(pdf);
-        QCOMPARE(feuilles.size(), 3);
-        QVERIFY2(feuilles[1].contains(QString(80, QLatin1Char('w'))), qPrintable(feuilles[1]));
-        QVERIFY(!feuilles[1].contains(QStringLiteral("\u21AA")));
+        QCOMPARE(feuilles.size(), 5); // each file on a sheet of its own
+        QVERIFY2(feuilles[2].contains(QString(80, QLatin1Char('w'))), qPrintable(feuilles[2]));
+        QVERIFY(!feuilles[2].contains(QStringLiteral("\u21AA")));
     }
 
     // A long print is previewed whole, as it prints.
