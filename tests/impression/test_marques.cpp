@@ -277,16 +277,27 @@ TEST_P(ApercuCommeImpression, ChaqueFeuillePeinteSeuleEstCelleImprimee) {
     LecteursTemporaires lecteurs;
     lecteurs.creeRepertoire(Copie);
     const QByteArray avant = lignesNumerotees(4000);
+    // Lines changed, removed and inserted, so that changed pages shrink, grow onto inserted pages and go.
     QByteArray apres = avant;
     for (const int changee : {70, 1500, 1580, 2900, 3999})
         apres.replace("ligne " + QByteArray::number(changee) + "\n",
                       "ligne " + QByteArray::number(changee) + " changée\n");
-    lecteurs.ecrit(Versions + QStringLiteral("\\a.c"), avant, ImpressionPrecedente);
-    lecteurs.ecrit(Copie + QStringLiteral("\\a.c"), apres, Modification);
-    lecteurs.ecrit(Copie + QStringLiteral("\\b.c"), avant, Modification);
+    apres.replace("ligne 1600\n", "ligne 1600\n" + lignesNumerotees(150).replace("ligne", "nouvelle"));
+    const qsizetype retrait = apres.indexOf("ligne 2000\n");
+    apres.remove(retrait, apres.indexOf("ligne 2100\n") - retrait);
+    lecteurs.ecrit(Copie + QStringLiteral("\\a.c"), avant, ImpressionPrecedente);
+    lecteurs.ecrit(Copie + QStringLiteral("\\b.c"), avant, ImpressionPrecedente);
     OptionsImpression options;
     options.pagesModifieesSeulement = GetParam();
     const QStringList noms{QStringLiteral("a.c"), QStringLiteral("b.c")};
+    {
+        const auto premiere =
+            PrepareTravail(Copie, noms, TypeSource::C, options, MiseEnPageParDefaut(), ImpressionPrecedente);
+        ImprimeEnPdf(*premiere, lecteurs.natif(QStringLiteral("D:\\premiere.pdf")), MiseEnPageParDefaut(),
+                     QStringLiteral("essai"));
+        ASSERT_TRUE(premiere->valideVersions());
+    }
+    lecteurs.ecrit(Copie + QStringLiteral("\\a.c"), apres, Modification);
     const QString imprime = lecteurs.natif(QStringLiteral("D:\\imprime.pdf"));
     const auto impression =
         PrepareTravail(Copie, noms, TypeSource::C, options, MiseEnPageParDefaut(), Instant);
@@ -313,7 +324,10 @@ TEST_P(ApercuCommeImpression, ChaqueFeuillePeinteSeuleEstCelleImprimee) {
     QStringList pages = pagesPdf(peint);
     std::reverse(pages.begin(), pages.end());
     ASSERT_EQ(pages.size(), attendues.size());
-    EXPECT_GT(pages.size(), GetParam() ? 5 : 100);
+    EXPECT_GT(pages.size(), GetParam() ? 6 : 100);
+    if (GetParam()) {
+        EXPECT_TRUE(attendues.join(QString()).contains(QRegularExpression(QStringLiteral("Page \\d+a / "))));
+    }
     for (qsizetype i = 0; i < pages.size(); ++i)
         EXPECT_EQ(pages[i], attendues[i]) << "feuille " << i + 1;
 }

@@ -720,6 +720,30 @@ INSTANTIATE_TEST_SUITE_P(Terminal, Commande, ::testing::ValuesIn(TousLesCas),
                              return std::string(info.param.nom);
                          });
 
+// With only the changed pages asked for in [Impression], printing again files unchanged since their last
+// print has nothing to do: the message says so and the status is 1, as for a copy with nothing to copy. A
+// file that changed prints its page again, and the message says what to do with the binder.
+TEST(PagesModifiees, rienAImprimerPuisLaPageChangee) {
+    Montage m;
+    montageCommun(m);
+    m.creeRepertoire("sorties");
+    m.ecrit("prog/brivelle.ini",
+            m.lit("prog/brivelle.ini") + "\n[Impression]\nPages modifiées seulement=oui\n", QDateTime());
+    const QStringList commande = args({"imprime", "--pdf", "sorties/a.pdf", "src/main.c", "src/outil.h"});
+    const Execution premiere = m.lance(commande);
+    ASSERT_EQ(premiere.statut, 0) << premiere.erreurs.toStdString();
+    const Execution seconde = m.lance(commande);
+    EXPECT_EQ(seconde.statut, 1);
+    EXPECT_EQ(seconde.erreurs.toStdString(),
+              "Rien à imprimer : aucun fichier n'a changé depuis sa dernière impression.\n");
+    EXPECT_TRUE(seconde.sortie.isEmpty());
+    m.ecrit("src/main.c", "int main(void) { return 1; }\n", QDateTime());
+    const Execution troisieme = m.lance(commande);
+    EXPECT_EQ(troisieme.statut, 0) << troisieme.erreurs.toStdString();
+    EXPECT_TRUE(troisieme.erreurs.contains("\n\nDans le classeur :\nmain.c : Remplacer la page 1.\n"))
+        << troisieme.erreurs.toStdString();
+}
+
 // The progress line: at most ten times a second, taken away before anything else is written.
 TEST(LigneProgression, auPlusDixFoisParSeconde) {
     int tube[2];
