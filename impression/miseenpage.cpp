@@ -181,11 +181,21 @@ void PeintreFeuille::peintPage(int cote, const EnteteFichier& entete, const QLis
     const qreal xCode = px(zone.left() + gouttiere.largeur * gabarit_.largeurCaractere);
     qreal y = px(zone.top() + gabarit_.hauteurEntete + gabarit_.ascendante);
     if (!entete.resume.isEmpty()) {
-        peintre_.setFont(polices_[Italique]);
+        // A long note is set smaller, down to 6 points, and cut only beyond that.
+        QFont police = polices_[Italique];
+        const qreal largeur = px(zone.right()) - xNumeros;
+        QFontMetricsF mesures(police, peintre_.device());
+        const qreal besoin = mesures.horizontalAdvance(entete.resume);
+        if (besoin > largeur) {
+            police.setPointSizeF(std::max<qreal>(6, police.pointSizeF() * largeur / besoin));
+            mesures = QFontMetricsF(police, peintre_.device());
+        }
+        peintre_.setFont(police);
         peintre_.setPen(Qt::black);
-        peintre_.drawText(QPointF(xNumeros, y), entete.resume);
-        y += px(gabarit_.hauteurLigne);
+        peintre_.drawText(QPointF(xNumeros, y), mesures.elidedText(entete.resume, Qt::ElideRight, largeur));
     }
+    if (!entete.resume.isEmpty() || entete.noteReservee)
+        y += px(gabarit_.hauteurLigne);
     const MarquesChangement* changements = gouttiere.marques ? marques.marques : nullptr;
     const qreal versHaut = px(gabarit_.ascendante + (gabarit_.hauteurLigne - gabarit_.ascendante) / 2);
     QList<QPair<qreal, qreal>> barres; // top and bottom of each run of changed rows

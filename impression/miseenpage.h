@@ -18,9 +18,10 @@ struct EnteteFichier {
     QString repertoire;
     QDateTime modification;
     int page = 1;
-    int pages = 0;     // 0 while not yet known
-    QString resume;    // under the header of a file's first page: what changed since it was printed
-    QString etiquette; // the page's label in the binder when it is not its number ("7a")
+    int pages = 0;             // 0 while not yet known
+    QString resume;            // under the header of a file's first page: what changed since it was printed
+    QString etiquette;         // the page's label in the binder when it is not its number ("7a")
+    bool noteReservee = false; // the row under the header is the note's, even when there is none
 };
 
 // The footer of a sheet, so that a dropped stack can be sorted again.

@@ -91,6 +91,7 @@ struct PageClasseurImprimee {
     int rangees = 0;
     QString etiquette;
     bool premiere = false; // the file's first page in the binder, under the summary
+    QString note;          // where the sheet goes in the binder
 };
 
 struct TravailImpression::Plan {
@@ -102,8 +103,8 @@ struct TravailImpression::Plan {
     IdentiteFichier identite; // of the bytes planned; the print reads these or skips the file
     Gouttiere gouttiere;
     int colonnes = 1;
-    int rangeesPremiere = 0;
-    int pages = 0; // the pages that print
+    int rangees = 0; // of code on each page, under the header and the note row
+    int pages = 0;   // the pages that print
     bool complet = false;
     // Where every EcartReperes-th page starts, counted over all pages: few enough for a file of gigabytes.
     std::vector<PositionPagination> reperes;
@@ -193,7 +194,7 @@ QString TravailImpression::miseEnPage(const Plan& plan) const {
         .arg(gabarit_.feuille.height())
         .arg(gabarit_.colonnes())
         .arg(gabarit_.rangees())
-        .arg(plan.rangeesPremiere)
+        .arg(plan.rangees)
         .arg(plan.gouttiere.numeros ? 1 : 0)
         .arg(plan.gouttiere.marques ? 1 : 0)
         .arg(int(plan.liste ? PageCode::Utf8 : options_.pageCode));
@@ -259,14 +260,14 @@ TravailImpression::Plan& TravailImpression::ouvre(int fichier) {
     // with marks is the page printed before.
     plan.gouttiere =
         GouttierePour(*lignes, options_.numerosLignes && !plan.liste, options_.marquerChangements);
-    plan.rangeesPremiere = gabarit_.rangees() - (options_.marquerChangements ? 1 : 0);
+    plan.rangees = std::max(1, gabarit_.rangees() - (noteReservee() ? 1 : 0));
     choisitClasseur(plan);
     if (!options_.marquerChangements)
         plan.resume.clear();
     plan.colonnes = std::max(1, gabarit_.colonnes() - plan.gouttiere.largeur);
     plan.fichier.emplace(std::move(lu).operator*());
     plan.pagination = std::make_unique<Pagination>(*plan.fichier, decodeur(plan), coloration(plan),
-                                                   plan.colonnes, gabarit_.rangees(), plan.rangeesPremiere);
+                                                   plan.colonnes, plan.rangees);
     return plan;
 }
 
@@ -329,7 +330,7 @@ void TravailImpression::planifiePageClasseur(Plan& plan, int& faites) {
     const PositionPagination debut = pagination.position();
     const RepereLigne repere = pagination.repere();
     const bool premiere = plan.classeur.pages.empty();
-    const int place_ = premiere ? plan.rangeesPremiere : gabarit_.rangees();
+    const int place_ = plan.rangees;
     if (repere >= place.fin || !pagination.pageSuivante(rangees, place.fin, place_)) {
         if (!pagination.raison().isEmpty()) {
             termine(plan);
@@ -342,16 +343,19 @@ void TravailImpression::planifiePageClasseur(Plan& plan, int& faites) {
         return;
     }
     QString nom = etiquette;
+    QString note = QStringLiteral("Remplace la page ") + etiquette + QStringLiteral(" du classeur.");
     if (plan.pagesDeLaPlace == 0) {
         plan.consigne.remplacees.append(etiquette);
     } else {
+        note =
+            QStringLiteral("À insérer après la page ") + plan.imprimees.back().etiquette + QLatin1Char('.');
         nom = EtiquetteInseree(plan.imprimees.back().etiquette, plan.etiquettesPrises);
         if (plan.consigne.inserees.empty() || plan.consigne.inserees.back().first != etiquette)
             plan.consigne.inserees.push_back({etiquette, {}});
         plan.consigne.inserees.back().second.append(nom);
     }
     plan.etiquettesPrises.insert(nom);
-    plan.imprimees.push_back({debut, place.fin, place_, nom, premiere});
+    plan.imprimees.push_back({debut, place.fin, place_, nom, premiere, note});
     plan.classeur.pages.push_back({nom, repere, 0});
     ++plan.pagesDeLaPlace;
     ++plan.pages;
@@ -496,14 +500,19 @@ bool TravailImpression::feuillePrete(int feuille) const {
 
 EnteteFichier TravailImpression::entete(const Plan& plan, int page) const {
     if (plan.ancien) {
+        // The first sheet printed says what to do with the binder; each other one where it goes.
         const PageClasseurImprimee& imprimee = plan.imprimees[size_t(page)];
+        const bool consigne = page == 0 && plan.complet && !plan.consigne.vide() && noteReservee();
         return {plan.nom,
                 repertoire_,
                 plan.info.dateModification(),
                 page + 1,
                 plan.complet ? int(plan.classeur.pages.size()) : 0,
-                imprimee.premiere ? plan.resume : QString(),
-                imprimee.etiquette};
+                consigne            ? plan.consigne.texte()
+                : imprimee.premiere ? plan.resume
+                                    : imprimee.note,
+                imprimee.etiquette,
+                noteReservee()};
     }
     return {plan.nom,
             repertoire_,
@@ -511,7 +520,8 @@ EnteteFichier TravailImpression::entete(const Plan& plan, int page) const {
             page + 1,
             plan.complet ? plan.pages : 0,
             page == 0 ? plan.resume : QString(),
-            QString()};
+            QString(),
+            noteReservee()};
 }
 
 MarquesPage TravailImpression::marquesPage(const Plan& plan, int page) const {
@@ -544,7 +554,8 @@ PiedFeuille TravailImpression::pied(int feuille, int total) const {
     const PageSituee ici = situe(feuille * (gabarit_.deuxPages ? 2 : 1));
     if (ici.fichier >= 0 && ici.page == 0) {
         const Plan& plan = *plans_[ici.fichier];
-        if (plan.ancien && plan.complet)
+        // Without a note row, the footer says it as far as it can.
+        if (plan.ancien && plan.complet && !noteReservee())
             pied.consigne = plan.consigne.texte();
     }
     return pied;
@@ -563,8 +574,7 @@ void TravailImpression::peintFeuille(QPainter& peintre, int resolution, int feui
         const Valeur<FichierLu> lu = FichierLu::ouvre(joint(repertoire_, plan.nom));
         if (!lu)
             continue;
-        Pagination pagination(*lu, decodeur(plan), coloration(plan), plan.colonnes, gabarit_.rangees(),
-                              plan.rangeesPremiere);
+        Pagination pagination(*lu, decodeur(plan), coloration(plan), plan.colonnes, plan.rangees);
         QList<Rangee> rangees;
         pageDe(plan, ici.page, pagination, rangees);
         peint.peintPage(cote, entete(plan, ici.page), rangees, plan.gouttiere, marquesPage(plan, ici.page));
@@ -633,8 +643,7 @@ BilanImpression TravailImpression::imprime(QPagedPaintDevice& support, const Pla
                                          : lu.raison()});
             continue;
         }
-        Pagination pagination(*lu, decodeur(plan), coloration(plan), plan.colonnes, gabarit_.rangees(),
-                              plan.rangeesPremiere);
+        Pagination pagination(*lu, decodeur(plan), coloration(plan), plan.colonnes, plan.rangees);
         QList<Rangee> rangees;
         int imprimees = 0;
         for (int p = 0; p < plan.pages; ++p) {

@@ -135,6 +135,9 @@ private:
     // Lays out a planned page of the file open in `pagination`, already placed where the page starts.
     void pageDe(const Plan& plan, int page, Pagination& pagination, QList<Rangee>& rangees) const;
     PiedFeuille pied(int feuille, int total) const;
+    // Every page keeps a row under its header for a note (what changed, what to do with the binder) while
+    // changes are marked, so that a page laid out again for a reprint holds what it held.
+    bool noteReservee() const { return options_.marquerChangements; }
     EnteteFichier entete(const Plan& plan, int page) const;
     MarquesPage marquesPage(const Plan& plan, int page) const;
     // The rows of one page of the table of contents.

@@ -263,10 +263,10 @@ private slots:
         cliqueOK();
         QTest::mouseClick(imprimer_, Qt::LeftButton);
         QStringList pages = pagesPdf(pdf);
-        // The first page of long.c gives a row to the line that tells what changed.
+        // Each page of long.c gives its first row to a note: on the first, the line that tells what changed.
         const int rangees =
-            CalculeGabarit(MiseEnPageParDefaut().paintRectPoints().size().toSizeF(), {}).rangees();
-        const int pagesLong = 1 + (250 - (rangees - 1) + rangees - 1) / rangees;
+            CalculeGabarit(MiseEnPageParDefaut().paintRectPoints().size().toSizeF(), {}).rangees() - 1;
+        const int pagesLong = (250 + rangees - 1) / rangees;
         QCOMPARE(entetes(pages),
                  (QStringList{"@lst_c.doc", "a.h", "b.c"} + QStringList(pagesLong, "long.c")));
         QVERIFY(pages[3].contains(QStringLiteral("Modifié depuis l'impression du 05/03/2024 10:20 : 2 lignes "
@@ -283,7 +283,7 @@ private slots:
         QCOMPARE(entetes(pages), (QStringList{"long.c", "long.c"}));
         const QString surLong = QStringLiteral(" / ") + QString::number(pagesLong);
         QVERIFY(pages[0].contains(QStringLiteral("Page 1") + surLong));
-        const int page200 = 2 + (200 - rangees) / rangees;
+        const int page200 = 1 + (200 - 1) / rangees;
         QVERIFY2(pages[1].contains(QStringLiteral("Page ") + QString::number(page200) + surLong),
                  qPrintable(pages[1]));
         // The listing, a.h and b.c did not change: only long.c's two pages print.
@@ -457,7 +457,8 @@ private:
             const QImage page(image + QStringLiteral(".png"));
             if (page.isNull())
                 return {-1};
-            const int premiereRangee = p == 0 ? 1 : 0;
+            // The first row of every page is the note's.
+            const int premiereRangee = 1;
             const qreal haut = origine.y() + g.hauteurEntete - (g.hauteurLigne - g.ascendante) / 2;
             for (int r = premiereRangee; r < g.rangees(); ++r) {
                 ++ligne;
