@@ -670,6 +670,9 @@ BilanImpression TravailImpression::imprime(QPagedPaintDevice& support, const Pla
         }
         if (!pagination.raison().isEmpty())
             bilan.sautes.append({plan.nom, pagination.raison()});
+        else if (!bilan.annule && !bilan.echec && imprimees == plan.pages &&
+                 lu->info().taille > TailleComparee)
+            versions_->oublie(plan.nom);
         else if (!bilan.annule && !bilan.echec && imprimees == plan.pages)
             // A file printed whole (or all its changed pages) is the version the next print compares with.
             versions_->retient(plan.nom, *lu, plan.classeur);

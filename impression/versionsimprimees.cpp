@@ -81,6 +81,7 @@ struct VersionsImprimees::Magasin {
         PlanClasseur classeur;
     };
     std::vector<EnAttente> enAttente;
+    std::vector<QByteArray> oublies;
 
     // Why the store cannot be trusted: a link or something else at its name, a folder of another user.
     std::optional<Resultat> examine(int erreur) {
@@ -105,6 +106,7 @@ struct VersionsImprimees::Magasin {
                 ::unlinkat(pages.get(), attente.pages.constData(), 0);
         }
         enAttente.clear();
+        oublies.clear();
     }
 };
 
@@ -239,6 +241,12 @@ void VersionsImprimees::retient(const QString& nom, const FichierLu& fichier, co
     }
 }
 
+void VersionsImprimees::oublie(const QString& nom) {
+    const auto [magasin, dernier] = this->magasin(nom, false);
+    if (magasin && magasin->versions.valide() && !magasin->refus)
+        magasin->oublies.push_back(dernier);
+}
+
 Resultat VersionsImprimees::valide(const QDateTime& instant) {
     if (echec_) {
         const Resultat echec = *echec_;
@@ -249,6 +257,12 @@ Resultat VersionsImprimees::valide(const QDateTime& instant) {
     const qint64 date = instant.toSecsSinceEpoch();
     const timespec dates[2] = {{date, 0}, {date, 0}};
     for (auto& [sousDossier, magasin] : magasins_) {
+        for (const QByteArray& nom : magasin->oublies) {
+            ::unlinkat(magasin->versions.get(), nom.constData(), 0);
+            if (magasin->pages.valide())
+                ::unlinkat(magasin->pages.get(), nom.constData(), 0);
+        }
+        magasin->oublies.clear();
         if (magasin->enAttente.empty())
             continue;
         for (Magasin::EnAttente& attente : magasin->enAttente) {

@@ -39,6 +39,9 @@ public:
     std::optional<PlanClasseur> classeur(const QString& nom, const FichierLu& version);
 
     void retient(const QString& nom, const FichierLu& fichier, const PlanClasseur& classeur);
+    // A file printed that will never be compared (too large): its earlier version goes with the print, so
+    // that no later print compares with a version older than the paper.
+    void oublie(const QString& nom);
     // The versions put aside replace the earlier ones. A failure is said once, in French; the print still
     // counts.
     Resultat valide(const QDateTime& instant);

@@ -1,0 +1,154 @@
+#include "impression/impression.h"
+#include "impression/versionsimprimees.h"
+
+#include "dates.h"
+#include "lecteurstemporaires.h"
+#include "textepdf.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace brivelle;
+
+namespace {
+
+const QString Copie = QStringLiteral("D:\\COPIE");
+const QString Magasin = QStringLiteral("D:\\COPIE\\.brivelle-impressions");
+const QDateTime Modification = le(2026, 12, 13, 14, 30);
+const QDateTime Instant = le(2026, 12, 14, 9, 5);
+
+// The store of printed versions must stay inside the copy directory, as private as the files it copies, and
+// hold only versions that a later print may compare with.
+class MemoireImpressions : public testing::Test {
+protected:
+    void SetUp() override {
+        lecteurs_.creeRepertoire(Copie);
+        lecteurs_.creeRepertoire(QStringLiteral("D:\\DEHORS"));
+        lecteurs_.ecrit(Copie + QStringLiteral("\\a.c"), "int a;\n", Modification);
+    }
+
+    // Prints the names into a PDF; the summary line under the first header of each page, and what keeping
+    // the versions said.
+    Resultat imprime(const QStringList& noms, const QString& repertoire = Copie) {
+        const QString pdf = lecteurs_.natif(QStringLiteral("D:\\sortie.pdf"));
+        QFile::remove(pdf);
+        const auto travail =
+            PrepareTravail(repertoire, noms, TypeSource::C, {}, MiseEnPageParDefaut(), Instant);
+        bilan_ = ImprimeEnPdf(*travail, pdf, MiseEnPageParDefaut(), QStringLiteral("essai"));
+        resumes_.clear();
+        for (const QString& page : pagesPdf(pdf))
+            resumes_.append(page.trimmed()
+                                .section(QLatin1Char('\n'), 1)
+                                .trimmed()
+                                .section(QLatin1Char('\n'), 0, 0)
+                                .trimmed());
+        return travail->valideVersions();
+    }
+    QString natif(const QString& chemin) const { return lecteurs_.natif(chemin); }
+
+    LecteursTemporaires lecteurs_;
+    BilanImpression bilan_;
+    QStringList resumes_;
+};
+
+// A link at the store's name, or at a version's, is never followed: nothing outside the copy directory is
+// read as a version or written.
+TEST_F(MemoireImpressions, UnLienNEstJamaisSuivi) {
+    lecteurs_.ecrit(QStringLiteral("D:\\DEHORS\\a.c"), "dehors\n");
+    ASSERT_EQ(::symlink(QFile::encodeName(natif(QStringLiteral("D:\\DEHORS"))).constData(),
+                        QFile::encodeName(natif(Magasin)).constData()),
+              0);
+    const Resultat retenues = imprime({QStringLiteral("a.c")});
+    EXPECT_EQ(resumes_, QStringList{"Première impression"});
+    ASSERT_FALSE(retenues);
+    EXPECT_TRUE(retenues.raison().contains(QStringLiteral("n'est pas un dossier mais un lien")))
+        << retenues.raison().toStdString();
+    EXPECT_EQ(lecteurs_.lit(QStringLiteral("D:\\DEHORS\\a.c")), QByteArray("dehors\n"));
+    EXPECT_EQ(QDir(natif(QStringLiteral("D:\\DEHORS")))
+                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"a.c"});
+
+    // A link inside the store: not a version, and replaced by one, not written through.
+    QFile::remove(natif(Magasin));
+    lecteurs_.creeRepertoire(Magasin);
+    ASSERT_EQ(::symlink(QFile::encodeName(natif(QStringLiteral("D:\\DEHORS\\a.c"))).constData(),
+                        QFile::encodeName(natif(Magasin + QStringLiteral("\\a.c"))).constData()),
+              0);
+    ASSERT_TRUE(imprime({QStringLiteral("a.c")}));
+    EXPECT_EQ(resumes_, QStringList{"Première impression"});
+    EXPECT_EQ(lecteurs_.lit(QStringLiteral("D:\\DEHORS\\a.c")), QByteArray("dehors\n"));
+    EXPECT_FALSE(QFileInfo(natif(Magasin + QStringLiteral("\\a.c"))).isSymLink());
+    EXPECT_EQ(lecteurs_.lit(Magasin + QStringLiteral("\\a.c")), QByteArray("int a;\n"));
+}
+
+// A version is never more readable than its file; the store is its owner's alone.
+TEST_F(MemoireImpressions, DroitsJamaisPlusLargesQueLeFichier) {
+    for (const mode_t mode : {mode_t(0600), mode_t(0640)}) {
+        ASSERT_EQ(::chmod(QFile::encodeName(natif(Copie + QStringLiteral("\\a.c"))).constData(), mode), 0);
+        ASSERT_TRUE(imprime({QStringLiteral("a.c")}));
+        struct stat version;
+        struct stat magasin;
+        ASSERT_EQ(::stat(QFile::encodeName(natif(Magasin + QStringLiteral("\\a.c"))).constData(), &version),
+                  0);
+        ASSERT_EQ(::stat(QFile::encodeName(natif(Magasin)).constData(), &magasin), 0);
+        EXPECT_EQ(version.st_mode & 0777, mode & ~::umask(::umask(0))) << std::oct << mode;
+        EXPECT_EQ(magasin.st_mode & 0777, 0700u);
+    }
+}
+
+// After a print that ended well, the versions of files that left the copy directory go, with their pages.
+TEST_F(MemoireImpressions, LesVersionsDesFichiersPartisSontOubliees) {
+    lecteurs_.ecrit(Copie + QStringLiteral("\\b.c"), "int b;\n", Modification);
+    ASSERT_TRUE(imprime({QStringLiteral("a.c"), QStringLiteral("b.c")}));
+    ASSERT_TRUE(lecteurs_.existe(Magasin + QStringLiteral("\\b.c")));
+    QFile::remove(natif(Copie + QStringLiteral("\\b.c")));
+    ASSERT_TRUE(imprime({QStringLiteral("a.c")}));
+    EXPECT_FALSE(lecteurs_.existe(Magasin + QStringLiteral("\\b.c")));
+    EXPECT_FALSE(lecteurs_.existe(Magasin + QStringLiteral("\\.pages\\b.c")));
+    EXPECT_TRUE(lecteurs_.existe(Magasin + QStringLiteral("\\a.c")));
+    EXPECT_TRUE(lecteurs_.existe(Magasin + QStringLiteral("\\.pages\\a.c")));
+}
+
+// Files of several folders printed in one job: each version is kept beside its file and found again there.
+TEST_F(MemoireImpressions, FichiersDeDeuxDossiers) {
+    lecteurs_.ecrit(QStringLiteral("D:\\COPIE\\un\\x.c"), "int un;\n", Modification);
+    lecteurs_.ecrit(QStringLiteral("D:\\COPIE\\deux\\x.c"), "int deux;\n", Modification);
+    const QStringList noms{QStringLiteral("un\\x.c"), QStringLiteral("deux\\x.c")};
+    ASSERT_TRUE(imprime(noms));
+    EXPECT_EQ(lecteurs_.lit(QStringLiteral("D:\\COPIE\\un\\.brivelle-impressions\\x.c")),
+              QByteArray("int un;\n"));
+    EXPECT_EQ(lecteurs_.lit(QStringLiteral("D:\\COPIE\\deux\\.brivelle-impressions\\x.c")),
+              QByteArray("int deux;\n"));
+    EXPECT_FALSE(lecteurs_.existe(Magasin));
+    lecteurs_.ecrit(QStringLiteral("D:\\COPIE\\deux\\x.c"), "int deux, trois;\n", Modification.addSecs(60));
+    ASSERT_TRUE(imprime(noms));
+    ASSERT_EQ(resumes_.size(), 2);
+    EXPECT_TRUE(resumes_[0].startsWith(QStringLiteral("Inchangé depuis l'impression du 14/12/2026 09:05")))
+        << resumes_[0].toStdString();
+    EXPECT_TRUE(resumes_[1].startsWith(QStringLiteral("Modifié depuis l'impression du 14/12/2026 09:05")))
+        << resumes_[1].toStdString();
+}
+
+// A store that another user made is read, never written: one true message.
+TEST_F(MemoireImpressions, MagasinDUnAutreUtilisateur) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "changing a folder's owner needs root";
+    ASSERT_TRUE(imprime({QStringLiteral("a.c")}));
+    const QByteArray magasin = QFile::encodeName(natif(Magasin));
+    ASSERT_EQ(::chown(magasin.constData(), 65534, 65534), 0);
+    lecteurs_.ecrit(Copie + QStringLiteral("\\a.c"), "int a, b;\n", Modification.addSecs(60));
+    const Resultat retenues = imprime({QStringLiteral("a.c")});
+    EXPECT_TRUE(resumes_.value(0).startsWith(QStringLiteral("Modifié depuis l'impression du")))
+        << resumes_.value(0).toStdString();
+    ASSERT_FALSE(retenues);
+    EXPECT_TRUE(retenues.raison().contains(QStringLiteral("appartient à un autre utilisateur")))
+        << retenues.raison().toStdString();
+    EXPECT_EQ(lecteurs_.lit(Magasin + QStringLiteral("\\a.c")), QByteArray("int a;\n"));
+}
+
+} // namespace
