@@ -65,9 +65,7 @@ MessageImpression MessageFinImpression(const BilanImpression& bilan, bool versPd
     if (bilan.annule)
         return {Icone::Information, QStringLiteral("Impression annulée : rien n'a été imprimé.")};
     if (bilan.rienAImprimer) {
-        return {Icone::Information,
-                QStringLiteral("Rien à imprimer : aucun fichier n'a changé depuis sa dernière impression.") +
-                    listeSautes(bilan)};
+        return {Icone::Information, RienAImprimer + listeSautes(bilan)};
     }
     if (bilan.feuilles == 0) {
         return {Icone::Information,

@@ -8,6 +8,10 @@
 
 namespace brivelle {
 
+// Only the changed pages, or what is not on paper, were asked for, and nothing changed since it was printed.
+inline const QString RienAImprimer =
+    QStringLiteral("Rien à imprimer : aucun fichier n'a changé depuis sa dernière impression.");
+
 struct MessageImpression {
     Icone icone;
     QString texte;

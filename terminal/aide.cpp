@@ -10,6 +10,8 @@ QString TexteAide() {
         "  brivelle copie   [--type c|pas|asm|bas] [--depuis \"JJ/MM/AA HH:MM\"]\n"
         "                   [--imprime [--pdf FICHIER | --imprimante NOM]] [RÉPERTOIRE]\n"
         "  brivelle imprime [--type c|pas|asm|bas] [--pdf FICHIER | --imprimante NOM] FICHIER…\n"
+        "  brivelle imprime --changements [--type c|pas|asm|bas] [--pdf FICHIER | --imprimante NOM]\n"
+        "                   [RÉPERTOIRE]\n"
         "  brivelle --help | --version\n"
         "\n"
         "Sans argument, Brivelle ouvre ses fenêtres. Avec une commande, il travaille sans fenêtre ni écran\n"
@@ -26,6 +28,10 @@ QString TexteAide() {
         "           standard.\n"
         "  imprime  imprime les fichiers donnés, dans l'ordre donné, avec la mise en page et les options\n"
         "           d'impression du type (section [Impression] de brivelle.ini).\n"
+        "           Avec --changements, imprime ce qui n'est pas encore sur papier : chaque fichier du\n"
+        "           répertoire de copie du type (ou du RÉPERTOIRE donné) qui a une extension de copie et\n"
+        "           diffère de sa dernière version imprimée, ou n'a jamais été imprimé, et la liste si elle\n"
+        "           a changé. Une impression annulée, manquée ou jamais faite se rattrape ainsi.\n"
         "\n"
         "Options :\n"
         "  --type c|pas|asm|bas     le type de sources ; par défaut, le type par défaut des réglages.\n"
@@ -50,7 +56,7 @@ QString TexteAide() {
         "\n"
         "État de sortie :\n"
         "  0   fait ;\n"
-        "  1   rien à faire (« Pas de fichier à traiter… ») ;\n"
+        "  1   rien à faire (« Pas de fichier à traiter… », « Rien à imprimer… ») ;\n"
         "  2   échec : le message dit quel fichier et pourquoi ;\n"
         "  64  mauvaise utilisation : commande, option ou valeur incorrecte.\n");
 }

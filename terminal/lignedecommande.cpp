@@ -12,6 +12,7 @@ struct Options {
     bool depuis = false;
     bool impression = false; // --pdf, --imprimante
     bool imprime = false;
+    bool changements = false;
 };
 
 Options optionsDe(Commande commande) {
@@ -21,7 +22,7 @@ Options optionsDe(Commande commande) {
     case Commande::Copie:
         return {true, true, true, true};
     case Commande::Imprime:
-        return {true, false, true, false};
+        return {true, false, true, false, true};
     case Commande::Aide:
     case Commande::Version:
         break;
@@ -115,7 +116,8 @@ std::variant<LigneDeCommande, ErreurUtilisation> LitLigneDeCommande(const QList<
             (option == QLatin1String("--depuis") && permises.depuis) ||
             ((option == QLatin1String("--pdf") || option == QLatin1String("--imprimante")) &&
              permises.impression);
-        const bool drapeau = option == QLatin1String("--imprime") && permises.imprime;
+        const bool drapeau = (option == QLatin1String("--imprime") && permises.imprime) ||
+                             (option == QLatin1String("--changements") && permises.changements);
         if (!attendValeur && !drapeau)
             return erreur(QStringLiteral("Option inconnue pour « %1 » : « %2 ».").arg(commande, option));
         if (donnees.contains(option))
@@ -124,7 +126,7 @@ std::variant<LigneDeCommande, ErreurUtilisation> LitLigneDeCommande(const QList<
         if (drapeau) {
             if (egal >= 0)
                 return erreur(QStringLiteral("L'option « %1 » ne prend pas de valeur.").arg(option));
-            ligne.imprime = true;
+            (option == QLatin1String("--imprime") ? ligne.imprime : ligne.changements) = true;
             continue;
         }
         QByteArray valeur;
@@ -171,8 +173,10 @@ std::variant<LigneDeCommande, ErreurUtilisation> LitLigneDeCommande(const QList<
                 return erreur(QStringLiteral("« %1 » ne sert qu'avec « --imprime ».").arg(option));
         }
     }
-    if (ligne.commande == Commande::Imprime && ligne.chemins.isEmpty())
+    if (ligne.commande == Commande::Imprime && ligne.chemins.isEmpty() && !ligne.changements)
         return erreur(QStringLiteral("« imprime » attend au moins un fichier à imprimer."));
+    if (ligne.changements && ligne.chemins.size() > 1)
+        return erreur(QStringLiteral("« imprime --changements » prend au plus un répertoire de copie."));
     if (ligne.commande != Commande::Imprime && ligne.chemins.size() > 1)
         return erreur(QStringLiteral("« %1 » prend au plus un répertoire.").arg(commande));
     return ligne;

@@ -28,6 +28,7 @@ struct LigneDeCommande {
     std::optional<TypeSource> type;
     std::optional<QString> depuis; // a valid dd/mm/yy hh:mm
     bool imprime = false;
+    bool changements = false; // imprime: what is not on paper in the copy directory
     DestinationImpression destination;
     QList<QByteArray> chemins;
 };

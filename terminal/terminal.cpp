@@ -1,6 +1,8 @@
 #include "terminal/terminal.h"
 
 #include "impression/impression.h"
+#include "impression/messageimpression.h"
+#include "impression/nonimprimes.h"
 #include "operations/copie.h"
 #include "operations/liste.h"
 #include "operations/parcours.h"
@@ -120,8 +122,32 @@ Issue copie(const LigneDeCommande& ligne, TypeSource type, RapporteurTerminal& r
     return rapporteur.issue();
 }
 
+// What is not on paper in the copy directory: the files whose bytes differ from their version last printed.
+Issue imprimeChangements(const LigneDeCommande& ligne, TypeSource type, RapporteurTerminal& rapporteur,
+                         LigneProgression& progression) {
+    const QString repertoireCopie = ligne.chemins.isEmpty()
+                                        ? NettoieTexte(configuration().repertoireDestination[type])
+                                        : cheminDeLaLigne(ligne.chemins.first());
+    const Valeur<QStringList> noms =
+        FichiersNonImprimes(type, repertoireCopie, configuration().extensionsCopie[type]);
+    if (!noms) {
+        rapporteur.message(Icone::Critique, noms.raison());
+        return Issue::Echec;
+    }
+    if (noms->isEmpty()) {
+        rapporteur.message(Icone::Information, RienAImprimer);
+        rapporteur.signale(Issue::RienAFaire);
+        return rapporteur.issue();
+    }
+    ImprimeDepuisTerminal(type, repertoireCopie, *noms, ligne.destination, repertoireCopie, rapporteur,
+                          progression);
+    return rapporteur.issue();
+}
+
 Issue imprime(const LigneDeCommande& ligne, TypeSource type, RapporteurTerminal& rapporteur,
               LigneProgression& progression) {
+    if (ligne.changements)
+        return imprimeChangements(ligne, type, rapporteur, progression);
     // One job from the deepest directory that holds every file; the names below it keep their folders.
     QList<QStringList> parties;
     for (const QByteArray& argument : ligne.chemins)

@@ -633,7 +633,8 @@ const Cas TousLesCas[] = {
          EXPECT_TRUE(aide.startsWith(QStringLiteral("Utilisation :\n  brivelle\n  brivelle liste   ")))
              << e.sortie.toStdString();
          for (const char* ligne :
-              {"\n  0   fait ;\n", "\n  1   rien à faire (« Pas de fichier à traiter… ») ;\n",
+              {"\n  0   fait ;\n",
+               "\n  1   rien à faire (« Pas de fichier à traiter… », « Rien à imprimer… ») ;\n",
                "\n  2   échec : le message dit quel fichier et pourquoi ;\n", "\n  64  mauvaise utilisation"})
              EXPECT_TRUE(aide.contains(QString::fromUtf8(ligne))) << ligne;
      }},
@@ -742,6 +743,39 @@ TEST(PagesModifiees, rienAImprimerPuisLaPageChangee) {
     EXPECT_EQ(troisieme.statut, 0) << troisieme.erreurs.toStdString();
     EXPECT_TRUE(troisieme.erreurs.contains("\n\nDans le classeur :\nmain.c : Remplacer la page 1.\n"))
         << troisieme.erreurs.toStdString();
+}
+
+// A copy whose print was never made: « imprime --changements » prints what the copy directory holds that is
+// not on paper (the listing first), then has nothing left to do; a file changed later prints alone.
+TEST(ImpressionDesChangements, rattrapeCeQuiNEstPasSurPapier) {
+    Montage m;
+    montageCommun(m);
+    m.creeRepertoire("sorties");
+    ASSERT_EQ(m.lance(args({"liste"})).statut, 0);
+    ASSERT_EQ(m.lance(args({"copie"})).statut, 0);
+    const auto fichiersImprimes = [&m] {
+        QStringList noms;
+        for (const QString& page : pagesPdf(m.natif("sorties/r.pdf")))
+            noms.append(page.trimmed().section(QLatin1Char(' '), 0, 0));
+        noms.removeDuplicates();
+        return noms;
+    };
+    const QStringList commande = args({"imprime", "--changements", "--pdf", "sorties/r.pdf"});
+    const Execution premiere = m.lance(commande);
+    ASSERT_EQ(premiere.statut, 0) << premiere.erreurs.toStdString();
+    EXPECT_EQ(fichiersImprimes(), (QStringList{"@lst_c.doc", "outil.h"}));
+
+    m.retire("sorties/r.pdf");
+    const Execution seconde = m.lance(commande);
+    EXPECT_EQ(seconde.statut, 1);
+    EXPECT_EQ(seconde.erreurs.toStdString(),
+              "Rien à imprimer : aucun fichier n'a changé depuis sa dernière impression.\n");
+    EXPECT_FALSE(QFile::exists(m.natif("sorties/r.pdf")));
+
+    m.ecrit("copie/outil.h", "int outil(int x, int y);\n", QDateTime());
+    const Execution troisieme = m.lance(commande);
+    ASSERT_EQ(troisieme.statut, 0) << troisieme.erreurs.toStdString();
+    EXPECT_EQ(fichiersImprimes(), QStringList{"outil.h"});
 }
 
 // The progress line: at most ten times a second, taken away before anything else is written.
