@@ -2,10 +2,12 @@
 
 #include "boutonimage.h"
 #include "champs.h"
+#include "choiximpression.h"
 #include "frmaide.h"
 #include "frmausujet.h"
 #include "frmconfiguration.h"
 #include "frmcopie.h"
+#include "impressioncopie.h"
 #include "ouvertureunique.h"
 #include "selecteurrepertoire.h"
 
@@ -14,6 +16,7 @@
 #include "settings/fichierconfiguration.h"
 #include "systeme/lecteurs.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -65,7 +68,10 @@ QGroupBox* cadre(const QString& nom, const QString& titre, QWidget* parent) {
 
 } // namespace
 
-frmMain::frmMain(Rapporteur& rapporteur, QWidget* parent) : QWidget(parent), rapporteur_(rapporteur) {
+frmMain::frmMain(Rapporteur& rapporteur, QWidget* parent)
+    : QWidget(parent), rapporteur_(rapporteur),
+      dialoguesImpression_(std::make_unique<ChoixImpressionDialogues>()),
+      choixImpression_(dialoguesImpression_.get()) {
     construit();
     connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &frmMain::termineRetraits);
 }
@@ -107,6 +113,16 @@ void frmMain::construit() {
     auto* frame2 = cadre(QStringLiteral("Frame2"), QStringLiteral("Répertoire de copie"), this);
     txtRepertoireCopie_ =
         texteSansBord(QStringLiteral("txtRépertoireCopie"), QStringLiteral("Répertoire de copie"), frame2);
+    // Catching up a print that was cancelled, failed or never made: no button of its own, the window's
+    // commands stay as they are.
+    auto* nonImprimes = new QAction(QStringLiteral("Imprimer ce qui n'est pas encore sur papier…"), this);
+    nonImprimes->setObjectName(QStringLiteral("actImprimeNonImprimes"));
+    nonImprimes->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    nonImprimes->setShortcutContext(Qt::WindowShortcut);
+    connect(nonImprimes, &QAction::triggered, this, &frmMain::imprimeNonImprimes);
+    addAction(nonImprimes);
+    txtRepertoireCopie_->setContextMenuPolicy(Qt::ActionsContextMenu);
+    txtRepertoireCopie_->addAction(nonImprimes);
     auto* copieLayout = new QVBoxLayout(frame2);
     copieLayout->setContentsMargins(9, 2, 9, 2);
     copieLayout->addWidget(txtRepertoireCopie_);
@@ -260,6 +276,19 @@ void frmMain::ouvreCopie() {
         connect(fenetre, &QDialog::finished, this, [this, fenetre] { retraits_.garde(fenetre->retraits()); });
         return fenetre;
     });
+}
+
+void frmMain::definitChoixImpression(ChoixImpression* choix) {
+    choixImpression_ = choix ? choix : dialoguesImpression_.get();
+}
+
+void frmMain::imprimeNonImprimes() {
+    if (impressionEnCours_)
+        return;
+    afficheEtat(QString());
+    impressionEnCours_ = true;
+    ImprimeNonImprimes(configuration().typeCourant, repertoireCopie(), *choixImpression_, rapporteur_, this);
+    impressionEnCours_ = false;
 }
 
 void frmMain::ouvreConfiguration() {

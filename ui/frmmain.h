@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <array>
+#include <memory>
 
 class QLabel;
 class QLineEdit;
@@ -17,6 +18,7 @@ class QToolButton;
 
 namespace brivelle {
 
+class ChoixImpression;
 class SelecteurRepertoire;
 class frmAide;
 class frmAuSujet;
@@ -50,6 +52,13 @@ public:
     // The program ends: the old copies that copy runs replaced are all removed first (see RetraitsEnAttente).
     void termineRetraits();
     SelecteurRepertoire& selecteur() const { return *selecteur_; }
+    // Where the print asks for the printer and options; the dialogues unless a test answers instead.
+    void definitChoixImpression(ChoixImpression* choix);
+
+public slots:
+    // What is not on paper in the current kind's copy directory: from the copy directory's context menu, or
+    // Ctrl+P anywhere in the window.
+    void imprimeNonImprimes();
 
 protected:
     void closeEvent(QCloseEvent* evenement) override;
@@ -78,6 +87,9 @@ private:
     QPointer<frmConfiguration> configuration_;
     QPointer<frmAide> aide_;
     QPointer<frmAuSujet> auSujet_;
+    std::unique_ptr<ChoixImpression> dialoguesImpression_;
+    ChoixImpression* choixImpression_ = nullptr;
+    bool impressionEnCours_ = false;
     RetraitsEnAttente retraits_;
 };
 

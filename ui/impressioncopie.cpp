@@ -6,6 +6,7 @@
 #include "impression/impression.h"
 #include "impression/messageimpression.h"
 #include "impression/nompdf.h"
+#include "impression/nonimprimes.h"
 #include "settings/configuration.h"
 #include "systeme/horloge.h"
 #include "systeme/lecteurs.h"
@@ -82,9 +83,10 @@ PlageFeuilles plageDe(const QPrinter& imprimante) {
 
 } // namespace
 
-void ImprimeCopie(TypeSource type, const QString& repertoireCopie, const QStringList& entreesControle,
-                  ChoixImpression& choix, Rapporteur& rapporteur, QWidget* parent) {
-    const QStringList noms = FichiersAImprimer(type, repertoireCopie, entreesControle);
+namespace {
+
+void imprimeFichiers(TypeSource type, const QString& repertoireCopie, const QStringList& noms,
+                     ChoixImpression& choix, Rapporteur& rapporteur, QWidget* parent) {
     const QString fichierConfiguration = configuration().cheminConfiguration;
     OptionsImpression options = LitOptionsImpression(fichierConfiguration, type);
     const QDateTime instant = maintenant();
@@ -156,6 +158,28 @@ void ImprimeCopie(TypeSource type, const QString& repertoireCopie, const QString
     const MessageImpression fin =
         MessageFinImpression(bilan, versPdf, cheminPdf, nomImprimante, envoi.travail, versions);
     rapporteur.message(fin.icone, fin.texte);
+}
+
+} // namespace
+
+void ImprimeCopie(TypeSource type, const QString& repertoireCopie, const QStringList& entreesControle,
+                  ChoixImpression& choix, Rapporteur& rapporteur, QWidget* parent) {
+    imprimeFichiers(type, repertoireCopie, FichiersAImprimer(type, repertoireCopie, entreesControle), choix,
+                    rapporteur, parent);
+}
+
+void ImprimeNonImprimes(TypeSource type, const QString& repertoireCopie, ChoixImpression& choix,
+                        Rapporteur& rapporteur, QWidget* parent) {
+    rapporteur.pointeurOccupe(true);
+    const Valeur<QStringList> noms =
+        FichiersNonImprimes(type, repertoireCopie, configuration().extensionsCopie[type]);
+    rapporteur.pointeurOccupe(false);
+    if (!noms)
+        rapporteur.message(Icone::Critique, noms.raison());
+    else if (noms->isEmpty())
+        rapporteur.message(Icone::Information, RienAImprimer);
+    else
+        imprimeFichiers(type, repertoireCopie, *noms, choix, rapporteur, parent);
 }
 
 } // namespace brivelle

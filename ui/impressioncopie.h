@@ -18,4 +18,9 @@ class ChoixImpression;
 void ImprimeCopie(TypeSource type, const QString& repertoireCopie, const QStringList& entreesControle,
                   ChoixImpression& choix, Rapporteur& rapporteur, QWidget* parent);
 
+// Prints what is not on paper in the kind's copy directory (see FichiersNonImprimes), the same way; says so
+// when everything is.
+void ImprimeNonImprimes(TypeSource type, const QString& repertoireCopie, ChoixImpression& choix,
+                        Rapporteur& rapporteur, QWidget* parent);
+
 } // namespace brivelle

@@ -8,10 +8,12 @@
 #include "operations/liste.h"
 #include "systeme/horloge.h"
 
+#include <QAction>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -168,6 +170,38 @@ private slots:
 
         QTest::mouseClick(imprimer_, Qt::LeftButton);
         QCOMPARE(choix_->optionsProposees, (OptionsImpression{11, false, true}));
+    }
+
+    // A print given up after a copy is caught up from the main window: Ctrl+P, or the copy directory's
+    // context menu, prints what the copy directory holds that is not on paper, the listing first; after it,
+    // nothing is left to print.
+    void rattrapageDepuisLaFenetrePrincipale() {
+        cliqueOK();
+        choix_->accepte = false;
+        QTest::mouseClick(imprimer_, Qt::LeftButton);
+        QCOMPARE(choix_->appels, 1);
+
+        const QString pdf = lecteurs_->natif(QStringLiteral("D:\\COPIE\\rattrapage.pdf"));
+        choix_->accepte = true;
+        choix_->oriente = [&pdf](QPrinter& imprimante) { imprimante.setOutputFileName(pdf); };
+        principale_->definitChoixImpression(choix_.get());
+        auto* champ = principale_->findChild<QLineEdit*>(QStringLiteral("txtRépertoireCopie"));
+        QVERIFY(champ);
+        QCOMPARE(champ->contextMenuPolicy(), Qt::ActionsContextMenu);
+        QCOMPARE(champ->actions().size(), 1);
+        QCOMPARE(champ->actions().first()->text(),
+                 QStringLiteral("Imprimer ce qui n'est pas encore sur papier…"));
+        QApplication::setActiveWindow(principale_.get());
+        QVERIFY(QTest::qWaitForWindowActive(principale_.get()));
+        QTest::keyClick(principale_->windowHandle(), Qt::Key_P, Qt::ControlModifier);
+        QTRY_COMPARE(choix_->appels, 2);
+        QCOMPARE(entetes(pagesPdf(pdf)), (QStringList{"@lst_c.doc", "a.h", "b.c", "vieux.c"}));
+
+        champ->actions().first()->trigger();
+        QCOMPARE(choix_->appels, 2);
+        QCOMPARE(rapporteur_.messages.back().texte,
+                 QStringLiteral("Rien à imprimer : aucun fichier n'a changé depuis sa dernière impression."));
+        QCOMPARE(rapporteur_.messages.back().icone, Icone::Information);
     }
 
     // Files print in name order after the listing, whatever the order of the copy. Each page's header names
