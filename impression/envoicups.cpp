@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 
 #include <cups/cups.h>
 
@@ -259,6 +260,27 @@ EtatTravail EtatDuTravail(http_t* http, int travail) {
     return etat;
 }
 
+SuiviTravail suiviDe(const EtatTravail& etat, const QString& file, int travail) {
+    switch (etat.etat) {
+    case IPP_JSTATE_COMPLETED:
+        return {IssueTravail::Imprime, QString()};
+    case IPP_JSTATE_ABORTED:
+    case IPP_JSTATE_CANCELED: {
+        QString raison = etat.etat == IPP_JSTATE_ABORTED
+                             ? QStringLiteral("%1 a abandonné le travail n° %2")
+                                   .arg(DesignationEnTete(file), QString::number(travail))
+                             : QStringLiteral("Le travail n° %1 a été annulé sur %2")
+                                   .arg(QString::number(travail), Designation(file));
+        if (!etat.message.isEmpty())
+            raison += QStringLiteral(" (%1)").arg(etat.message);
+        return {IssueTravail::Perdu, raison + QLatin1Char('.')};
+    }
+    default:
+        break;
+    }
+    return {IssueTravail::EnAttente, QString()};
+}
+
 // Cancels a job whose document is still on its way, on a connection of its own: the one of the upload is
 // in the middle of a request. The caller then drops the upload without its end, so the document is never
 // complete and nothing prints even if the cancellation itself could not be made.
@@ -399,22 +421,32 @@ ResultatEnvoi EnvoieACups(const QString& file, const QString& cheminPdf, const R
     }
 
     // Taken: only a job that cupsd already stopped for good will not print.
-    const EtatTravail etat = EtatDuTravail(http.get(), travail);
-    if (etat.etat == IPP_JSTATE_ABORTED || etat.etat == IPP_JSTATE_CANCELED) {
-        QString raison = etat.etat == IPP_JSTATE_ABORTED
-                             ? QStringLiteral("%1 a abandonné le travail n° %2")
-                                   .arg(DesignationEnTete(imprimante), QString::number(travail))
-                             : QStringLiteral("Le travail n° %1 a été annulé sur %2")
-                                   .arg(QString::number(travail), Designation(imprimante));
-        if (!etat.message.isEmpty())
-            raison += QStringLiteral(" (%1)").arg(etat.message);
-        return Echec(travail, raison + QLatin1Char('.'));
-    }
+    if (const SuiviTravail suivi = suiviDe(EtatDuTravail(http.get(), travail), imprimante, travail);
+        suivi.issue == IssueTravail::Perdu)
+        return Echec(travail, suivi.raison);
     ResultatEnvoi resultat;
     resultat.travail = travail;
     resultat.message = QStringLiteral("Travail d'impression n° %1 envoyé à %2.")
                            .arg(QString::number(travail), Designation(imprimante));
     return resultat;
+}
+
+SuiviTravail EtatTravailCups(const QString& file, int travail) {
+    const Connexion http = Connecte();
+    if (!http)
+        return {};
+    return suiviDe(EtatDuTravail(http.get(), travail), file, travail);
+}
+
+SuiviTravail SuitTravailCups(const QString& file, int travail, const std::function<bool()>& arreter) {
+    for (;;) {
+        const SuiviTravail suivi = EtatTravailCups(file, travail);
+        if (suivi.issue != IssueTravail::EnAttente || (arreter && arreter()))
+            return suivi;
+        QThread::msleep(100);
+        if (arreter && arreter())
+            return suivi;
+    }
 }
 
 bool FileCupsConnue(const QString& file) {

@@ -39,6 +39,25 @@ struct ResultatEnvoi {
 ResultatEnvoi EnvoieACups(const QString& file, const QString& cheminPdf, const ReglagesEnvoi& reglages,
                           const std::function<bool()>& annuler = {});
 
+// Where a job taken by CUPS stands.
+enum class IssueTravail {
+    Imprime,  // completed: its pages came out
+    Perdu,    // cancelled or aborted: nothing more will print
+    EnAttente // still waiting, printing or stopped, or CUPS cannot say
+};
+
+struct SuiviTravail {
+    IssueTravail issue = IssueTravail::EnAttente;
+    // Why it will not print, in French, for a job lost.
+    QString raison;
+};
+
+// Asks CUPS once how job `travail` of `file` stands.
+SuiviTravail EtatTravailCups(const QString& file, int travail);
+// Follows the job until it completes or is lost, asking CUPS every so often; `arreter`, asked between two
+// questions, stops the waiting (the job stays as it is).
+SuiviTravail SuitTravailCups(const QString& file, int travail, const std::function<bool()>& arreter);
+
 // Whether CUPS knows a destination of that name ("name" or "name/instance"; empty: a default printer).
 bool FileCupsConnue(const QString& file);
 

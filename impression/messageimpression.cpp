@@ -58,6 +58,12 @@ MessageImpression MessageFinImpression(const BilanImpression& bilan, bool versPd
         return {Icone::Critique, QStringLiteral("Le fichier PDF « ") + cheminPdf +
                                      QStringLiteral(" » n'a pas pu être écrit.") + raison(bilan)};
     }
+    if (bilan.travailPerdu) {
+        return {Icone::Critique, fichiersEtPages(bilan) + QStringLiteral(" envoyés à l'imprimante « ") +
+                                     imprimante + QStringLiteral(" » (travail n° ") +
+                                     QString::number(travail) +
+                                     QStringLiteral("), mais rien n'a été imprimé.") + raison(bilan)};
+    }
     if (bilan.echec) {
         return {Icone::Critique, QStringLiteral("L'imprimante « ") + imprimante +
                                      QStringLiteral(" » n'a pas accepté l'impression.") + raison(bilan)};
@@ -73,9 +79,14 @@ MessageImpression MessageFinImpression(const BilanImpression& bilan, bool versPd
     }
     if (versPdf)
         return {Icone::Information, fichiersEtPages(bilan) + QStringLiteral(" imprimés.") + suite};
+    const QString attente =
+        bilan.enAttente
+            ? QStringLiteral("\nL'imprimante n'a pas encore fini : ce qui est imprimé sera retenu quand "
+                             "elle aura fini, à la prochaine impression.")
+            : QString();
     return {Icone::Information, fichiersEtPages(bilan) + QStringLiteral(" envoyés à l'imprimante « ") +
                                     imprimante + QStringLiteral(" » (travail n° ") +
-                                    QString::number(travail) + QStringLiteral(").") + suite};
+                                    QString::number(travail) + QStringLiteral(").") + attente + suite};
 }
 
 } // namespace brivelle

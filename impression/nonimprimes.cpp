@@ -1,5 +1,6 @@
 #include "nonimprimes.h"
 
+#include "travail.h"
 #include "versionsimprimees.h"
 
 #include "operations/parcours.h"
@@ -54,7 +55,7 @@ Valeur<QStringList> FichiersNonImprimes(TypeSource type, const QString& repertoi
         choisis.removeAll(liste);
         choisis.prepend(liste);
     }
-    VersionsImprimees versions(repertoireCopie);
+    VersionsImprimees versions(repertoireCopie, EtatTravailDeCups());
     QStringList nonImprimes;
     for (const QString& nom : std::as_const(choisis)) {
         const Valeur<FichierLu> fichier = FichierLu::ouvre(joint(repertoireCopie, nom));

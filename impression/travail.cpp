@@ -1,7 +1,7 @@
 #include "travail.h"
 
+#include "envoicups.h"
 #include "marques.h"
-#include "versionsimprimees.h"
 
 #include "systeme/fichierlu.h"
 #include "systeme/lecteurs.h"
@@ -137,7 +137,7 @@ TravailImpression::TravailImpression(QString repertoire, QStringList noms, TypeS
     : repertoire_(std::move(repertoire)), noms_(std::move(noms)), type_(type), options_(options),
       gabarit_(CalculeGabarit(zoneImprimable, options)), instant_(std::move(instant)),
       decodeur_(options.pageCode), decodeurListe_(PageCode::Utf8), coloration_(type),
-      versions_(std::make_unique<VersionsImprimees>(repertoire_)) {
+      versions_(std::make_unique<VersionsImprimees>(repertoire_, EtatTravailDeCups())) {
     for (const QString& nom : noms_) {
         auto plan = std::make_unique<Plan>();
         plan->nom = nom;
@@ -721,6 +721,24 @@ QList<LigneTable> TravailImpression::lignesTable(int page) const {
         debut = premiere + plan->pages;
     }
     return lignes;
+}
+
+EtatTravail EtatTravailDeCups() {
+    return [](const QString& file, int travail) {
+        switch (EtatTravailCups(file, travail).issue) {
+        case IssueTravail::Imprime:
+            return EtatEnAttente::Imprimee;
+        case IssueTravail::Perdu:
+            return EtatEnAttente::Perdue;
+        case IssueTravail::EnAttente:
+            break;
+        }
+        return EtatEnAttente::EnAttente;
+    };
+}
+
+Resultat TravailImpression::versionsEnAttente(const QString& file, int travail) {
+    return versions_->metEnAttente(file, travail, instant_);
 }
 
 Resultat TravailImpression::valideVersions() {

@@ -8,6 +8,7 @@
 #include "settings/typesource.h"
 #include "systeme/dossier.h"
 #include "systeme/resultat.h"
+#include "versionsimprimees.h"
 
 #include <QDateTime>
 #include <QList>
@@ -24,7 +25,6 @@ class QPainter;
 namespace brivelle {
 
 class FichierLu;
-class VersionsImprimees;
 
 // A file that was not printed, and why, in French.
 struct FichierSaute {
@@ -51,6 +51,10 @@ struct BilanImpression {
     bool annule = false;
     // The device refused the job or failed as it closed: nothing usable came out.
     bool echec = false;
+    // The printer took the job, which was then cancelled or aborted: nothing came out.
+    bool travailPerdu = false;
+    // The printer took the job but has not finished it yet.
+    bool enAttente = false;
     QString raisonEchec;
 };
 
@@ -72,6 +76,9 @@ public:
 // step at a time (files opened, pages counted, and for the preview the start of every page kept), so that the
 // first sheet can be shown long before a huge file is counted; then any sheet can be painted, or the whole
 // job printed, one page at a time, with memory bounded whatever the files' sizes.
+// How a job at a CUPS queue stands, as the printed versions' memory asks it.
+EtatTravail EtatTravailDeCups();
+
 class TravailImpression {
 public:
     // The kind's listing, if among the names, prints without line numbers or highlighting.
@@ -106,6 +113,9 @@ public:
     // Once the print has ended well (the PDF in place, or the job taken by the printer): the versions put
     // aside become the printed versions. A failure is said in French; the print still counts.
     Resultat valideVersions();
+    // Once the job is at a printer that has not finished it: the versions put aside wait for its end (see
+    // VersionsImprimees::metEnAttente).
+    Resultat versionsEnAttente(const QString& file, int travail);
     // Sheets not printed because only the changed pages print.
     int feuillesEconomisees() const;
     // What to do with the binder, file by file, once everything is planned.

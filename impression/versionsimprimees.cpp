@@ -7,6 +7,8 @@
 #include "systeme/raisonsysteme.h"
 #include "systeme/temporaires.h"
 
+#include <QSet>
+
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
@@ -21,6 +23,8 @@ namespace {
 
 const QByteArray NomMagasin = DossierVersionsImprimees.toUtf8();
 const QByteArray NomPages = ".pages";
+const QByteArray NomAttente = ".attente";
+const QByteArray EnTeteAttente = "brivelle-attente 1";
 
 Resultat echecRetenue(const QString& dossier, const QString& raison) {
     return Resultat::echec(
@@ -110,7 +114,8 @@ struct VersionsImprimees::Magasin {
     }
 };
 
-VersionsImprimees::VersionsImprimees(QString repertoire) : repertoire_(std::move(repertoire)) {}
+VersionsImprimees::VersionsImprimees(QString repertoire, EtatTravail etat)
+    : repertoire_(std::move(repertoire)), etat_(std::move(etat)) {}
 
 VersionsImprimees::~VersionsImprimees() {
     abandonne();
@@ -136,6 +141,8 @@ std::pair<VersionsImprimees::Magasin*, QByteArray> VersionsImprimees::magasin(co
             if (place->versions.valide()) {
                 place->refus = place->examine(0);
                 place->pages = Descripteur(ouvreDossier(place->versions.get(), NomPages, false));
+                if (!place->refus)
+                    regle(*place);
             } else if (errno != ENOENT) {
                 place->refus = place->examine(errno);
             }
@@ -247,7 +254,7 @@ void VersionsImprimees::oublie(const QString& nom) {
         magasin->oublies.push_back(dernier);
 }
 
-Resultat VersionsImprimees::valide(const QDateTime& instant) {
+Resultat VersionsImprimees::prepare(const QDateTime& instant) {
     if (echec_) {
         const Resultat echec = *echec_;
         abandonne();
@@ -257,15 +264,9 @@ Resultat VersionsImprimees::valide(const QDateTime& instant) {
     const qint64 date = instant.toSecsSinceEpoch();
     const timespec dates[2] = {{date, 0}, {date, 0}};
     for (auto& [sousDossier, magasin] : magasins_) {
-        for (const QByteArray& nom : magasin->oublies) {
-            ::unlinkat(magasin->versions.get(), nom.constData(), 0);
-            if (magasin->pages.valide())
-                ::unlinkat(magasin->pages.get(), nom.constData(), 0);
-        }
-        magasin->oublies.clear();
-        if (magasin->enAttente.empty())
-            continue;
         for (Magasin::EnAttente& attente : magasin->enAttente) {
+            if (!attente.pages.isEmpty())
+                continue;
             // The map names its version, which takes the print's date.
             attente.classeur.version = nomDeVersion(attente.taille, date);
             const QByteArray texte = attente.classeur.enTexte();
@@ -276,15 +277,37 @@ Resultat VersionsImprimees::valide(const QDateTime& instant) {
                     ::fsync(fd.get()) != 0)
                     erreur = errno;
             }
-            // The version first: a map whose version did not come is never used.
-            if (erreur == 0 && (::utimensat(magasin->versions.get(), attente.version.constData(), dates,
-                                            AT_SYMLINK_NOFOLLOW) != 0 ||
-                                ::renameat(magasin->versions.get(), attente.version.constData(),
-                                           magasin->versions.get(), attente.nom.constData()) != 0 ||
-                                ::renameat(magasin->pages.get(), attente.pages.constData(),
-                                           magasin->pages.get(), attente.nom.constData()) != 0))
+            if (erreur == 0 && ::utimensat(magasin->versions.get(), attente.version.constData(), dates,
+                                           AT_SYMLINK_NOFOLLOW) != 0)
                 erreur = errno;
             if (erreur != 0) {
+                abandonne();
+                return echecRetenue(magasin->chemin, raisonSysteme(erreur));
+            }
+        }
+    }
+    return Resultat::succes();
+}
+
+Resultat VersionsImprimees::valide(const QDateTime& instant) {
+    if (Resultat pret = prepare(instant); !pret)
+        return pret;
+    for (auto& [sousDossier, magasin] : magasins_) {
+        for (const QByteArray& nom : magasin->oublies) {
+            ::unlinkat(magasin->versions.get(), nom.constData(), 0);
+            if (magasin->pages.valide())
+                ::unlinkat(magasin->pages.get(), nom.constData(), 0);
+        }
+        magasin->oublies.clear();
+        if (magasin->enAttente.empty())
+            continue;
+        for (const Magasin::EnAttente& attente : magasin->enAttente) {
+            // The version first: a map whose version did not come is never used.
+            if (::renameat(magasin->versions.get(), attente.version.constData(), magasin->versions.get(),
+                           attente.nom.constData()) != 0 ||
+                ::renameat(magasin->pages.get(), attente.pages.constData(), magasin->pages.get(),
+                           attente.nom.constData()) != 0) {
+                const int erreur = errno;
                 abandonne();
                 return echecRetenue(magasin->chemin, raisonSysteme(erreur));
             }
@@ -310,6 +333,129 @@ Resultat VersionsImprimees::valide(const QDateTime& instant) {
         }
     }
     return Resultat::succes();
+}
+
+Resultat VersionsImprimees::metEnAttente(const QString& file, int travail, const QDateTime& instant) {
+    if (Resultat pret = prepare(instant); !pret)
+        return pret;
+    for (auto& [sousDossier, magasin] : magasins_) {
+        magasin->oublies.clear();
+        if (magasin->enAttente.empty())
+            continue;
+        const auto echec = [&](int erreur) {
+            abandonne();
+            return echecRetenue(magasin->chemin, raisonSysteme(erreur));
+        };
+        const Descripteur attente(ouvreDossier(magasin->versions.get(), NomAttente, true));
+        if (!attente.valide())
+            return echec(errno);
+        // Each version and its map go beside the note of the job, which is written last: a version without
+        // a note is a leftover.
+        QByteArray note = EnTeteAttente + '\n' + "file " + file.toUtf8().toHex() + '\n' + "travail " +
+                          QByteArray::number(travail) + '\n' + "date " +
+                          QByteArray::number(instant.toSecsSinceEpoch()) + '\n';
+        int rang = 0;
+        for (const Magasin::EnAttente& version : magasin->enAttente) {
+            const QByteArray nom = QByteArray::number(travail) + '-' + QByteArray::number(++rang);
+            if (::renameat(magasin->versions.get(), version.version.constData(), attente.get(),
+                           nom.constData()) != 0 ||
+                ::renameat(magasin->pages.get(), version.pages.constData(), attente.get(),
+                           (nom + ".pages").constData()) != 0)
+                return echec(errno);
+            note += "version " + version.nom.toHex() + ' ' + nom + '\n';
+        }
+        magasin->enAttente.clear();
+        note += "fin\n";
+        Remplacement remplacement(attente.get(), "travail-" + QByteArray::number(travail));
+        int erreur = remplacement.ouvre(0600);
+        if (erreur == 0 && !ecritTout(remplacement.fd(), note.constData(), note.size()))
+            erreur = errno;
+        if (erreur == 0)
+            erreur = remplacement.termine(0600);
+        if (erreur != 0)
+            return echec(erreur);
+    }
+    return Resultat::succes();
+}
+
+// The jobs that were still at the printer: the versions of a job that completed take their names (unless a
+// later print kept newer ones), those of a job lost go; the others wait on.
+void VersionsImprimees::regle(Magasin& magasin) {
+    const Descripteur attente(ouvreDossier(magasin.versions.get(), NomAttente, false));
+    if (!attente.valide())
+        return;
+    retireRestes(attente.get());
+    std::vector<QByteArray> notes;
+    QSet<QByteArray> gardes;
+    parcourtEntrees(attente.get(), [&](const dirent& entree) {
+        if (QByteArrayView(entree.d_name).startsWith("travail-"))
+            notes.emplace_back(entree.d_name);
+    });
+    bool change = false;
+    for (const QByteArray& note : notes) {
+        const Valeur<FichierLu> lu = FichierLu::ouvreDans(attente.get(), note, magasin.chemin);
+        QByteArray texte;
+        if (lu && lu->info().taille < 16 * 1024 * 1024) {
+            texte.resize(lu->info().taille);
+            if (const Valeur<qint64> n = lu->lit(0, texte.data(), texte.size()); !n || *n != texte.size())
+                texte.clear();
+        }
+        const QList<QByteArray> lignes = texte.split('\n');
+        if (lignes.size() < 6 || lignes[0] != EnTeteAttente || !lignes[1].startsWith("file ") ||
+            !lignes[2].startsWith("travail ") || !lignes[3].startsWith("date ") ||
+            lignes[lignes.size() - 2] != "fin") {
+            ::unlinkat(attente.get(), note.constData(), 0);
+            continue;
+        }
+        const QString file = QString::fromUtf8(QByteArray::fromHex(lignes[1].sliced(5)));
+        const int travail = lignes[2].sliced(8).toInt();
+        const qint64 date = lignes[3].sliced(5).toLongLong();
+        const EtatEnAttente etat = etat_ ? etat_(file, travail) : EtatEnAttente::EnAttente;
+        for (qsizetype i = 4; i < lignes.size() - 2; ++i) {
+            const QList<QByteArray> champs = lignes[i].split(' ');
+            if (champs.size() != 3 || champs[0] != "version")
+                continue;
+            const QByteArray nom = QByteArray::fromHex(champs[1]);
+            const QByteArray& fichier = champs[2];
+            if (etat == EtatEnAttente::EnAttente) {
+                gardes.insert(fichier);
+                gardes.insert(fichier + ".pages");
+                continue;
+            }
+            struct stat actuelle;
+            const bool plusRecente =
+                ::fstatat(magasin.versions.get(), nom.constData(), &actuelle, AT_SYMLINK_NOFOLLOW) == 0 &&
+                actuelle.st_mtim.tv_sec > date;
+            if (etat == EtatEnAttente::Imprimee && !plusRecente && !nom.isEmpty() && !nom.contains('/') &&
+                magasin.pages.valide() &&
+                ::renameat(attente.get(), fichier.constData(), magasin.versions.get(), nom.constData()) ==
+                    0) {
+                ::renameat(attente.get(), (fichier + ".pages").constData(), magasin.pages.get(),
+                           nom.constData());
+                change = true;
+            }
+            ::unlinkat(attente.get(), fichier.constData(), 0);
+            ::unlinkat(attente.get(), (fichier + ".pages").constData(), 0);
+        }
+        if (etat == EtatEnAttente::EnAttente)
+            gardes.insert(note);
+        else
+            ::unlinkat(attente.get(), note.constData(), 0);
+    }
+    // What no note names is what a print cut short left.
+    std::vector<QByteArray> restes;
+    parcourtEntrees(attente.get(), [&](const dirent& entree) {
+        const QByteArray nom(entree.d_name);
+        if (nom != "." && nom != ".." && !gardes.contains(nom) && !nom.startsWith(".~brivelle-"))
+            restes.push_back(nom);
+    });
+    for (const QByteArray& nom : restes)
+        ::unlinkat(attente.get(), nom.constData(), 0);
+    if (change) {
+        rendRepertoireDurable(magasin.pages.get());
+        rendRepertoireDurable(magasin.versions.get());
+    }
+    rendRepertoireDurable(attente.get());
 }
 
 void VersionsImprimees::abandonne() {

@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QString>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -26,9 +27,16 @@ inline const QString DossierVersionsImprimees = QStringLiteral(".brivelle-impres
 // file that was read, so that a copy replaced meanwhile does not count; only a print that ended well makes
 // them the new printed versions, each written whole and durable, and then forgets the versions of files that
 // are gone. A version never has wider permissions than its file, and the store is for its owner alone.
+// How a print job handed to a printer stands: its pages came out, it will never print, or it may still.
+enum class EtatEnAttente { Imprimee, Perdue, EnAttente };
+// Asks the printing system how job `travail` of the queue `file` stands.
+using EtatTravail = std::function<EtatEnAttente(const QString& file, int travail)>;
+
 class VersionsImprimees {
 public:
-    explicit VersionsImprimees(QString repertoire);
+    // `etat`, when given, settles the versions of jobs that were still waiting at the printer when their
+    // print ended (see metEnAttente), as each store is first reached.
+    explicit VersionsImprimees(QString repertoire, EtatTravail etat = {});
     ~VersionsImprimees();
     VersionsImprimees(const VersionsImprimees&) = delete;
     VersionsImprimees& operator=(const VersionsImprimees&) = delete;
@@ -47,6 +55,11 @@ public:
     Resultat valide(const QDateTime& instant);
     // Drops what was put aside.
     void abandonne();
+    // The job took the versions put aside to the queue `file` as job `travail`, whose pages have not come out
+    // yet: they wait beside the store (".attente") until a later print hears from the printing system that
+    // the job completed (they become the printed versions, unless a later print made newer ones) or will
+    // never print (they go).
+    Resultat metEnAttente(const QString& file, int travail, const QDateTime& instant);
 
 private:
     struct Magasin;
@@ -54,7 +67,12 @@ private:
     // reach.
     std::pair<Magasin*, QByteArray> magasin(const QString& nom, bool pourEcrire);
 
+    void regle(Magasin& magasin);
+    // The versions put aside, each with its map naming it, ready to take their names.
+    Resultat prepare(const QDateTime& instant);
+
     QString repertoire_;
+    EtatTravail etat_;
     std::map<QString, std::unique_ptr<Magasin>> magasins_; // by folder, from the directory
     std::optional<Resultat> echec_;
 };

@@ -2,7 +2,7 @@
 # Makes a CUPS print queue that writes each job as a PDF into a known folder, for the test that prints
 # through a real queue. Starts cupsd if it is not running. Idempotent; needs root (or sudo).
 # Queue: brivelle-pdf. Folder: /var/spool/brivelle-pdf (created, writable by all). Queue brivelle-refus
-# refuses every job.
+# refuses every job; queue brivelle-pause takes jobs and keeps them waiting.
 set -euo pipefail
 export LC_ALL=C
 
@@ -41,3 +41,11 @@ if ! lpstat -p "$refus" >/dev/null 2>&1; then
     $sudo lpadmin -p "$refus" -E -v "cups-pdf:/$file" -P /usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd
 fi
 $sudo cupsreject "$refus"
+
+# A third queue that takes jobs but is paused: its jobs wait, for the test of a job not yet printed.
+pause=brivelle-pause
+if ! lpstat -p "$pause" >/dev/null 2>&1; then
+    $sudo lpadmin -p "$pause" -E -v "cups-pdf:/$file" -P /usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd
+fi
+$sudo cupsaccept "$pause"
+$sudo cupsdisable "$pause"

@@ -12,6 +12,7 @@
 #include "terminal/chemins.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
@@ -19,6 +20,9 @@
 namespace brivelle {
 
 namespace {
+
+// How long a command waits for the printer to finish its job before it leaves the versions waiting.
+constexpr qint64 AttenteImprimanteMs = 20000;
 
 // The progress window's text, on the terminal's line.
 class SuiviTerminal : public SuiviImpression {
@@ -91,16 +95,35 @@ void ImprimeDepuisTerminal(TypeSource type, const QString& repertoire, const QSt
                 ReglagesEnvoi reglages;
                 reglages.titre = titre;
                 envoi = EnvoieACups(destination.imprimante, temporaire.fileName(), reglages);
-                if (!envoi.raison.isEmpty())
+                if (!envoi.raison.isEmpty()) {
                     bilan = echec(envoi.raison);
+                } else {
+                    // Taken is not printed: the versions wait for the job's pages, a while; then they wait
+                    // beside the store, and the next print asks CUPS again.
+                    progression.montre([&envoi] {
+                        return QStringLiteral("Travail n° %1 à l'imprimante : en attente de ses pages…")
+                            .arg(envoi.travail);
+                    });
+                    QElapsedTimer attente;
+                    attente.start();
+                    const SuiviTravail fin =
+                        SuitTravailCups(destination.imprimante, envoi.travail,
+                                        [&attente] { return attente.elapsed() > AttenteImprimanteMs; });
+                    bilan.travailPerdu = fin.issue == IssueTravail::Perdu;
+                    bilan.enAttente = fin.issue == IssueTravail::EnAttente;
+                    bilan.raisonEchec = fin.raison;
+                }
             }
         }
     }
     progression.efface();
     // Only a print that ended well becomes the version the next one compares with.
     QString versions;
-    if (!bilan.echec && bilan.feuilles > 0) {
-        if (const Resultat retenues = travail->valideVersions(); !retenues)
+    if (!bilan.echec && !bilan.travailPerdu && bilan.feuilles > 0) {
+        const Resultat retenues = bilan.enAttente
+                                      ? travail->versionsEnAttente(destination.imprimante, envoi.travail)
+                                      : travail->valideVersions();
+        if (!retenues)
             versions = retenues.raison();
     }
 
@@ -109,7 +132,7 @@ void ImprimeDepuisTerminal(TypeSource type, const QString& repertoire, const QSt
     rapporteur.message(fin.icone, fin.texte);
     // A print that left a file out, or printed nothing, did not do what was asked; with only the changed
     // pages asked for and none changed, there was nothing to do.
-    if (!bilan.sautes.isEmpty() || (bilan.feuilles == 0 && !bilan.rienAImprimer))
+    if (!bilan.sautes.isEmpty() || bilan.travailPerdu || (bilan.feuilles == 0 && !bilan.rienAImprimer))
         rapporteur.signale(Issue::Echec);
     else if (bilan.rienAImprimer)
         rapporteur.signale(Issue::RienAFaire);

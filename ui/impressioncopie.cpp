@@ -50,6 +50,20 @@ public:
         QCoreApplication::processEvents();
         return !progression_.wasCanceled();
     }
+    // The job is at the printer: Annuler now only stops the waiting, the job prints on.
+    void attendFin(int travail) {
+        progression_.reset();
+        progression_.setRange(0, 0);
+        progression_.setCancelButtonText(QStringLiteral("Ne plus attendre"));
+        progression_.setLabelText(QStringLiteral("Travail n° %1 à l'imprimante : en attente de ses pages…\n"
+                                                 "Ce qui est imprimé sera retenu quand elles seront sorties.")
+                                      .arg(travail));
+        progression_.setMinimumDuration(0);
+    }
+    bool attenteContinue() {
+        QCoreApplication::processEvents();
+        return !progression_.wasCanceled();
+    }
 
 private:
     const QStringList& noms_;
@@ -143,6 +157,14 @@ void imprimeFichiers(TypeSource type, const QString& repertoireCopie, const QStr
                     if (!envoi.raison.isEmpty()) {
                         bilan.echec = true;
                         bilan.raisonEchec = envoi.raison;
+                    } else if (!envoi.annule) {
+                        // Taken is not printed: the versions wait for the job's pages.
+                        suivi.attendFin(envoi.travail);
+                        const SuiviTravail fin = SuitTravailCups(
+                            nomImprimante, envoi.travail, [&suivi] { return !suivi.attenteContinue(); });
+                        bilan.travailPerdu = fin.issue == IssueTravail::Perdu;
+                        bilan.enAttente = fin.issue == IssueTravail::EnAttente;
+                        bilan.raisonEchec = fin.raison;
                     }
                 }
             }
@@ -150,9 +172,12 @@ void imprimeFichiers(TypeSource type, const QString& repertoireCopie, const QStr
     }
     // Only a print that ended well becomes the version the next one compares with.
     QString versions;
-    if (!bilan.echec && !bilan.annule && bilan.feuilles > 0)
-        if (const Resultat retenues = travail->valideVersions(); !retenues)
+    if (!bilan.echec && !bilan.annule && !bilan.travailPerdu && bilan.feuilles > 0) {
+        const Resultat retenues = bilan.enAttente ? travail->versionsEnAttente(nomImprimante, envoi.travail)
+                                                  : travail->valideVersions();
+        if (!retenues)
             versions = retenues.raison();
+    }
     rapporteur.pointeurOccupe(false);
 
     const MessageImpression fin =

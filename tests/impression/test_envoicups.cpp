@@ -1,4 +1,9 @@
 #include "impression/envoicups.h"
+#include "impression/impression.h"
+#include "impression/versionsimprimees.h"
+
+#include "lecteurstemporaires.h"
+#include "systeme/fichierlu.h"
 
 #include "commun/textepdf.h"
 #include "operations/impressionqt.h"
@@ -381,6 +386,61 @@ TEST(EnvoiCupsSansFile, ServiceMuetNommeLImprimante) {
         EXPECT_FALSE(resultat.annule);
         EXPECT_FALSE(connue);
     }
+}
+
+} // namespace
+
+namespace {
+
+// A job taken but not printed yet leaves the printed versions waiting; a later reach of the store asks CUPS:
+// a job cancelled leaves the earlier version, a job completed makes its version the printed one.
+class VersionsEnAttente : public EnvoiCups {
+protected:
+    // Prints a.c into a PDF, hands it to the queue and leaves its version waiting: the job's number.
+    int envoie(const QString& file) {
+        const auto travail =
+            PrepareTravail(Copie, {QStringLiteral("a.c")}, TypeSource::C, {}, MiseEnPageParDefaut(),
+                           QDateTime(QDate(2026, 12, 14), QTime(9, 0)));
+        const QString pdf = chemin(QStringLiteral("a.pdf"));
+        EXPECT_EQ(ImprimeEnPdf(*travail, pdf, MiseEnPageParDefaut(), JetonUnique()).fichiers, 1);
+        const ResultatEnvoi envoi = EnvoieACups(file, pdf, ReglagesEnvoi{});
+        EXPECT_GT(envoi.travail, 0) << envoi.raison.toStdString();
+        EXPECT_TRUE(travail->versionsEnAttente(file, envoi.travail));
+        return envoi.travail;
+    }
+    std::optional<QByteArray> version() const {
+        VersionsImprimees versions(Copie, EtatTravailDeCups());
+        const std::optional<FichierLu> lue = versions.version(QStringLiteral("a.c"));
+        if (!lue)
+            return std::nullopt;
+        QByteArray octets(lue->info().taille, '\0');
+        lue->lit(0, octets.data(), octets.size());
+        return octets;
+    }
+    QStringList enAttente() const {
+        return QDir(lecteurs_.natif(QStringLiteral("D:\\COPIE\\.brivelle-impressions\\.attente")))
+            .entryList(QDir::Files);
+    }
+
+    const QString Copie = QStringLiteral("D:\\COPIE");
+    LecteursTemporaires lecteurs_;
+};
+
+TEST_F(VersionsEnAttente, RetenuesQuandLeTravailEstImprime) {
+    lecteurs_.ecrit(Copie + QStringLiteral("\\a.c"), "int a;\n");
+    const int enPause = envoie(QStringLiteral("brivelle-pause"));
+    EXPECT_EQ(version(), std::nullopt) << "a job that waits has printed nothing";
+    EXPECT_TRUE(enAttente().contains(QStringLiteral("travail-%1").arg(enPause)));
+    EXPECT_EQ(version(), std::nullopt) << "still waiting: it stays so";
+    ASSERT_EQ(cupsCancelJob2(CUPS_HTTP_DEFAULT, "brivelle-pause", enPause, 0), IPP_STATUS_OK)
+        << cupsLastErrorString();
+    EXPECT_EQ(version(), std::nullopt) << "cancelled: it never printed";
+    EXPECT_TRUE(enAttente().isEmpty()) << enAttente().join(QLatin1Char(' ')).toStdString();
+
+    const int imprime = envoie(QStringLiteral("brivelle-pdf"));
+    EXPECT_EQ(AttendsFinDuTravail(imprime), IPP_JSTATE_COMPLETED);
+    EXPECT_EQ(version(), QByteArray("int a;\n"));
+    EXPECT_TRUE(enAttente().isEmpty());
 }
 
 } // namespace
