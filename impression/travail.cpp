@@ -260,7 +260,7 @@ TravailImpression::Plan& TravailImpression::ouvre(int fichier) {
     // with marks is the page printed before.
     plan.gouttiere =
         GouttierePour(*lignes, options_.numerosLignes && !plan.liste, options_.marquerChangements);
-    plan.rangees = std::max(1, gabarit_.rangees() - (noteReservee() ? 1 : 0));
+    plan.rangees = rangeesParPage();
     choisitClasseur(plan);
     if (!options_.marquerChangements)
         plan.resume.clear();

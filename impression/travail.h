@@ -15,6 +15,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -87,6 +88,8 @@ public:
     ~TravailImpression();
 
     const Gabarit& gabarit() const { return gabarit_; }
+    // Rows of code on a page: the note's row is kept while changes are marked.
+    int rangeesParPage() const { return std::max(1, gabarit_.rangees() - (noteReservee() ? 1 : 0)); }
     const QStringList& noms() const { return noms_; }
 
     // Plans a little more: at most `pages` pages. False once everything is planned. A planned page can be

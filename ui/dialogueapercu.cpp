@@ -216,10 +216,11 @@ void DialogueApercu::relance() {
     imprimer_->setEnabled(false);
     std::unique_ptr<TravailImpression> travail = apercu_.prepare(choisies, imprimante_.pageLayout());
     const Gabarit& gabarit = travail->gabarit();
-    const int gouttiere = choisies.numerosLignes ? 5 : 2;
-    grille_->setText(
-        QStringLiteral("%1 colonnes × %2 lignes")
-            .arg(QString::number(gabarit.colonnes() - gouttiere), QString::number(gabarit.rangees())));
+    // The gutter of a file of up to 9,999 lines, with the column of the change bars.
+    const int gouttiere = (choisies.numerosLignes ? 5 : 2) + (choisies.marquerChangements ? 1 : 0);
+    grille_->setText(QStringLiteral("%1 colonnes × %2 lignes")
+                         .arg(QString::number(gabarit.colonnes() - gouttiere),
+                              QString::number(travail->rangeesParPage())));
     if (gabarit.taillePolice != choisies.taillePolice)
         grille_->setText(
             grille_->text() +

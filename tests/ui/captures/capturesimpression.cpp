@@ -103,11 +103,13 @@ QByteArray basicDos437() {
 // Prints files of the kind with these options into a PDF and renders one of its pages as a picture.
 bool capturePage(const LecteursTemporaires& lecteurs, const QString& dossier, TypeSource type,
                  const QStringList& noms, const OptionsImpression& options, const QString& image,
-                 int page = 1) {
+                 int page = 1, bool retient = false) {
     const QString pdf = lecteurs.natif(QStringLiteral("D:\\IMPRIM\\capture.pdf"));
     const auto travail = PrepareTravail(QStringLiteral("D:\\IMPRIM"), noms, type, options,
                                         MiseEnPageParDefaut(), QDateTime(QDate(2024, 5, 14), QTime(16, 42)));
     const BilanImpression bilan = ImprimeEnPdf(*travail, pdf, MiseEnPageParDefaut(), noms.first());
+    if (retient)
+        travail->valideVersions();
     const int rendu = QProcess::execute(QStringLiteral("pdftoppm"),
                                         {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("80"),
                                          QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
@@ -211,6 +213,35 @@ int main(int argc, char* argv[]) {
              reussi;
     reussi = capturePage(lecteurs, dossier, TypeSource::C, fichiers, table,
                          QStringLiteral("page-changements"), 3) &&
+             reussi;
+
+    // The binder kept whole: a long file printed, then lines inserted in its seventh page; only that page
+    // prints again, with the sheet to insert after it, and the first of them says what to do with the binder.
+    QByteArray journal =
+        "/* journal.c : ce que le pilote a fait, ligne par ligne */\n#include \"journal.h\"\n\n";
+    for (int i = 1; journal.count('\n') < 520; ++i)
+        journal += "void evenement" + QByteArray::number(i) +
+                   "(int port)\n{\n\tjournal(\"port %d : evenement " + QByteArray::number(i) +
+                   "\", port);\n}\n\n";
+    lecteurs.ecrit(QStringLiteral("D:\\IMPRIM\\journal.c"), journal, apres);
+    OptionsImpression classeur;
+    classeur.pagesModifieesSeulement = true;
+    reussi = capturePage(lecteurs, dossier, TypeSource::C, {QStringLiteral("journal.c")}, classeur,
+                         QStringLiteral("page-classeur-avant"), 1, true) &&
+             reussi;
+    QByteArray ajout;
+    for (int i = 1; i <= 12; ++i)
+        ajout += "void reprise" + QByteArray::number(i) + "(int port)\n{\n\tjournal(\"port %d : reprise " +
+                 QByteArray::number(i) + "\", port);\n\tattend_port(port, DELAI_MS);\n}\n\n";
+    journal.replace("void evenement80(int port)", ajout + "void evenement80(int port)");
+    lecteurs.ecrit(QStringLiteral("D:\\IMPRIM\\journal.c"), journal,
+                   QDateTime(QDate(2024, 5, 16), QTime(8, 30)));
+    reussi = capturePage(lecteurs, dossier, TypeSource::C, {QStringLiteral("journal.c")}, classeur,
+                         QStringLiteral("page-classeur-consigne"), 1) &&
+             reussi;
+    // The same print again, for the picture of its second sheet: the inserted page.
+    reussi = capturePage(lecteurs, dossier, TypeSource::C, {QStringLiteral("journal.c")}, classeur,
+                         QStringLiteral("page-classeur-inseree"), 2) &&
              reussi;
 
     for (const auto& message : rapporteur.messages)
