@@ -102,11 +102,13 @@ qint64 horlogeMonotone() {
 // "sheets files peak-KiB processor-ms". The versions it keeps go to the hidden folder of `dossier`, unless
 // `retenir` is off: then they are dropped at the end, as after a cancelled print, and the next print compares
 // with the same ones.
-int modeImpression(const QString& dossier, const QString& pdf, bool marquer, bool retenir) {
+int modeImpression(const QString& dossier, const QString& pdf, bool marquer, bool retenir,
+                   bool pagesModifiees) {
     definitCarteLecteurs({{QLatin1Char('C'), dossier}});
     const QStringList noms = sourcesDe(dossier);
     OptionsImpression options = OptionsParDefaut(TypeSource::C);
     options.marquerChangements = marquer;
+    options.pagesModifieesSeulement = pagesModifiees;
     const std::unique_ptr<TravailImpression> travail =
         PrepareTravail(QStringLiteral("C:\\"), noms, TypeSource::C, options, MiseEnPageParDefaut(),
                        QDateTime::currentDateTime());
@@ -119,7 +121,8 @@ int modeImpression(const QString& dossier, const QString& pdf, bool marquer, boo
             std::fprintf(stderr, "%s\n", qPrintable(retenues.raison()));
     for (const FichierSaute& saute : bilan.sautes)
         std::fprintf(stderr, "%s : %s\n", qPrintable(saute.nom), qPrintable(saute.raison));
-    if (bilan.echec || bilan.fichiers != noms.size()) {
+    // Only the changed pages: a file unchanged, or whose changes only take pages out, prints none.
+    if (bilan.echec || (bilan.fichiers != noms.size() && !pagesModifiees)) {
         std::fprintf(stderr, "%d fichiers imprimés sur %d %s\n", bilan.fichiers, int(noms.size()),
                      qPrintable(bilan.raisonEchec));
         return 2;
@@ -127,8 +130,9 @@ int modeImpression(const QString& dossier, const QString& pdf, bool marquer, boo
     rusage usage{};
     ::getrusage(RUSAGE_SELF, &usage);
     const auto ms = [](const timeval& t) { return double(t.tv_sec) * 1000 + double(t.tv_usec) / 1000; };
-    std::printf("%d %d %ld %.1f\n", bilan.feuilles, bilan.fichiers, picMemoireKio(),
-                ms(usage.ru_utime) + ms(usage.ru_stime));
+    std::printf("%d %d %ld %.1f %d %lld\n", bilan.feuilles, bilan.fichiers, picMemoireKio(),
+                ms(usage.ru_utime) + ms(usage.ru_stime), bilan.feuillesEconomisees,
+                static_cast<long long>(bilan.consignes.size()));
     return 0;
 }
 
@@ -391,6 +395,113 @@ int mesureMarques(const QString& sources, const QStringList& noms, int execution
     return 0;
 }
 
+// What a day of work does to a file: lines inserted and removed (so that page breaks move), a few changed in
+// place; about a third of the files are left alone. The same edits from one run to the next.
+QByteArray versionEditee(const QByteArray& texte, int graine) {
+    QRandomGenerator hasard(quint32(graine) * 7919u + 11u);
+    QList<QByteArray> lignes = texte.split('\n');
+    if (hasard.bounded(3) == 0 || lignes.size() < 10)
+        return texte;
+    const int editions = int(hasard.bounded(1, 5));
+    for (int e = 0; e < editions; ++e) {
+        const qsizetype ici = hasard.bounded(int(lignes.size() - 1));
+        const int nombre = int(hasard.bounded(1, 30));
+        switch (hasard.bounded(3)) {
+        case 0:
+            for (int n = 0; n < nombre; ++n)
+                lignes.insert(ici, QByteArray("\tnouvelle ligne ") + QByteArray::number(n) + " ;");
+            break;
+        case 1:
+            lignes.remove(ici, std::min<qsizetype>(nombre, lignes.size() - 1 - ici));
+            break;
+        default:
+            lignes[ici] = QByteArray("\tligne changée ") + QByteArray::number(ici) + " ;";
+            break;
+        }
+    }
+    return lignes.join('\n');
+}
+
+// The binder kept whole: every file printed, then edited as a day of work edits; the print of the changed
+// pages alone (marks, the binder's page maps) against the same files printed whole without marks. Each run
+// compares with the same printed versions.
+int mesureClasseur(const QString& sources, const QStringList& noms, int executions, const QString& racine) {
+    const QString pdfPremiere = QDir(racine).filePath(QStringLiteral("premiere.pdf"));
+    const QList<QByteArray> premiere =
+        execute(QCoreApplication::applicationFilePath(), {QStringLiteral("--imprime"), sources, pdfPremiere})
+            .trimmed()
+            .split(' ');
+    int editees = 0;
+    for (qsizetype i = 0; i < noms.size(); ++i) {
+        const QString chemin = QDir(sources).filePath(noms[i]);
+        const QByteArray avant = lit(chemin);
+        const QByteArray apres = versionEditee(avant, int(i));
+        if (apres != avant) {
+            ecrit(chemin, apres);
+            ++editees;
+        }
+    }
+    std::printf(
+        "Classeur : %d feuilles imprimées d'abord, puis %d fichiers sur %lld édités (lignes insérées, "
+        "retirées, changées)\n",
+        premiere.value(0).toInt(), editees, static_cast<long long>(noms.size()));
+
+    std::array<Outil, 2> variantes{
+        Outil("entier, sans marques", QDir(racine).filePath(QStringLiteral("e.pdf"))),
+        Outil("pages changées", QDir(racine).filePath(QStringLiteral("c.pdf")))};
+    int economisees = 0;
+    int consignes = 0;
+    for (int tour = 0; tour <= executions; ++tour) {
+        for (size_t j = 0; j < variantes.size(); ++j) {
+            const size_t v = (j + size_t(tour)) % variantes.size();
+            Outil& variante = variantes[v];
+            QStringList arguments{QStringLiteral("--imprime"), sources, variante.pdf,
+                                  QStringLiteral("--sans-retenir")};
+            arguments.append(v == 0 ? QStringLiteral("--sans-marques") : QStringLiteral("--pages-modifiees"));
+            QElapsedTimer chrono;
+            chrono.start();
+            const QList<QByteArray> sortie =
+                execute(QCoreApplication::applicationFilePath(), arguments).trimmed().split(' ');
+            const double ms = double(chrono.nsecsElapsed()) / 1e6;
+            variante.pages = sortie.value(0).toInt();
+            variante.pic = std::max(variante.pic, sortie.value(2).toLong());
+            if (v == 1) {
+                economisees = sortie.value(4).toInt();
+                consignes = sortie.value(5).toInt();
+            }
+            if (tour > 0) {
+                variante.durees.append(ms);
+                variante.processeur.append(sortie.value(3).toDouble());
+            }
+        }
+    }
+    verifiePdfBrivelle(variantes[0], noms);
+    // Trust the times only if the reprint is one: fewer sheets than the whole, each sheet in the PDF, and a
+    // binder instruction for the files edited.
+    if (pagesPdf(variantes[1].pdf) != variantes[1].pages)
+        abandonne(QStringLiteral("le PDF des pages changées n'a pas le nombre de feuilles annoncé"));
+    if (variantes[1].pages >= variantes[0].pages || consignes == 0 || consignes > editees)
+        abandonne(
+            QStringLiteral("réimpression douteuse : %1 feuilles sur %2, %3 consignes pour %4 fichiers édités")
+                .arg(variantes[1].pages)
+                .arg(variantes[0].pages)
+                .arg(consignes)
+                .arg(editees));
+
+    std::printf("Médianes de %d exécutions, après un tour d'échauffement :\n", executions);
+    for (const Outil& variante : variantes)
+        std::printf("  %-22s %8.2f s (processeur %6.2f s)  %6d feuilles  pic %6.1f Mio\n", variante.nom,
+                    mediane(variante.durees) / 1000, mediane(variante.processeur) / 1000, variante.pages,
+                    double(variante.pic) / 1024);
+    std::printf("  pages changées : %d feuilles imprimées, %d économisées, %d fichiers avec une consigne\n",
+                variantes[1].pages, economisees, consignes);
+    std::printf("  pages changées : %.2f× l'impression entière sans marques en temps, %.2f× en temps de "
+                "processeur (objectif : 1,2× au plus)\n",
+                mediane(variantes[1].durees) / mediane(variantes[0].durees),
+                mediane(variantes[1].processeur) / mediane(variantes[0].processeur));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -404,7 +515,8 @@ int main(int argc, char** argv) {
     if (arguments.value(1) == QStringLiteral("--imprime"))
         return modeImpression(arguments.value(2), arguments.value(3),
                               !arguments.contains(QStringLiteral("--sans-marques")),
-                              !arguments.contains(QStringLiteral("--sans-retenir")));
+                              !arguments.contains(QStringLiteral("--sans-retenir")),
+                              arguments.contains(QStringLiteral("--pages-modifiees")));
 
     int executions = 5;
     int fichiers = 1000;
@@ -414,6 +526,7 @@ int main(int argc, char** argv) {
     double limite = 900;
     bool reimpression = false;
     bool marques = false;
+    bool classeur = false;
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString& option = arguments[i];
         const bool valeur = i + 1 < arguments.size();
@@ -431,13 +544,15 @@ int main(int argc, char** argv) {
             reimpression = true;
         else if (option == QStringLiteral("--marques"))
             marques = true;
+        else if (option == QStringLiteral("--classeur"))
+            classeur = true;
         else if (option == QStringLiteral("--limite") && valeur)
             limite = std::max(1.0, arguments[++i].toDouble());
         else {
             std::fprintf(stderr,
                          "usage : bench_impression [--executions N] [--fichiers N] [--lignes N]\n"
                          "                         [--dossier DOSSIER] [--un-fichier] [--limite SECONDES]\n"
-                         "                         [--reimpression | --marques]\n");
+                         "                         [--reimpression | --marques | --classeur]\n");
             return 2;
         }
     }
@@ -468,6 +583,8 @@ int main(int argc, char** argv) {
                 unFichier ? " mises bout à bout" : "");
     if (marques)
         return mesureMarques(sources, noms, executions, racine.path());
+    if (classeur)
+        return mesureClasseur(sources, noms, executions, racine.path());
     std::printf("Brivelle : %s\n", reimpression
                                        ? "réimpression, chaque fichier comparé à la version imprimée "
                                          "au tour d'avant (aucun changement)"
