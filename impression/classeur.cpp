@@ -94,6 +94,7 @@ QByteArray PlanClasseur::enTexte() const {
     texte += "mise-en-page " + miseEnPage.toUtf8() + '\n';
     texte += "gouttiere " + QByteArray::number(largeurGouttiere) + '\n';
     texte += "version " + version.toUtf8() + '\n';
+    texte += "source " + source.toUtf8().toHex() + '\n';
     for (const PageClasseur& page : pages)
         texte += "page " + page.etiquette.toUtf8() + ' ' + QByteArray::number(page.debut.ligne) + ' ' +
                  QByteArray::number(page.debut.element) + ' ' + QByteArray::number(page.decalage) + '\n';
@@ -104,7 +105,7 @@ QByteArray PlanClasseur::enTexte() const {
 std::optional<PlanClasseur> PlanClasseur::lit(const QByteArray& texte) {
     const QList<QByteArray> lignes = texte.split('\n');
     // The closing "fin" and the empty piece after the last LF: a map cut short is no map.
-    if (lignes.size() < 6 || lignes[0] != EnTeteTexte || lignes[lignes.size() - 2] != "fin" ||
+    if (lignes.size() < 7 || lignes[0] != EnTeteTexte || lignes[lignes.size() - 2] != "fin" ||
         !lignes.last().isEmpty())
         return std::nullopt;
     const auto valeur = [](const QByteArray& ligne, const QByteArray& cle) -> std::optional<QByteArray> {
@@ -116,9 +117,11 @@ std::optional<PlanClasseur> PlanClasseur::lit(const QByteArray& texte) {
     const auto miseEnPage = valeur(lignes[1], "mise-en-page");
     const auto gouttiere = valeur(lignes[2], "gouttiere");
     const auto version = valeur(lignes[3], "version");
+    const auto source = valeur(lignes[4], "source");
     bool nombre = false;
-    if (!miseEnPage || !gouttiere || !version)
+    if (!miseEnPage || !gouttiere || !version || !source)
         return std::nullopt;
+    plan.source = QString::fromUtf8(QByteArray::fromHex(*source));
     plan.miseEnPage = QString::fromUtf8(*miseEnPage);
     plan.largeurGouttiere = gouttiere->toInt(&nombre);
     plan.version = QString::fromUtf8(*version);
@@ -126,7 +129,7 @@ std::optional<PlanClasseur> PlanClasseur::lit(const QByteArray& texte) {
         return std::nullopt;
     static const QRegularExpression etiquette(QStringLiteral("^[0-9]+[a-z]*$"));
     RepereLigne precedent{-1, 0};
-    for (qsizetype i = 4; i < lignes.size() - 2; ++i) {
+    for (qsizetype i = 5; i < lignes.size() - 2; ++i) {
         const auto champs = valeur(lignes[i], "page");
         const QList<QByteArray> parties = champs ? champs->split(' ') : QList<QByteArray>();
         if (parties.size() != 4)

@@ -36,6 +36,7 @@ struct PlanClasseur {
     QString miseEnPage;
     int largeurGouttiere = 0;
     QString version;
+    QString source; // the source directory the version was copied from, when known
     std::vector<PageClasseur> pages;
 
     QByteArray enTexte() const;

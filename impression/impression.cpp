@@ -59,10 +59,13 @@ QPageLayout MiseEnPageFeuille(QPageLayout miseEnPage, bool deuxPagesParFeuille) 
 
 std::unique_ptr<TravailImpression> PrepareTravail(const QString& repertoire, const QStringList& noms,
                                                   TypeSource type, const OptionsImpression& options,
-                                                  const QPageLayout& miseEnPage, const QDateTime& instant) {
+                                                  const QPageLayout& miseEnPage, const QDateTime& instant,
+                                                  const QString& repertoireSource) {
     const QPageLayout feuille = MiseEnPageFeuille(miseEnPage, options.deuxPagesParFeuille);
-    return std::make_unique<TravailImpression>(repertoire, noms, type, options,
-                                               feuille.paintRectPoints().size().toSizeF(), instant);
+    auto travail = std::make_unique<TravailImpression>(repertoire, noms, type, options,
+                                                       feuille.paintRectPoints().size().toSizeF(), instant);
+    travail->definitSource(repertoireSource);
+    return travail;
 }
 
 BilanImpression ImprimeEnPdf(TravailImpression& travail, const QString& cheminPdf,

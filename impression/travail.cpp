@@ -78,6 +78,12 @@ QString resumeChangements(const MarquesChangement& marques, const QDateTime& dat
            QStringLiteral(", ") + lignes(marques.lignesRetirees, "retirée", "retirées");
 }
 
+// Drive letters are the same in either case.
+bool memeRepertoire(const QString& un, const QString& autre) {
+    return un.size() == autre.size() && un.left(1).compare(autre.left(1), Qt::CaseInsensitive) == 0 &&
+           un.mid(1) == autre.mid(1);
+}
+
 // A preview keeps where one page in this many starts; painting a page lays out at most this many.
 constexpr int EcartReperes = 16;
 
@@ -173,6 +179,16 @@ void TravailImpression::compare(Plan& plan, const FichierLu& fichier) {
         plan.resume = QStringLiteral("Changements non marqués : fichier de plus de 32 Mio");
         return;
     }
+    // Two projects of a kind share its copy directory: a version printed from another source directory is
+    // another file, never compared with this one.
+    std::optional<PlanClasseur> carte = versions_->classeur(plan.nom, *ancien);
+    if (carte && !carte->source.isEmpty() && !source_.isEmpty() && !memeRepertoire(carte->source, source_)) {
+        plan.resume = QStringLiteral("Première impression depuis ce répertoire source (la version imprimée "
+                                     "venait de ") +
+                      carte->source + QLatin1Char(')');
+        return;
+    }
+    plan.classeur.source = carte ? carte->source : QString();
     const Valeur<QByteArray> avant = LignesImprimees(*ancien, decodeur(plan));
     const Valeur<QByteArray> maintenant = LignesImprimees(fichier, decodeur(plan));
     if (!avant || !maintenant)
@@ -182,7 +198,7 @@ void TravailImpression::compare(Plan& plan, const FichierLu& fichier) {
     plan.lignesMaintenant = int(maintenant->count('\n'));
     plan.resume = resumeChangements(*plan.marques, ancien->info().dateModification());
     if (options_.pagesModifieesSeulement)
-        plan.ancien = versions_->classeur(plan.nom, *ancien);
+        plan.ancien = std::move(carte);
 }
 
 // Everything that decides where a file's pages break, but the gutter, which a map keeps on its own.
@@ -373,6 +389,8 @@ void TravailImpression::termine(Plan& plan) {
     }
     plan.lignes = plan.pagination->lignes();
     plan.classeur.miseEnPage = miseEnPage(plan);
+    if (!source_.isEmpty())
+        plan.classeur.source = source_;
     plan.classeur.largeurGouttiere = plan.gouttiere.largeur;
     // Pages kept from an older print show the line numbers of their day: say what to add where they differ.
     if (plan.ancien && plan.pages > 0) {
@@ -504,7 +522,7 @@ EnteteFichier TravailImpression::entete(const Plan& plan, int page) const {
         const PageClasseurImprimee& imprimee = plan.imprimees[size_t(page)];
         const bool consigne = page == 0 && plan.complet && !plan.consigne.vide() && noteReservee();
         return {plan.nom,
-                repertoire_,
+                source_.isEmpty() ? repertoire_ : source_,
                 plan.info.dateModification(),
                 page + 1,
                 plan.complet ? int(plan.classeur.pages.size()) : 0,
@@ -515,7 +533,7 @@ EnteteFichier TravailImpression::entete(const Plan& plan, int page) const {
                 noteReservee()};
     }
     return {plan.nom,
-            repertoire_,
+            source_.isEmpty() ? repertoire_ : source_,
             plan.info.dateModification(),
             page + 1,
             plan.complet ? plan.pages : 0,

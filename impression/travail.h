@@ -88,6 +88,9 @@ public:
     ~TravailImpression();
 
     const Gabarit& gabarit() const { return gabarit_; }
+    // Where the files were copied from, when a copy run brought them, before anything is planned: the pages
+    // name it, and a file is never compared with a version printed from another source directory.
+    void definitSource(const QString& repertoireSource) { source_ = repertoireSource; }
     // Rows of code on a page: the note's row is kept while changes are marked.
     int rangeesParPage() const { return std::max(1, gabarit_.rangees() - (noteReservee() ? 1 : 0)); }
     const QStringList& noms() const { return noms_; }
@@ -161,6 +164,7 @@ private:
     const Coloration* coloration(const Plan& plan) const;
 
     QString repertoire_;
+    QString source_;
     QStringList noms_;
     TypeSource type_;
     OptionsImpression options_;

@@ -118,7 +118,7 @@ Issue copie(const LigneDeCommande& ligne, TypeSource type, RapporteurTerminal& r
     // As Imprimer: the kind's listing if it is there, then each file the run copied.
     const QStringList noms = FichiersAImprimer(type, etat.repertoireCible, rapporteur.entrees());
     ImprimeDepuisTerminal(type, etat.repertoireCible, noms, ligne.destination, etat.repertoireCible,
-                          rapporteur, progression);
+                          rapporteur, progression, etat.repertoireSource);
     return rapporteur.issue();
 }
 

@@ -299,7 +299,8 @@ void frmCopie::Imprime() {
     for (int i = 0; i < lstControleCopie_->count(); ++i)
         entrees.append(lstControleCopie_->item(i)->text());
     enCours_ = true;
-    ImprimeCopie(type_, etat_.repertoireCible, entrees, *choixImpression_, rapporteur_, this);
+    ImprimeCopie(type_, etat_.repertoireSource, etat_.repertoireCible, entrees, *choixImpression_,
+                 rapporteur_, this);
     enCours_ = false;
 }
 

@@ -99,8 +99,9 @@ PlageFeuilles plageDe(const QPrinter& imprimante) {
 
 namespace {
 
-void imprimeFichiers(TypeSource type, const QString& repertoireCopie, const QStringList& noms,
-                     ChoixImpression& choix, Rapporteur& rapporteur, QWidget* parent) {
+void imprimeFichiers(TypeSource type, const QString& repertoireSource, const QString& repertoireCopie,
+                     const QStringList& noms, ChoixImpression& choix, Rapporteur& rapporteur,
+                     QWidget* parent) {
     const QString fichierConfiguration = configuration().cheminConfiguration;
     OptionsImpression options = LitOptionsImpression(fichierConfiguration, type);
     const QDateTime instant = maintenant();
@@ -118,7 +119,7 @@ void imprimeFichiers(TypeSource type, const QString& repertoireCopie, const QStr
 
     // The preview is the whole job: it is planned in the background, a sheet at a time.
     const auto prepareApercu = [&](const OptionsImpression& choisies, const QPageLayout& miseEnPage) {
-        return PrepareTravail(repertoireCopie, noms, type, choisies, miseEnPage, instant);
+        return PrepareTravail(repertoireCopie, noms, type, choisies, miseEnPage, instant, repertoireSource);
     };
     if (!choix.choisit(parent, imprimante, options, {prepareApercu}))
         return;
@@ -128,8 +129,8 @@ void imprimeFichiers(TypeSource type, const QString& repertoireCopie, const QStr
         imprimante.outputFormat() == QPrinter::PdfFormat || !imprimante.outputFileName().isEmpty();
     const QString cheminPdf = imprimante.outputFileName();
     const QString nomImprimante = imprimante.printerName();
-    std::unique_ptr<TravailImpression> travail =
-        PrepareTravail(repertoireCopie, noms, type, options, imprimante.pageLayout(), instant);
+    std::unique_ptr<TravailImpression> travail = PrepareTravail(
+        repertoireCopie, noms, type, options, imprimante.pageLayout(), instant, repertoireSource);
 
     rapporteur.pointeurOccupe(true);
     BilanImpression bilan;
@@ -187,10 +188,11 @@ void imprimeFichiers(TypeSource type, const QString& repertoireCopie, const QStr
 
 } // namespace
 
-void ImprimeCopie(TypeSource type, const QString& repertoireCopie, const QStringList& entreesControle,
-                  ChoixImpression& choix, Rapporteur& rapporteur, QWidget* parent) {
-    imprimeFichiers(type, repertoireCopie, FichiersAImprimer(type, repertoireCopie, entreesControle), choix,
-                    rapporteur, parent);
+void ImprimeCopie(TypeSource type, const QString& repertoireSource, const QString& repertoireCopie,
+                  const QStringList& entreesControle, ChoixImpression& choix, Rapporteur& rapporteur,
+                  QWidget* parent) {
+    imprimeFichiers(type, repertoireSource, repertoireCopie,
+                    FichiersAImprimer(type, repertoireCopie, entreesControle), choix, rapporteur, parent);
 }
 
 void ImprimeNonImprimes(TypeSource type, const QString& repertoireCopie, ChoixImpression& choix,
@@ -204,7 +206,7 @@ void ImprimeNonImprimes(TypeSource type, const QString& repertoireCopie, ChoixIm
     else if (noms->isEmpty())
         rapporteur.message(Icone::Information, RienAImprimer);
     else
-        imprimeFichiers(type, repertoireCopie, *noms, choix, rapporteur, parent);
+        imprimeFichiers(type, QString(), repertoireCopie, *noms, choix, rapporteur, parent);
 }
 
 } // namespace brivelle

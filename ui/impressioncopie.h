@@ -15,8 +15,9 @@ class ChoixImpression;
 // Prints what a copy run brought to the copy directory: the kind's listing if it is there, then each file of
 // the check list once. The user picks the printer or PDF file and the options through `choix`; a progress
 // window with Annuler follows the print; one message tells how it went.
-void ImprimeCopie(TypeSource type, const QString& repertoireCopie, const QStringList& entreesControle,
-                  ChoixImpression& choix, Rapporteur& rapporteur, QWidget* parent);
+void ImprimeCopie(TypeSource type, const QString& repertoireSource, const QString& repertoireCopie,
+                  const QStringList& entreesControle, ChoixImpression& choix, Rapporteur& rapporteur,
+                  QWidget* parent);
 
 // Prints what is not on paper in the kind's copy directory (see FichiersNonImprimes), the same way; says so
 // when everything is.

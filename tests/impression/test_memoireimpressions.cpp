@@ -34,14 +34,15 @@ protected:
 
     // Prints the names into a PDF; the summary line under the first header of each page, and what keeping
     // the versions said.
-    Resultat imprime(const QStringList& noms, const QString& repertoire = Copie) {
+    Resultat imprime(const QStringList& noms, const QString& repertoire = Copie, const QString& source = {}) {
         const QString pdf = lecteurs_.natif(QStringLiteral("D:\\sortie.pdf"));
         QFile::remove(pdf);
         const auto travail =
-            PrepareTravail(repertoire, noms, TypeSource::C, {}, MiseEnPageParDefaut(), Instant);
+            PrepareTravail(repertoire, noms, TypeSource::C, {}, MiseEnPageParDefaut(), Instant, source);
         bilan_ = ImprimeEnPdf(*travail, pdf, MiseEnPageParDefaut(), QStringLiteral("essai"));
         resumes_.clear();
-        for (const QString& page : pagesPdf(pdf))
+        pages_ = pagesPdf(pdf);
+        for (const QString& page : pages_)
             resumes_.append(page.trimmed()
                                 .section(QLatin1Char('\n'), 1)
                                 .trimmed()
@@ -54,6 +55,7 @@ protected:
     LecteursTemporaires lecteurs_;
     BilanImpression bilan_;
     QStringList resumes_;
+    QStringList pages_;
 };
 
 // A link at the store's name, or at a version's, is never followed: nothing outside the copy directory is
@@ -149,6 +151,35 @@ TEST_F(MemoireImpressions, MagasinDUnAutreUtilisateur) {
     EXPECT_TRUE(retenues.raison().contains(QStringLiteral("appartient à un autre utilisateur")))
         << retenues.raison().toStdString();
     EXPECT_EQ(lecteurs_.lit(Magasin + QStringLiteral("\\a.c")), QByteArray("int a;\n"));
+}
+
+// Two projects of a kind share its copy directory: a file is never compared with the version printed from
+// another source directory, and each page names the source directory, so that two binders' sheets differ.
+TEST_F(MemoireImpressions, DeuxProjetsNeSeComparentPas) {
+    const QString projet1 = QStringLiteral("C:\\PROJET1");
+    const QString projet2 = QStringLiteral("C:\\PROJET2");
+    ASSERT_TRUE(imprime({QStringLiteral("a.c")}, Copie, projet1));
+    ASSERT_EQ(pages_.size(), 1);
+    EXPECT_TRUE(pages_[0].contains(QStringLiteral("a.c   C:\\PROJET1"))) << pages_[0].toStdString();
+
+    lecteurs_.ecrit(Copie + QStringLiteral("\\a.c"), "int autre;\nint b;\n", Modification.addSecs(60));
+    ASSERT_TRUE(imprime({QStringLiteral("a.c")}, Copie, projet2));
+    EXPECT_EQ(resumes_.value(0), QStringLiteral("Première impression depuis ce répertoire source (la version "
+                                                "imprimée venait de C:\\PROJET1)"));
+    EXPECT_TRUE(pages_.value(0).contains(QStringLiteral("a.c   C:\\PROJET2")))
+        << pages_.value(0).toStdString();
+
+    lecteurs_.ecrit(Copie + QStringLiteral("\\a.c"), "int autre;\nint c;\n", Modification.addSecs(120));
+    ASSERT_TRUE(imprime({QStringLiteral("a.c")}, Copie, projet2));
+    EXPECT_TRUE(
+        resumes_.value(0).startsWith(QStringLiteral("Modifié depuis l'impression du 14/12/2026 09:05 : 1 "
+                                                    "ligne ajoutée ou changée")))
+        << resumes_.value(0).toStdString();
+    // Printed from a place that does not say where it came from: compared with what was printed last.
+    lecteurs_.ecrit(Copie + QStringLiteral("\\a.c"), "int autre;\nint d;\n", Modification.addSecs(180));
+    ASSERT_TRUE(imprime({QStringLiteral("a.c")}));
+    EXPECT_TRUE(resumes_.value(0).startsWith(QStringLiteral("Modifié depuis")))
+        << resumes_.value(0).toStdString();
 }
 
 } // namespace

@@ -205,7 +205,8 @@ private slots:
     }
 
     // Files print in name order after the listing, whatever the order of the copy. Each page's header names
-    // the file, its directory, its date and its page; each sheet's footer the print date and the sheet of the
+    // the file, the source directory it was copied from (two projects of a kind share a copy directory), its
+    // date and its page; each sheet's footer the print date and the sheet of the
     // job. The listing has no line numbers, the sources have. Two pages per sheet keep 80 columns whole.
     void ordreEntetePiedEtGouttiere() {
         const QDateTime avant(QDate(2020, 1, 2), QTime(8, 0));
@@ -218,7 +219,7 @@ private slots:
         const QStringList pages = pagesPdf(pdf);
         QCOMPARE(entetes(pages), (QStringList{"@lst_c.doc", "a.h", "Alpha.c", "b.c", "zeta.c"}));
         QVERIFY2(pages[1].trimmed().contains(QRegularExpression(
-                     QStringLiteral("^a\\.h\\s+D:\\\\COPIE\\s+02/01/2020 08:00\\s+Page 1 / 1\\n"))),
+                     QStringLiteral("^a\\.h\\s+C:\\\\SRC\\s+02/01/2020 08:00\\s+Page 1 / 1\\n"))),
                  qPrintable(pages[1]));
         for (int i = 0; i < pages.size(); ++i)
             QVERIFY2(pages[i].contains(
