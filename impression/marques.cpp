@@ -6,8 +6,12 @@
 
 #include <git2.h>
 
+#include <QHash>
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <mutex>
+#include <optional>
 
 namespace brivelle {
 
@@ -45,6 +49,23 @@ bool imprimeTelQuel(QByteArrayView octets) {
         if (uchar(octet) < 0x20 || uchar(octet) >= 0x7F)
             return false;
     return true;
+}
+
+// The file a listing's line names: its name and extension columns, or nothing for another line.
+std::optional<QString> fichierDeLaListe(const QByteArray& ligne) {
+    static const QRegularExpression fichier(
+        QStringLiteral("^(.*) \\.(\\S*) +[0-9 ]+ \\d\\d/\\d\\d/\\d\\d \\d\\d:\\d\\d$"));
+    const QRegularExpressionMatch trouve = fichier.match(QString::fromUtf8(ligne));
+    if (!trouve.hasMatch())
+        return std::nullopt;
+    return trouve.captured(1).trimmed() + QLatin1Char('.') + trouve.captured(2);
+}
+
+QList<QByteArray> lignesDe(const QByteArray& texte) {
+    QList<QByteArray> lignes = texte.split('\n');
+    if (!lignes.isEmpty() && lignes.last().isEmpty())
+        lignes.removeLast();
+    return lignes;
 }
 
 } // namespace
@@ -98,6 +119,57 @@ MarquesChangement CompareVersions(const QByteArray& ancien, const QByteArray& no
     git_diff_buffers(ancien.constData(), size_t(ancien.size()), nullptr, nouveau.constData(),
                      size_t(nouveau.size()), nullptr, &options, nullptr, nullptr, chaqueBloc, nullptr,
                      &marques);
+    return marques;
+}
+
+MarquesChangement CompareListes(const QByteArray& ancien, const QByteArray& nouveau) {
+    const MarquesChangement parLignes = CompareVersions(ancien, nouveau);
+    const QList<QByteArray> avant = lignesDe(ancien);
+    const QList<QByteArray> apres = lignesDe(nouveau);
+    QHash<QString, QByteArray> lignesAvant;
+    for (const QByteArray& ligne : avant)
+        if (const std::optional<QString> fichier = fichierDeLaListe(ligne))
+            lignesAvant.insert(*fichier, ligne);
+    QHash<QString, int> rangsApres; // the line (from 1) of each file now
+    for (qsizetype j = 0; j < apres.size(); ++j)
+        if (const std::optional<QString> fichier = fichierDeLaListe(apres[j]))
+            rangsApres.insert(*fichier, int(j + 1));
+
+    MarquesChangement marques;
+    marques.blocs = parLignes.blocs;
+    for (qsizetype j = 0; j < apres.size(); ++j) {
+        const int ligne = int(j + 1);
+        const std::optional<QString> fichier = fichierDeLaListe(apres[j]);
+        const bool changee =
+            fichier ? lignesAvant.value(*fichier) != apres[j] : parLignes.ligneChangee(ligne);
+        if (!changee)
+            continue;
+        if (!marques.changees.empty() && marques.changees.back().second == ligne - 1)
+            marques.changees.back().second = ligne;
+        else
+            marques.changees.emplace_back(ligne, ligne);
+        ++marques.lignesChangees;
+    }
+    // A file gone is marked after the line of the last file before it that is still there, or after the
+    // heading.
+    int apresLigne = 0;
+    while (apresLigne < apres.size() && !fichierDeLaListe(apres[apresLigne]) &&
+           !apres[apresLigne].trimmed().startsWith("---"))
+        ++apresLigne;
+    for (const QByteArray& ligne : avant) {
+        const std::optional<QString> fichier = fichierDeLaListe(ligne);
+        if (!fichier)
+            continue;
+        if (const auto reste = rangsApres.constFind(*fichier); reste != rangsApres.constEnd()) {
+            apresLigne = *reste;
+            continue;
+        }
+        if (!marques.retraits.empty() && marques.retraits.back().first == apresLigne)
+            ++marques.retraits.back().second;
+        else
+            marques.retraits.emplace_back(apresLigne, 1);
+        ++marques.lignesRetirees;
+    }
     return marques;
 }
 

@@ -46,4 +46,9 @@ Valeur<QByteArray> LignesImprimees(const FichierLu& fichier, const Decodeur& dec
 // Compares two such texts with libgit2's diff.
 MarquesChangement CompareVersions(const QByteArray& ancien, const QByteArray& nouveau);
 
+// Compares two listings by the files they name: a file new or whose line changed (size, date) carries a bar,
+// a file gone a removal mark where it stood, whatever else moved; the other lines (heading, total) are
+// compared as lines. The places of the changes (`blocs`) are those of the lines.
+MarquesChangement CompareListes(const QByteArray& ancien, const QByteArray& nouveau);
+
 } // namespace brivelle

@@ -193,7 +193,7 @@ void TravailImpression::compare(Plan& plan, const FichierLu& fichier) {
     const Valeur<QByteArray> maintenant = LignesImprimees(fichier, decodeur(plan));
     if (!avant || !maintenant)
         return;
-    plan.marques = CompareVersions(*avant, *maintenant);
+    plan.marques = plan.liste ? CompareListes(*avant, *maintenant) : CompareVersions(*avant, *maintenant);
     plan.lignesAvant = int(avant->count('\n'));
     plan.lignesMaintenant = int(maintenant->count('\n'));
     plan.resume = resumeChangements(*plan.marques, ancien->info().dateModification());

@@ -507,3 +507,52 @@ TEST(TableDesMatieres, ChaqueFichierAvecSaPremiereFeuille) {
 }
 
 } // namespace
+
+namespace {
+
+// One line of a listing as it prints: name and extension columns, size, date.
+QByteArray ligneListe(const char* nom, const char* extension, const char* taille, const char* date) {
+    return QByteArray(nom).leftJustified(30, ' ') + " ." + QByteArray(extension).leftJustified(3, ' ') + ' ' +
+           QByteArray(taille).rightJustified(10, ' ') + ' ' + date + '\n';
+}
+
+QByteArray liste(std::initializer_list<QByteArray> fichiers, const char* total) {
+    QByteArray texte = "     Fichiers du répertoire C:\\SRC\n\n";
+    for (const QByteArray& fichier : fichiers)
+        texte += fichier;
+    return texte + QByteArray(35, ' ') + "-----------\n" + QByteArray(35, ' ') + total + " octets\n";
+}
+
+// Listings compare by the files they name: whatever moved, a file new or changed carries a bar, a file gone a
+// mark where it stood, even when every line changed.
+TEST(ChangementsDeLaListe, ParNomDeFichier) {
+    const QByteArray a = ligneListe("a", "c", "10", "01/12/26 10:00");
+    const QByteArray b = ligneListe("b", "c", "20", "01/12/26 10:00");
+    const QByteArray c = ligneListe("c", "h", "30", "01/12/26 10:00");
+    const struct {
+        const char* nom;
+        QByteArray avant;
+        QByteArray apres;
+        std::vector<std::pair<int, int>> changees;
+        std::vector<std::pair<int, int>> retraits;
+    } cas[] = {
+        {"inchangée", liste({a, b, c}, "60"), liste({a, b, c}, "60"), {}, {}},
+        {"un fichier nouveau", liste({a, c}, "40"), liste({a, b, c}, "60"), {{4, 4}, {7, 7}}, {}},
+        {"toutes les dates changées, un fichier parti",
+         liste({a, b, c}, "60"),
+         liste({ligneListe("a", "c", "10", "02/12/26 10:00"), ligneListe("c", "h", "30", "02/12/26 10:00")},
+               "40"),
+         {{3, 4}, {6, 6}},
+         {{3, 1}}},
+        {"le premier fichier parti", liste({a, b, c}, "60"), liste({b, c}, "50"), {{6, 6}}, {{2, 1}}},
+        {"tous partis", liste({a, b}, "30"), liste({}, "0"), {{4, 4}}, {{2, 2}}},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.nom);
+        const MarquesChangement marques = CompareListes(c.avant, c.apres);
+        EXPECT_EQ(marques.changees, c.changees);
+        EXPECT_EQ(marques.retraits, c.retraits);
+    }
+}
+
+} // namespace
