@@ -50,10 +50,11 @@ Gabarit CalculeGabarit(const QSizeF& zoneImprimable, const OptionsImpression& op
     g.feuille = zoneImprimable;
     g.deuxPages = options.deuxPagesParFeuille;
     g.taillePolice = options.taillePolice;
+    g.reliure = std::clamp(options.margeReliure, 0, MargeReliureMaximale) * 72.0 / 25.4;
     Mesures m = mesure(g.taillePolice);
     if (g.deuxPages) {
         const qreal marge = 4 * m.largeur;
-        const qreal demiLargeur = (zoneImprimable.width() - marge) / 2;
+        const qreal demiLargeur = (zoneImprimable.width() - g.reliure - marge) / 2;
         const qreal besoin = (ColonnesDeCode + GouttiereEstimee) * m.largeur;
         if (besoin > demiLargeur) {
             g.taillePolice = std::max(TailleMinimaleDeuxPages,
@@ -70,12 +71,18 @@ Gabarit CalculeGabarit(const QSizeF& zoneImprimable, const OptionsImpression& op
     return g;
 }
 
-QRectF Gabarit::zone(int cote) const {
+QRectF Gabarit::bande(bool reliureADroite) const {
+    return QRectF(reliureADroite ? 0 : reliure, 0, std::max<qreal>(1, feuille.width() - reliure),
+                  feuille.height());
+}
+
+QRectF Gabarit::zone(int cote, bool reliureADroite) const {
+    const QRectF utile = bande(reliureADroite);
     const qreal hauteur = feuille.height() - hauteurPied;
     if (!deuxPages)
-        return QRectF(0, 0, feuille.width(), hauteur);
-    const qreal largeur = (feuille.width() - intervalle) / 2;
-    return QRectF(cote == 1 ? largeur + intervalle : 0, 0, largeur, hauteur);
+        return QRectF(utile.left(), 0, utile.width(), hauteur);
+    const qreal largeur = (utile.width() - intervalle) / 2;
+    return QRectF(utile.left() + (cote == 1 ? largeur + intervalle : 0), 0, largeur, hauteur);
 }
 
 int Gabarit::colonnes() const {

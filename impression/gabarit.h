@@ -20,10 +20,13 @@ struct Gabarit {
     qreal hauteurEntete = 0; // name, date and page, then a rule
     qreal hauteurPied = 0;   // a rule, then the print date and the sheet
     qreal intervalle = 0;    // between the two pages of a sheet
+    qreal reliure = 0;       // the binding margin, on the left of a sheet or on the right of its back
 
     // The logical page `cote` (0, or 1 for the right-hand page of a sheet of two), without the sheet's
-    // footer.
-    QRectF zone(int cote) const;
+    // footer; the binding margin on the right when the sheet is the back of a leaf.
+    QRectF zone(int cote, bool reliureADroite = false) const;
+    // The sheet's width less the binding margin, from its left.
+    QRectF bande(bool reliureADroite = false) const;
     // Characters across a page, gutter included, and rows down a page.
     int colonnes() const;
     int rangees() const;

@@ -70,7 +70,7 @@ std::unique_ptr<TravailImpression> PrepareTravail(const QString& repertoire, con
 
 BilanImpression ImprimeEnPdf(TravailImpression& travail, const QString& cheminPdf,
                              const QPageLayout& miseEnPage, const QString& titre, const PlageFeuilles& plage,
-                             SuiviImpression* suivi) {
+                             SuiviImpression* suivi, bool rectoVerso) {
     QSaveFile fichier(cheminPdf);
     if (!fichier.open(QIODevice::WriteOnly)) {
         BilanImpression bilan;
@@ -85,7 +85,7 @@ BilanImpression ImprimeEnPdf(TravailImpression& travail, const QString& cheminPd
         pdf.setResolution(ResolutionPdf);
         pdf.setTitle(titre);
         pdf.setCreator(QStringLiteral("Brivelle"));
-        bilan = travail.imprime(pdf, plage, suivi);
+        bilan = travail.imprime(pdf, plage, suivi, rectoVerso);
     }
     if (bilan.echec || bilan.annule || bilan.feuilles == 0) {
         fichier.cancelWriting();

@@ -31,6 +31,7 @@ std::unique_ptr<TravailImpression> PrepareTravail(const QString& repertoire, con
 // beside it, renamed over it only when the print ends well and printed something.
 BilanImpression ImprimeEnPdf(TravailImpression& travail, const QString& cheminPdf,
                              const QPageLayout& miseEnPage, const QString& titre,
-                             const PlageFeuilles& plage = {}, SuiviImpression* suivi = nullptr);
+                             const PlageFeuilles& plage = {}, SuiviImpression* suivi = nullptr,
+                             bool rectoVerso = false);
 
 } // namespace brivelle

@@ -174,7 +174,7 @@ void PeintreFeuille::peintRetrait(qreal x, qreal y, qreal xCode) {
 
 void PeintreFeuille::peintPage(int cote, const EnteteFichier& entete, const QList<Rangee>& rangees,
                                const Gouttiere& gouttiere, const MarquesPage& marques) {
-    const QRectF zone = gabarit_.zone(cote);
+    const QRectF zone = gabarit_.zone(cote, reliureADroite_);
     peintEntete(zone, entete);
     const qreal x = px(zone.left());
     const qreal xNumeros = gouttiere.marques ? px(zone.left() + gabarit_.largeurCaractere) : x;
@@ -230,7 +230,7 @@ void PeintreFeuille::peintPage(int cote, const EnteteFichier& entete, const QLis
 }
 
 void PeintreFeuille::peintTable(int cote, int page, int pages, const QList<LigneTable>& lignes) {
-    const QRectF zone = gabarit_.zone(cote);
+    const QRectF zone = gabarit_.zone(cote, reliureADroite_);
     const qreal largeur = px(gabarit_.largeurCaractere);
     const QRectF ligne(px(zone.left()), px(zone.top()), px(zone.width()), px(gabarit_.hauteurLigne));
     peintre_.setPen(Qt::black);
@@ -292,8 +292,9 @@ void PeintreFeuille::peintPied(const PiedFeuille& pied) {
     const qreal haut = gabarit_.feuille.height() - gabarit_.hauteurPied;
     const qreal y = px(haut + gabarit_.hauteurLigne * 0.5);
     peintre_.setPen(QPen(Qt::black, std::max<qreal>(1, px(gabarit_.hauteurLigne) / 16)));
-    peintre_.drawLine(QPointF(0, y), QPointF(px(gabarit_.feuille.width()), y));
-    const QRectF ligne(0, px(haut + gabarit_.hauteurLigne * 0.75), px(gabarit_.feuille.width()),
+    const QRectF bande = gabarit_.bande(reliureADroite_);
+    peintre_.drawLine(QPointF(px(bande.left()), y), QPointF(px(bande.right()), y));
+    const QRectF ligne(px(bande.left()), px(haut + gabarit_.hauteurLigne * 0.75), px(bande.width()),
                        px(gabarit_.hauteurLigne));
     peintre_.setFont(polices_[Normale]);
     peintre_.drawText(ligne, Qt::AlignLeft | Qt::AlignVCenter,

@@ -68,6 +68,8 @@ struct LigneTable {
 class PeintreFeuille {
 public:
     PeintreFeuille(QPainter& peintre, int resolution, const Gabarit& gabarit, bool couleur);
+    // The sheets that follow are backs of leaves: their binding margin is on the right.
+    void definitReliureADroite(bool aDroite) { reliureADroite_ = aDroite; }
 
     void peintPage(int cote, const EnteteFichier& entete, const QList<Rangee>& rangees,
                    const Gouttiere& gouttiere, const MarquesPage& marques = {});
@@ -86,6 +88,7 @@ private:
     qreal facteur_;
     const Gabarit& gabarit_;
     bool couleur_;
+    bool reliureADroite_ = false;
     QFont polices_[4]; // normal, bold, italic, bold italic
     QFont policeEntete_;
 };

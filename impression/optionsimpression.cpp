@@ -15,6 +15,7 @@ const QString ClePageCode = QStringLiteral("Page de code");
 const QString CleMarquer = QStringLiteral("Marquer les changements");
 const QString CleModifiees = QStringLiteral("Pages modifiées seulement");
 const QString CleTable = QStringLiteral("Table des matières");
+const QString CleReliure = QStringLiteral("Marge de reliure");
 
 QString cleDuType(const QString& cle, TypeSource type) {
     return cle + QLatin1Char(' ') + description(type).etiquette;
@@ -63,6 +64,9 @@ OptionsImpression LitOptionsImpression(const QString& fichierConfiguration, Type
     options.pagesModifieesSeulement =
         litOuiNon(fichierConfiguration, CleModifiees, options.pagesModifieesSeulement);
     options.tableDesMatieres = litOuiNon(fichierConfiguration, CleTable, options.tableDesMatieres);
+    const int reliure = lit(fichierConfiguration, CleReliure).toInt(&nombre);
+    if (nombre && reliure >= 0 && reliure <= MargeReliureMaximale)
+        options.margeReliure = reliure;
     if (const std::optional<PageCode> page =
             pageCodeDepuis(lit(fichierConfiguration, cleDuType(ClePageCode, type))))
         options.pageCode = *page;
@@ -79,6 +83,7 @@ bool SauveOptionsImpression(const QString& fichierConfiguration, TypeSource type
                             {CleMarquer, ouiNon(options.marquerChangements)},
                             {CleModifiees, ouiNon(options.pagesModifieesSeulement)},
                             {CleTable, ouiNon(options.tableDesMatieres)},
+                            {CleReliure, QString::number(options.margeReliure)},
                             {cleDuType(CleNumeros, type), ouiNon(options.numerosLignes)},
                             {cleDuType(ClePageCode, type), valeurPageCode(options.pageCode)}})
         .reussi();

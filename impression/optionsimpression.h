@@ -19,6 +19,7 @@ struct OptionsImpression {
     bool marquerChangements = true;       // bars and removal marks against the version last printed
     bool pagesModifieesSeulement = false; // of a file printed before, only the pages that hold a mark
     bool tableDesMatieres = false;        // a sheet first that lists the files for the binder
+    int margeReliure = 0; // millimetres more on the binding side: the left, or the right of a sheet's back
 
     bool operator==(const OptionsImpression&) const = default;
 };
@@ -26,6 +27,7 @@ struct OptionsImpression {
 inline const QString SectionImpression = QStringLiteral("Impression");
 constexpr int TaillePoliceMinimale = 5;
 constexpr int TaillePoliceMaximale = 20;
+constexpr int MargeReliureMaximale = 30;
 
 // The defaults of a kind: Basic lines carry their own numbers.
 OptionsImpression OptionsParDefaut(TypeSource type);

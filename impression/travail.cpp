@@ -204,7 +204,7 @@ void TravailImpression::compare(Plan& plan, const FichierLu& fichier) {
 // Everything that decides where a file's pages break, but the gutter, which a map keeps on its own.
 QString TravailImpression::miseEnPage(const Plan& plan) const {
     return QStringLiteral("police %1 ; feuille %2 x %3 ; %4 colonnes ; %5 rangées, %6 sur la première ; "
-                          "numéros %7 ; barres %8 ; page de code %9")
+                          "numéros %7 ; barres %8 ; page de code %9 ; reliure %10 mm")
         .arg(gabarit_.taillePolice)
         .arg(gabarit_.feuille.width())
         .arg(gabarit_.feuille.height())
@@ -213,7 +213,8 @@ QString TravailImpression::miseEnPage(const Plan& plan) const {
         .arg(plan.rangees)
         .arg(plan.gouttiere.numeros ? 1 : 0)
         .arg(plan.gouttiere.marques ? 1 : 0)
-        .arg(int(plan.liste ? PageCode::Utf8 : options_.pageCode));
+        .arg(int(plan.liste ? PageCode::Utf8 : options_.pageCode))
+        .arg(options_.margeReliure);
 }
 
 // Only the changed pages print when the binder's pages are known and laid out as this print would lay them;
@@ -601,7 +602,7 @@ void TravailImpression::peintFeuille(QPainter& peintre, int resolution, int feui
 }
 
 BilanImpression TravailImpression::imprime(QPagedPaintDevice& support, const PlageFeuilles& plage,
-                                           SuiviImpression* suivi) {
+                                           SuiviImpression* suivi, bool rectoVerso) {
     BilanImpression bilan;
     const int nombre = int(plans_.size());
     if (!planifieTout([&](int fichier) { return !suivi || suivi->continuer(fichier, nombre, 0); })) {
@@ -628,6 +629,8 @@ BilanImpression TravailImpression::imprime(QPagedPaintDevice& support, const Pla
             return false;
         }
         if (cote == 0) {
+            // The job's sheets are counted from its first, whatever range prints: sheet 2 is a back.
+            peint->definitReliureADroite(rectoVerso && (page / parFeuille) % 2 == 1);
             peint->peintPied(pied(page / parFeuille, total));
             ++bilan.feuilles;
         }

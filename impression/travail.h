@@ -115,7 +115,9 @@ public:
 
     // Prints the sheets of the range on the device, each file read again as a stream. The bytes of each file
     // printed whole are put aside as its printed version.
-    BilanImpression imprime(QPagedPaintDevice& support, const PlageFeuilles& plage, SuiviImpression* suivi);
+    // Printed two-sided, the back of each leaf has its binding margin on the right.
+    BilanImpression imprime(QPagedPaintDevice& support, const PlageFeuilles& plage, SuiviImpression* suivi,
+                            bool rectoVerso = false);
     // Once the print has ended well (the PDF in place, or the job taken by the printer): the versions put
     // aside become the printed versions. A failure is said in French; the print still counts.
     Resultat valideVersions();

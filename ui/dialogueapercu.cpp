@@ -92,6 +92,15 @@ DialogueApercu::DialogueApercu(QPrinter& imprimante, const OptionsImpression& op
     table_ = new QCheckBox(QStringLiteral("Ta&ble des matières"), this);
     table_->setObjectName(QStringLiteral("chkTableDesMatieres"));
     table_->setChecked(options.tableDesMatieres);
+    reliure_ = new QSpinBox(this);
+    reliure_->setObjectName(QStringLiteral("txtMargeReliure"));
+    reliure_->setRange(0, MargeReliureMaximale);
+    reliure_->setSuffix(QStringLiteral(" mm"));
+    reliure_->setValue(options.margeReliure);
+    reliure_->setAccessibleName(QStringLiteral("Marge de reliure"));
+    reliure_->setToolTip(
+        QStringLiteral("Place des trous du classeur : à gauche, ou à droite au dos d'une feuille "
+                       "imprimée recto verso"));
     total_ = new QLabel(this);
     total_->setObjectName(QStringLiteral("lblTotalFeuilles"));
 
@@ -106,6 +115,7 @@ DialogueApercu::DialogueApercu(QPrinter& imprimante, const OptionsImpression& op
     reglages->addRow(marquer_);
     reglages->addRow(modifiees_);
     reglages->addRow(table_);
+    reglages->addRow(QStringLiteral("Marge de &reliure :"), reliure_);
     auto* colonne = new QVBoxLayout;
     colonne->addLayout(reglages);
     colonne->addWidget(total_);
@@ -186,6 +196,7 @@ DialogueApercu::DialogueApercu(QPrinter& imprimante, const OptionsImpression& op
     connect(marquer_, &QCheckBox::toggled, this, &DialogueApercu::relance);
     connect(modifiees_, &QCheckBox::toggled, this, &DialogueApercu::relance);
     connect(table_, &QCheckBox::toggled, this, &DialogueApercu::relance);
+    connect(reliure_, &QSpinBox::valueChanged, this, &DialogueApercu::relance);
     resize(1000, 760);
     relance();
 }
@@ -203,6 +214,7 @@ OptionsImpression DialogueApercu::options() const {
     options.marquerChangements = marquer_->isChecked();
     options.pagesModifieesSeulement = modifiees_->isChecked();
     options.tableDesMatieres = table_->isChecked();
+    options.margeReliure = reliure_->value();
     return options;
 }
 

@@ -52,6 +52,7 @@ private:
     ApercuImpression apercu_;
     std::unique_ptr<ApercuEnFond> enFond_;
     QSpinBox* taillePolice_ = nullptr;
+    QSpinBox* reliure_ = nullptr;
     QLabel* grille_ = nullptr;
     QCheckBox* numerosLignes_ = nullptr;
     QCheckBox* deuxPages_ = nullptr;

@@ -149,10 +149,12 @@ void imprimeFichiers(TypeSource type, const QString& repertoireSource, const QSt
                 bilan.raisonEchec = temporaire.errorString();
             } else {
                 temporaire.close();
+                const ReglagesEnvoi reglages = reglagesDe(imprimante);
                 bilan = ImprimeEnPdf(*travail, temporaire.fileName(), imprimante.pageLayout(),
-                                     imprimante.docName(), plageDe(imprimante), &suivi);
+                                     imprimante.docName(), plageDe(imprimante), &suivi,
+                                     reglages.rectoVerso != ReglagesEnvoi::RectoVerso::Non);
                 if (!bilan.echec && !bilan.annule && bilan.feuilles > 0) {
-                    envoi = EnvoieACups(nomImprimante, temporaire.fileName(), reglagesDe(imprimante),
+                    envoi = EnvoieACups(nomImprimante, temporaire.fileName(), reglages,
                                         [&suivi] { return !suivi.envoiContinue(); });
                     bilan.annule = envoi.annule;
                     if (!envoi.raison.isEmpty()) {

@@ -7,9 +7,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
+#include <QProcess>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -43,10 +45,10 @@ protected:
 
     // Prints the names into sortie.pdf (A4 portrait) and reads its pages back.
     QStringList imprime(const QStringList& noms, const OptionsImpression& options = {},
-                        SuiviImpression* suivi = nullptr) {
+                        SuiviImpression* suivi = nullptr, bool rectoVerso = false) {
         const auto travail =
             PrepareTravail(QStringLiteral("D:\\COPIE"), noms, TypeSource::C, options, A4, Instant);
-        bilan_ = ImprimeEnPdf(*travail, pdf(), A4, QStringLiteral("essai"), {}, suivi);
+        bilan_ = ImprimeEnPdf(*travail, pdf(), A4, QStringLiteral("essai"), {}, suivi, rectoVerso);
         return QFile::exists(pdf()) ? pagesPdf(pdf()) : QStringList();
     }
 
@@ -177,6 +179,52 @@ TEST_F(MiseEnPagePdf, DeuxPagesParFeuilleCoteACoteEnPaysage) {
     EXPECT_FALSE(feuilles[1].contains(QStringLiteral("b.c")));
     EXPECT_TRUE(feuilles[2].contains(QRegularExpression(QStringLiteral("b\\.c.*Page 1 / 1"))));
     EXPECT_TRUE(feuilles[2].contains(QStringLiteral("Feuille 3 / 3")));
+}
+
+// The binding margin: on the left of every sheet, or on the right of each back when printed two-sided; the
+// other edge of the sheet stays where it was.
+TEST_F(MiseEnPagePdf, MargeDeReliureDuCoteDesTrous) {
+    source(QStringLiteral("a.c"), "int a;\f\nint b;\f\nint c;\n");
+    // The leftmost and rightmost inked columns of each page, at 72 dpi.
+    const auto bords = [this] {
+        QList<QPair<int, int>> bords;
+        for (int page = 1; page <= 3; ++page) {
+            const QString image = lecteurs_.natif(QStringLiteral("D:\\page"));
+            QProcess::execute(QStringLiteral("pdftoppm"),
+                              {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("72"),
+                               QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+                               QString::number(page), QStringLiteral("-singlefile"), pdf(), image});
+            const QImage rendu(image + QStringLiteral(".png"));
+            int gauche = rendu.width();
+            int droite = -1;
+            for (int y = 0; y < rendu.height(); ++y)
+                for (int x = 0; x < rendu.width(); ++x)
+                    if (qGray(rendu.pixel(x, y)) < 128) {
+                        gauche = std::min(gauche, x);
+                        droite = std::max(droite, x);
+                    }
+            bords.append({gauche, droite});
+        }
+        return bords;
+    };
+    imprime({QStringLiteral("a.c")});
+    const QList<QPair<int, int>> sans = bords();
+    OptionsImpression options;
+    options.margeReliure = 20;
+    const int decalage = int(std::lround(20 * 72 / 25.4));
+    imprime({QStringLiteral("a.c")}, options);
+    const QList<QPair<int, int>> simple = bords();
+    imprime({QStringLiteral("a.c")}, options, nullptr, true);
+    const QList<QPair<int, int>> rectoVerso = bords();
+    for (int page = 0; page < 3; ++page) {
+        SCOPED_TRACE(page + 1);
+        EXPECT_NEAR(simple[page].first, sans[page].first + decalage, 2);
+        EXPECT_NEAR(simple[page].second, sans[page].second, 2);
+        // The back of a leaf (sheet 2): the margin on the right.
+        const int attendu = page == 1 ? sans[page].first : sans[page].first + decalage;
+        EXPECT_NEAR(rectoVerso[page].first, attendu, 2);
+    }
+    EXPECT_NEAR(rectoVerso[1].second, sans[1].second - decalage, 2);
 }
 
 // In two-up, ordinary 80-column code fits each half: the font shrinks as needed, never below 6 points.
