@@ -271,7 +271,11 @@ void PeintreFeuille::peintTable(int cote, int page, int pages, const QList<Ligne
     for (const LigneTable& entree : lignes) {
         y += px(gabarit_.hauteurLigne);
         const QString inconnu = QStringLiteral("…");
-        cellule(y, 0, nom, sansControles(entree.nom), false);
+        cellule(y, 0, nom,
+                sansControles(entree.nom) + (entree.etiquettes.isEmpty()
+                                                 ? QString()
+                                                 : QStringLiteral("  (p. %1)").arg(entree.etiquettes)),
+                false);
         // A file counted that prints no page this time (unchanged) has no sheet in this print.
         const QString premiere = entree.feuille > 0 ? QString::number(entree.feuille)
                                  : entree.planifie  ? QStringLiteral("—")

@@ -62,6 +62,7 @@ struct LigneTable {
     QDateTime modification;
     QString changements;   // "+12 −3", "nouveau", "inchangé"
     bool planifie = false; // its pages are all counted
+    QString etiquettes;    // of a print of the changed pages: the pages of the binder that print ("6, 6a")
 };
 
 // Paints pages on a painter whose device has `resolution` dots per inch, with the geometry of `gabarit`.

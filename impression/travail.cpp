@@ -724,7 +724,8 @@ QList<LigneTable> TravailImpression::lignesTable(int page) const {
         if (rang++ / rangeesTable_ == page) {
             // In the binder a file has all its pages, of which these print.
             const int pages = plan->ancien || plan->inchange ? int(plan->classeur.pages.size()) : plan->pages;
-            LigneTable ligne{plan->nom, 0, pages, plan->info.dateModification(), QString(), plan->complet};
+            LigneTable ligne{plan->nom,     0,        pages, plan->info.dateModification(), QString(),
+                             plan->complet, QString()};
             if (connue && plan->pages > 0)
                 ligne.feuille = premiere / parFeuille + 1;
             if (plan->marques)
@@ -737,6 +738,12 @@ QList<LigneTable> TravailImpression::lignesTable(int page) const {
                 ligne.changements = QStringLiteral("nouveau");
             if (!plan->ouvert)
                 ligne.modification = QDateTime();
+            if (plan->ancien && plan->complet) {
+                QStringList etiquettes;
+                for (const PageClasseurImprimee& imprimee : plan->imprimees)
+                    etiquettes.append(imprimee.etiquette);
+                ligne.etiquettes = etiquettes.join(QStringLiteral(", "));
+            }
             lignes.append(ligne);
         }
         debut = premiere + plan->pages;

@@ -230,6 +230,25 @@ TEST_F(PagesModifiees, SeuleLaPageChangeeEtSaConsigne) {
     EXPECT_EQ(bilan_.feuillesEconomisees, pagesDeA - 1);
 }
 
+// The table of contents of a print of the changed pages: each file with all its pages in the binder, the
+// labels that print, and « inchangé » with no sheet for a file that prints nothing.
+TEST_F(PagesModifiees, TableDesMatieresDuClasseur) {
+    lecteurs_.ecrit(Copie + QStringLiteral("\\b.c"), "int b;\n", ImpressionPrecedente);
+    imprime({QStringLiteral("b.c")});
+    options_.tableDesMatieres = true;
+    const QStringList pages = imprime({QStringLiteral("a.c"), QStringLiteral("b.c")});
+    ASSERT_EQ(pages.size(), 2);
+    const QRegularExpressionMatch numero =
+        QRegularExpression(QStringLiteral("a\\.c.*Page (\\d+) / (\\d+)")).match(pages[1]);
+    ASSERT_TRUE(numero.hasMatch()) << pages[1].toStdString();
+    EXPECT_TRUE(pages[0].contains(QRegularExpression(QStringLiteral("a\\.c\\s+\\(p\\. ") +
+                                                     numero.captured(1) + QStringLiteral("\\)\\s+2\\s+") +
+                                                     numero.captured(2) + QStringLiteral("\\s.*\\+1 −0"))))
+        << pages[0].toStdString();
+    EXPECT_TRUE(pages[0].contains(QRegularExpression(QStringLiteral("b\\.c\\s+—\\s+1\\s.*inchangé"))))
+        << pages[0].toStdString();
+}
+
 TEST_F(PagesModifiees, RienDeChangeRienAImprimer) {
     lecteurs_.ecrit(Copie + QStringLiteral("\\a.c"), lignesNumerotees(300), Modification);
     EXPECT_TRUE(imprime({QStringLiteral("a.c")}).isEmpty());
