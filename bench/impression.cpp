@@ -26,6 +26,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <functional>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -275,6 +276,44 @@ QByteArray lit(const QString& chemin) {
     return fichier.readAll();
 }
 
+// The two prints in turn, after a warm-up round, each in a process of its own that keeps no version, so that
+// every run compares with the same printed versions; `propres` sets each apart, and `lu` hears what each run
+// said ("sheets files peak-KiB processor-ms saved instructions").
+void alterne(std::array<Outil, 2>& variantes, const QString& sources, int executions,
+             const std::array<QStringList, 2>& propres,
+             const std::function<void(size_t, const QList<QByteArray>&)>& lu = {}) {
+    for (int tour = 0; tour <= executions; ++tour) {
+        for (size_t j = 0; j < variantes.size(); ++j) {
+            const size_t v = (j + size_t(tour)) % variantes.size();
+            Outil& variante = variantes[v];
+            const QStringList arguments = QStringList{QStringLiteral("--imprime"), sources, variante.pdf,
+                                                      QStringLiteral("--sans-retenir")} +
+                                          propres[v];
+            QElapsedTimer chrono;
+            chrono.start();
+            const QList<QByteArray> sortie =
+                execute(QCoreApplication::applicationFilePath(), arguments).trimmed().split(' ');
+            const double ms = double(chrono.nsecsElapsed()) / 1e6;
+            variante.pages = sortie.value(0).toInt();
+            variante.pic = std::max(variante.pic, sortie.value(2).toLong());
+            if (lu)
+                lu(v, sortie);
+            if (tour > 0) {
+                variante.durees.append(ms);
+                variante.processeur.append(sortie.value(3).toDouble());
+            }
+        }
+    }
+}
+
+void afficheMedianes(const std::array<Outil, 2>& variantes, int executions, int largeurNom) {
+    std::printf("Médianes de %d exécutions, après un tour d'échauffement :\n", executions);
+    for (const Outil& variante : variantes)
+        std::printf("  %-*s %8.2f s (processeur %6.2f s)  %6d feuilles  pic %6.1f Mio\n", largeurNom,
+                    variante.nom, mediane(variante.durees) / 1000, mediane(variante.processeur) / 1000,
+                    variante.pages, double(variante.pic) / 1024);
+}
+
 // A file of 100,000 lines against its printed version, 1,000 lines changed here and there: both read as they
 // print, then compared, as a print with marks does for each file.
 void mesureComparaison(const QString& racine, int executions) {
@@ -353,27 +392,7 @@ int mesureMarques(const QString& sources, const QStringList& noms, int execution
 
     std::array<Outil, 2> variantes{Outil("sans marques", QDir(racine).filePath(QStringLiteral("sans.pdf"))),
                                    Outil("avec marques", QDir(racine).filePath(QStringLiteral("avec.pdf")))};
-    for (int tour = 0; tour <= executions; ++tour) {
-        for (size_t j = 0; j < variantes.size(); ++j) {
-            const size_t v = (j + size_t(tour)) % variantes.size();
-            Outil& variante = variantes[v];
-            QStringList arguments{QStringLiteral("--imprime"), sources, variante.pdf,
-                                  QStringLiteral("--sans-retenir")};
-            if (v == 0)
-                arguments.append(QStringLiteral("--sans-marques"));
-            QElapsedTimer chrono;
-            chrono.start();
-            const QList<QByteArray> sortie =
-                execute(QCoreApplication::applicationFilePath(), arguments).trimmed().split(' ');
-            const double ms = double(chrono.nsecsElapsed()) / 1e6;
-            variante.pages = sortie.value(0).toInt();
-            variante.pic = std::max(variante.pic, sortie.value(2).toLong());
-            if (tour > 0) {
-                variante.durees.append(ms);
-                variante.processeur.append(sortie.value(3).toDouble());
-            }
-        }
-    }
+    alterne(variantes, sources, executions, {QStringList{QStringLiteral("--sans-marques")}, QStringList{}});
     for (const Outil& variante : variantes)
         verifiePdfBrivelle(variante, noms);
     // Trust the times only if the marks were there: every file of the print with marks says what changed.
@@ -383,11 +402,7 @@ int mesureMarques(const QString& sources, const QStringList& noms, int execution
     if (resumes != noms.size())
         abandonne(QStringLiteral("%1 fichiers marqués sur %2").arg(resumes).arg(noms.size()));
 
-    std::printf("Médianes de %d exécutions, après un tour d'échauffement :\n", executions);
-    for (const Outil& variante : variantes)
-        std::printf("  %-14s %8.2f s (processeur %6.2f s)  %6d feuilles  pic %6.1f Mio\n", variante.nom,
-                    mediane(variante.durees) / 1000, mediane(variante.processeur) / 1000, variante.pages,
-                    double(variante.pic) / 1024);
+    afficheMedianes(variantes, executions, 14);
     // On a shared machine the processor time varies less than the elapsed time.
     std::printf("  avec marques : %.2f× sans marques en temps, %.2f× en temps de processeur\n",
                 mediane(variantes[1].durees) / mediane(variantes[0].durees),
@@ -451,30 +466,14 @@ int mesureClasseur(const QString& sources, const QStringList& noms, int executio
         Outil("pages changées", QDir(racine).filePath(QStringLiteral("c.pdf")))};
     int economisees = 0;
     int consignes = 0;
-    for (int tour = 0; tour <= executions; ++tour) {
-        for (size_t j = 0; j < variantes.size(); ++j) {
-            const size_t v = (j + size_t(tour)) % variantes.size();
-            Outil& variante = variantes[v];
-            QStringList arguments{QStringLiteral("--imprime"), sources, variante.pdf,
-                                  QStringLiteral("--sans-retenir")};
-            arguments.append(v == 0 ? QStringLiteral("--sans-marques") : QStringLiteral("--pages-modifiees"));
-            QElapsedTimer chrono;
-            chrono.start();
-            const QList<QByteArray> sortie =
-                execute(QCoreApplication::applicationFilePath(), arguments).trimmed().split(' ');
-            const double ms = double(chrono.nsecsElapsed()) / 1e6;
-            variante.pages = sortie.value(0).toInt();
-            variante.pic = std::max(variante.pic, sortie.value(2).toLong());
-            if (v == 1) {
-                economisees = sortie.value(4).toInt();
-                consignes = sortie.value(5).toInt();
-            }
-            if (tour > 0) {
-                variante.durees.append(ms);
-                variante.processeur.append(sortie.value(3).toDouble());
-            }
-        }
-    }
+    alterne(variantes, sources, executions,
+            {QStringList{QStringLiteral("--sans-marques")}, QStringList{QStringLiteral("--pages-modifiees")}},
+            [&](size_t v, const QList<QByteArray>& sortie) {
+                if (v == 1) {
+                    economisees = sortie.value(4).toInt();
+                    consignes = sortie.value(5).toInt();
+                }
+            });
     verifiePdfBrivelle(variantes[0], noms);
     // Trust the times only if the reprint is one: fewer sheets than the whole, each sheet in the PDF, and a
     // binder instruction for the files edited.
@@ -488,11 +487,7 @@ int mesureClasseur(const QString& sources, const QStringList& noms, int executio
                 .arg(consignes)
                 .arg(editees));
 
-    std::printf("Médianes de %d exécutions, après un tour d'échauffement :\n", executions);
-    for (const Outil& variante : variantes)
-        std::printf("  %-22s %8.2f s (processeur %6.2f s)  %6d feuilles  pic %6.1f Mio\n", variante.nom,
-                    mediane(variante.durees) / 1000, mediane(variante.processeur) / 1000, variante.pages,
-                    double(variante.pic) / 1024);
+    afficheMedianes(variantes, executions, 22);
     std::printf("  pages changées : %d feuilles imprimées, %d économisées, %d fichiers avec une consigne\n",
                 variantes[1].pages, economisees, consignes);
     std::printf("  pages changées : %.2f× l'impression entière sans marques en temps, %.2f× en temps de "

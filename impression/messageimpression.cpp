@@ -13,14 +13,19 @@ QString fichiersEtPages(const BilanImpression& bilan) {
            QStringLiteral(" et ") + nombre(bilan.pages, QStringLiteral("page"), QStringLiteral("pages"));
 }
 
+// A paragraph after the message: its title, then a line a file, « nom : texte ».
+template <typename Element>
+QString paragraphe(const QString& titre, const QList<Element>& elements, QString Element::*texte) {
+    if (elements.isEmpty())
+        return QString();
+    QString paragraphe = QStringLiteral("\n\n") + titre;
+    for (const Element& element : elements)
+        paragraphe += QLatin1Char('\n') + element.nom + QStringLiteral(" : ") + element.*texte;
+    return paragraphe;
+}
+
 QString listeSautes(const BilanImpression& bilan) {
-    QString texte;
-    if (!bilan.sautes.isEmpty()) {
-        texte += QStringLiteral("\n\nFichiers non imprimés :");
-        for (const FichierSaute& saute : bilan.sautes)
-            texte += QLatin1Char('\n') + saute.nom + QStringLiteral(" : ") + saute.raison;
-    }
-    return texte;
+    return paragraphe(QStringLiteral("Fichiers non imprimés :"), bilan.sautes, &FichierSaute::raison);
 }
 
 // What printing only the changed pages saved.
@@ -35,13 +40,7 @@ QString economie(const BilanImpression& bilan) {
 
 // What to do with the binder, file by file, after a print of the changed pages.
 QString consignes(const BilanImpression& bilan) {
-    QString texte;
-    if (!bilan.consignes.isEmpty()) {
-        texte += QStringLiteral("\n\nDans le classeur :");
-        for (const ConsigneFichier& consigne : bilan.consignes)
-            texte += QLatin1Char('\n') + consigne.nom + QStringLiteral(" : ") + consigne.texte;
-    }
-    return texte;
+    return paragraphe(QStringLiteral("Dans le classeur :"), bilan.consignes, &ConsigneFichier::texte);
 }
 
 QString raison(const BilanImpression& bilan) {
