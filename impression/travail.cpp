@@ -1,5 +1,7 @@
 #include "travail.h"
 
+#include "plantravail.h"
+
 #include "envoicups.h"
 #include "marques.h"
 
@@ -23,8 +25,6 @@ namespace {
 constexpr qint64 DebutExamine = 8 * 1024;
 // Up to this size the lines are counted for the width of the gutter; beyond it the size bounds them.
 constexpr qint64 TailleComptee = 4 * 1024 * 1024;
-// Beyond this size a file and its printed version are not compared: both must be held to compare them.
-constexpr qint64 TailleComparee = 32 * 1024 * 1024;
 
 int chiffres(qint64 nombre) {
     int n = 1;
@@ -89,54 +89,6 @@ constexpr int EcartReperes = 16;
 
 } // namespace
 
-// A page printed in the binder's place of a page of the earlier print: where it starts, where it must end,
-// how many rows it may hold, its label.
-struct PageClasseurImprimee {
-    PositionPagination debut;
-    RepereLigne limite;
-    int rangees = 0;
-    QString etiquette;
-    bool premiere = false; // the file's first page in the binder, under the summary
-    QString note;          // where the sheet goes in the binder
-};
-
-struct TravailImpression::Plan {
-    QString nom;
-    bool liste = false;
-    bool ouvert = false;
-    QString raison; // why it is skipped, when it is
-    InfoFichier info;
-    IdentiteFichier identite; // of the bytes planned; the print reads these or skips the file
-    Gouttiere gouttiere;
-    int colonnes = 1;
-    int rangees = 0; // of code on each page, under the header and the note row
-    int pages = 0;   // the pages that print
-    bool complet = false;
-    // Where every EcartReperes-th page starts, counted over all pages: few enough for a file of gigabytes.
-    std::vector<PositionPagination> reperes;
-    // Against the version last printed, when there is one.
-    std::optional<MarquesChangement> marques;
-    int lignesAvant = 0; // of the version last printed
-    int lignesMaintenant = 0;
-    bool inchange = false; // only the changed pages print, and none changed
-    QString resume;
-    // The binder's pages as they will stand once this print is done.
-    PlanClasseur classeur;
-    // When only the changed pages print: the binder's pages as they stand, where each falls now, and the
-    // pages that print in their place.
-    std::optional<PlanClasseur> ancien;
-    std::vector<PlaceClasseur> places;
-    size_t place = 0;
-    int pagesDeLaPlace = 0;
-    std::vector<PageClasseurImprimee> imprimees;
-    QSet<QString> etiquettesPrises;
-    ConsigneClasseur consigne;
-    int lignes = 0;
-    // While the file is being planned.
-    std::optional<FichierLu> fichier;
-    std::unique_ptr<Pagination> pagination;
-};
-
 TravailImpression::TravailImpression(QString repertoire, QStringList noms, TypeSource type,
                                      const OptionsImpression& options, const QSizeF& zoneImprimable,
                                      QDateTime instant)
@@ -199,55 +151,6 @@ void TravailImpression::compare(Plan& plan, const FichierLu& fichier) {
     plan.resume = resumeChangements(*plan.marques, ancien->info().dateModification());
     if (options_.pagesModifieesSeulement)
         plan.ancien = std::move(carte);
-}
-
-// Everything that decides where a file's pages break, but the gutter, which a map keeps on its own.
-QString TravailImpression::miseEnPage(const Plan& plan) const {
-    return QStringLiteral("police %1 ; feuille %2 x %3 ; %4 colonnes ; %5 rangées, %6 sur la première ; "
-                          "numéros %7 ; barres %8 ; page de code %9 ; reliure %10 mm")
-        .arg(gabarit_.taillePolice)
-        .arg(gabarit_.feuille.width())
-        .arg(gabarit_.feuille.height())
-        .arg(gabarit_.colonnes())
-        .arg(gabarit_.rangees())
-        .arg(plan.rangees)
-        .arg(plan.gouttiere.numeros ? 1 : 0)
-        .arg(plan.gouttiere.marques ? 1 : 0)
-        .arg(int(plan.liste ? PageCode::Utf8 : options_.pageCode))
-        .arg(options_.margeReliure);
-}
-
-// Only the changed pages print when the binder's pages are known and laid out as this print would lay them;
-// otherwise the file prints whole, and its summary says why.
-void TravailImpression::choisitClasseur(Plan& plan) {
-    if (!options_.pagesModifieesSeulement || !plan.marques)
-        return;
-    // Its sheets in the binder are true whatever their layout: nothing of it prints.
-    if (plan.marques->vide()) {
-        plan.inchange = true;
-        if (plan.ancien)
-            plan.classeur = *plan.ancien;
-        return;
-    }
-    QString pourquoi;
-    if (!plan.ancien)
-        pourquoi = QStringLiteral("plan des pages inconnu");
-    else if (plan.ancien->miseEnPage != miseEnPage(plan))
-        pourquoi = QStringLiteral("mise en page changée");
-    else if (plan.gouttiere.largeur > plan.ancien->largeurGouttiere)
-        pourquoi = QStringLiteral("numéros de ligne plus larges");
-    if (!pourquoi.isEmpty()) {
-        plan.ancien.reset();
-        // The bars show what changed; the summary says why every page prints.
-        plan.resume = plan.resume.section(QStringLiteral(" : "), 0, 0) +
-                      QStringLiteral(", imprimé en entier : ") + pourquoi;
-        return;
-    }
-    plan.gouttiere.largeur = plan.ancien->largeurGouttiere;
-    plan.places =
-        PlacesDansClasseur(*plan.ancien, plan.marques->blocs, plan.lignesAvant, plan.lignesMaintenant);
-    for (const PageClasseur& page : plan.ancien->pages)
-        plan.etiquettesPrises.insert(page.etiquette);
 }
 
 TravailImpression::Plan& TravailImpression::ouvre(int fichier) {
@@ -321,66 +224,6 @@ void TravailImpression::planifiePageEntiere(Plan& plan, int& faites) {
     ++faites;
 }
 
-// One step through the binder's pages: a page kept is passed over, a changed page prints what now stands in
-// its place, on as many pages as it takes.
-void TravailImpression::planifiePageClasseur(Plan& plan, int& faites) {
-    if (plan.place >= plan.places.size()) {
-        termine(plan);
-        return;
-    }
-    const PlaceClasseur& place = plan.places[plan.place];
-    const QString& etiquette = plan.ancien->pages[size_t(place.page)].etiquette;
-    Pagination& pagination = *plan.pagination;
-    QList<Rangee> rangees;
-    const auto placeSuivante = [&] {
-        ++plan.place;
-        plan.pagesDeLaPlace = 0;
-        ++faites;
-    };
-    if (!place.changee) {
-        plan.classeur.pages.push_back({etiquette, place.debut, place.decalage});
-        while (pagination.repere() < place.fin && pagination.pageSuivante(rangees, place.fin, INT_MAX)) {
-        }
-        placeSuivante();
-        return;
-    }
-    const PositionPagination debut = pagination.position();
-    const RepereLigne repere = pagination.repere();
-    const bool premiere = plan.classeur.pages.empty();
-    const int place_ = plan.rangees;
-    if (repere >= place.fin || !pagination.pageSuivante(rangees, place.fin, place_)) {
-        if (!pagination.raison().isEmpty()) {
-            termine(plan);
-            return;
-        }
-        // Nothing is left in its place: the sheet comes out of the binder.
-        if (plan.pagesDeLaPlace == 0)
-            plan.consigne.retirees.append(etiquette);
-        placeSuivante();
-        return;
-    }
-    QString nom = etiquette;
-    QString note = QStringLiteral("Remplace la page ") + etiquette + QStringLiteral(" du classeur.");
-    if (plan.pagesDeLaPlace == 0) {
-        plan.consigne.remplacees.append(etiquette);
-    } else {
-        note =
-            QStringLiteral("À insérer après la page ") + plan.imprimees.back().etiquette + QLatin1Char('.');
-        nom = EtiquetteInseree(plan.imprimees.back().etiquette, plan.etiquettesPrises);
-        if (plan.consigne.inserees.empty() || plan.consigne.inserees.back().first != etiquette)
-            plan.consigne.inserees.push_back({etiquette, {}});
-        plan.consigne.inserees.back().second.append(nom);
-    }
-    plan.etiquettesPrises.insert(nom);
-    plan.imprimees.push_back({debut, place.fin, place_, nom, premiere, note});
-    plan.classeur.pages.push_back({nom, repere, 0});
-    ++plan.pagesDeLaPlace;
-    ++plan.pages;
-    ++faites;
-    if (pagination.repere() >= place.fin)
-        placeSuivante();
-}
-
 void TravailImpression::termine(Plan& plan) {
     if (!plan.pagination->raison().isEmpty()) {
         plan.raison = plan.pagination->raison();
@@ -393,23 +236,8 @@ void TravailImpression::termine(Plan& plan) {
     if (!source_.isEmpty())
         plan.classeur.source = source_;
     plan.classeur.largeurGouttiere = plan.gouttiere.largeur;
-    // Pages kept from an older print show the line numbers of their day: say what to add where they differ.
-    if (plan.ancien && plan.pages > 0) {
-        const auto& pages = plan.classeur.pages;
-        for (size_t i = 0; i < pages.size(); ++i) {
-            const bool gardee =
-                std::none_of(plan.imprimees.begin(), plan.imprimees.end(),
-                             [&](const auto& p) { return p.etiquette == pages[i].etiquette; });
-            if (!gardee || pages[i].decalage == 0)
-                continue;
-            auto& numeros = plan.consigne.numeros;
-            if (!numeros.empty() && numeros.back().ajout == -pages[i].decalage && i > 0 &&
-                numeros.back().a == pages[i - 1].etiquette)
-                numeros.back().a = pages[i].etiquette;
-            else
-                numeros.push_back({pages[i].etiquette, pages[i].etiquette, -pages[i].decalage});
-        }
-    }
+    if (plan.ancien && plan.pages > 0)
+        noteDecalages(plan);
     plan.complet = true;
     plan.pagination.reset();
     plan.fichier.reset();
@@ -455,28 +283,6 @@ int TravailImpression::feuillesEconomisees() const {
             entieres = debutFichier(entieres) + pages;
     }
     return feuillesDe(entieres) - feuilles();
-}
-
-QList<ConsigneFichier> TravailImpression::consignes() const {
-    QList<ConsigneFichier> consignes;
-    for (const auto& plan : plans_)
-        if (plan->raison.isEmpty() && plan->ancien && !plan->consigne.vide())
-            consignes.append({plan->nom, plan->consigne.texte(), plan->consigne});
-    return consignes;
-}
-
-bool TravailImpression::rienAImprimer() const {
-    if (!options_.pagesModifieesSeulement || !planifie())
-        return false;
-    bool lu = false;
-    for (const auto& plan : plans_) {
-        if (!plan->raison.isEmpty())
-            continue;
-        if (plan->pages > 0)
-            return false;
-        lu = true;
-    }
-    return lu;
 }
 
 QList<FichierSaute> TravailImpression::sautes() const {
@@ -749,28 +555,6 @@ QList<LigneTable> TravailImpression::lignesTable(int page) const {
         debut = premiere + plan->pages;
     }
     return lignes;
-}
-
-EtatTravail EtatTravailDeCups() {
-    return [](const QString& file, int travail) {
-        switch (EtatTravailCups(file, travail).issue) {
-        case IssueTravail::Imprime:
-            return EtatEnAttente::Imprimee;
-        case IssueTravail::Perdu:
-            return EtatEnAttente::Perdue;
-        case IssueTravail::EnAttente:
-            break;
-        }
-        return EtatEnAttente::EnAttente;
-    };
-}
-
-Resultat TravailImpression::versionsEnAttente(const QString& file, int travail) {
-    return versions_->metEnAttente(file, travail, instant_);
-}
-
-Resultat TravailImpression::valideVersions() {
-    return versions_->valide(instant_);
 }
 
 } // namespace brivelle

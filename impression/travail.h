@@ -148,6 +148,7 @@ private:
     void planifiePageEntiere(Plan& plan, int& faites);
     void planifiePageClasseur(Plan& plan, int& faites);
     void termine(Plan& plan);
+    void noteDecalages(Plan& plan) const;
     void choisitClasseur(Plan& plan);
     QString miseEnPage(const Plan& plan) const;
     // Lays out a planned page of the file open in `pagination`, already placed where the page starts.
