@@ -1,0 +1,114 @@
+#pragma once
+
+// The store of printed versions of one folder, shared by the files that build VersionsImprimees.
+
+#include "versionsimprimees.h"
+
+#include "systeme/echecs.h"
+#include "systeme/raisonsysteme.h"
+#include "systeme/temporaires.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace brivelle {
+
+namespace magasin {
+
+inline const QByteArray NomMagasin = DossierVersionsImprimees.toUtf8();
+inline const QByteArray NomPages = ".pages";
+inline const QByteArray NomAttente = ".attente";
+inline const QByteArray EnTeteAttente = "brivelle-attente 1";
+
+inline Resultat echecRetenue(const QString& dossier, const QString& raison) {
+    return Resultat::echec(
+        QStringLiteral("Les versions imprimées n'ont pas pu être retenues dans ") + dossier +
+        QStringLiteral(" : ") + raison +
+        QStringLiteral("\nLa prochaine impression ne pourra pas marquer les changements."));
+}
+
+// A version's name in its map: its size and its date, which the print gives it.
+inline QString nomDeVersion(qint64 taille, qint64 date) {
+    return QString::number(taille) + QLatin1Char(' ') + QString::number(date);
+}
+
+inline bool ecritTout(int fd, const char* donnees, qint64 taille) {
+    while (taille > 0) {
+        const ssize_t n = ::write(fd, donnees, size_t(taille));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = ENOSPC;
+            return false;
+        }
+        donnees += n;
+        taille -= n;
+    }
+    return true;
+}
+
+// A folder of the store, opened from its parent, never through a link, created for its owner alone when
+// asked: the descriptor, or -1 with errno set (ELOOP or ENOTDIR for a link or a file in its place).
+inline int ouvreDossier(int parent, const QByteArray& nom, bool cree) {
+    int fd = ::openat(parent, nom.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT && cree) {
+        if (::mkdirat(parent, nom.constData(), 0700) != 0 && errno != EEXIST)
+            return -1;
+        fd = ::openat(parent, nom.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    }
+    return fd;
+}
+
+} // namespace magasin
+
+struct VersionsImprimees::Magasin {
+    QString chemin; // of the store, drive form
+    Descripteur dossier;
+    Descripteur versions;
+    Descripteur pages;
+    bool ouvert = false; // for writing: created, swept, owned
+    std::optional<Resultat> refus;
+    std::shared_ptr<Proprietaire> proprietaireVersions;
+    std::shared_ptr<Proprietaire> proprietairePages;
+    struct EnAttente {
+        QByteArray nom;
+        QByteArray version; // temporary of the store
+        QByteArray pages;   // temporary of its ".pages", once written
+        qint64 taille = 0;
+        PlanClasseur classeur;
+    };
+    std::vector<EnAttente> enAttente;
+    std::vector<QByteArray> oublies;
+
+    // Why the store cannot be trusted: a link or something else at its name, a folder of another user.
+    std::optional<Resultat> examine(int erreur) {
+        if (erreur == ELOOP || erreur == ENOTDIR)
+            return Resultat::echec(chemin +
+                                   QStringLiteral(" n'est pas un dossier mais un lien ou un fichier : "
+                                                  "Brivelle n'y lit ni n'y écrit rien."));
+        if (erreur != 0)
+            return echecLectureRepertoire(chemin, erreur);
+        struct stat s;
+        if (::fstat(versions.get(), &s) == 0 && s.st_uid != ::geteuid())
+            return Resultat::echec(chemin +
+                                   QStringLiteral(" appartient à un autre utilisateur : Brivelle y lit "
+                                                  "les versions imprimées mais n'y écrit rien."));
+        return std::nullopt;
+    }
+
+    void abandonne() {
+        for (const EnAttente& attente : enAttente) {
+            ::unlinkat(versions.get(), attente.version.constData(), 0);
+            if (!attente.pages.isEmpty())
+                ::unlinkat(pages.get(), attente.pages.constData(), 0);
+        }
+        enAttente.clear();
+        oublies.clear();
+    }
+};
+
+} // namespace brivelle
