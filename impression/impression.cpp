@@ -60,11 +60,11 @@ QPageLayout MiseEnPageFeuille(QPageLayout miseEnPage, bool deuxPagesParFeuille) 
 std::unique_ptr<TravailImpression> PrepareTravail(const QString& repertoire, const QStringList& noms,
                                                   TypeSource type, const OptionsImpression& options,
                                                   const QPageLayout& miseEnPage, const QDateTime& instant,
-                                                  const QString& repertoireSource) {
+                                                  const OrigineCopie& origine) {
     const QPageLayout feuille = MiseEnPageFeuille(miseEnPage, options.deuxPagesParFeuille);
     auto travail = std::make_unique<TravailImpression>(repertoire, noms, type, options,
                                                        feuille.paintRectPoints().size().toSizeF(), instant);
-    travail->definitSource(repertoireSource);
+    travail->definitOrigine(origine);
     return travail;
 }
 

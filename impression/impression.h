@@ -20,12 +20,12 @@ QPageLayout MiseEnPageParDefaut();
 // The sheet as the options want it: two pages per sheet turn it.
 QPageLayout MiseEnPageFeuille(QPageLayout miseEnPage, bool deuxPagesParFeuille);
 
-// The job ready to plan, on sheets of that layout; `repertoireSource` is where the files were copied from,
-// when a copy run brought them.
+// The job ready to plan, on sheets of that layout; `origine` is the copy run that brought the files, if one
+// did.
 std::unique_ptr<TravailImpression> PrepareTravail(const QString& repertoire, const QStringList& noms,
                                                   TypeSource type, const OptionsImpression& options,
                                                   const QPageLayout& miseEnPage, const QDateTime& instant,
-                                                  const QString& repertoireSource = {});
+                                                  const OrigineCopie& origine = {});
 
 // Prints the job into a PDF file (native path), written whole or not at all: the pages go to a temporary file
 // beside it, renamed over it only when the print ends well and printed something.

@@ -184,6 +184,14 @@ TravailImpression::Plan& TravailImpression::ouvre(int fichier) {
     choisitClasseur(plan);
     if (!options_.marquerChangements)
         plan.resume.clear();
+    // A copy does not write the listing again: one written before the run may not show it.
+    const QString format = QStringLiteral("dd/MM/yyyy hh:mm");
+    if (plan.liste && noteReservee() && instantCopie_.isValid() &&
+        plan.info.dateModification() < instantCopie_)
+        plan.resume = QStringLiteral("Liste du ") + plan.info.dateModification().toString(format) +
+                      QStringLiteral(", plus ancienne que la copie du ") + instantCopie_.toString(format) +
+                      QStringLiteral(" : refaites-la pour qu'elle la montre.") +
+                      (plan.resume.isEmpty() ? QString() : QLatin1Char(' ') + plan.resume);
     plan.colonnes = std::max(1, gabarit_.colonnes() - plan.gouttiere.largeur);
     plan.fichier.emplace(std::move(lu).operator*());
     plan.pagination = std::make_unique<Pagination>(*plan.fichier, decodeur(plan), coloration(plan),

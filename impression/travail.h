@@ -77,6 +77,13 @@ public:
 // step at a time (files opened, pages counted, and for the preview the start of every page kept), so that the
 // first sheet can be shown long before a huge file is counted; then any sheet can be painted, or the whole
 // job printed, one page at a time, with memory bounded whatever the files' sizes.
+// Where the files of a print come from when a copy run brought them: the source directory, and when the run
+// chose its files.
+struct OrigineCopie {
+    QString repertoireSource;
+    QDateTime instant;
+};
+
 // How a job at a CUPS queue stands, as the printed versions' memory asks it.
 EtatTravail EtatTravailDeCups();
 
@@ -89,8 +96,12 @@ public:
 
     const Gabarit& gabarit() const { return gabarit_; }
     // Where the files were copied from, when a copy run brought them, before anything is planned: the pages
-    // name it, and a file is never compared with a version printed from another source directory.
-    void definitSource(const QString& repertoireSource) { source_ = repertoireSource; }
+    // name the source directory, a file is never compared with a version printed from another one, and a
+    // listing older than the run says so.
+    void definitOrigine(const OrigineCopie& origine) {
+        source_ = origine.repertoireSource;
+        instantCopie_ = origine.instant;
+    }
     // Rows of code on a page: the note's row is kept while changes are marked.
     int rangeesParPage() const { return std::max(1, gabarit_.rangees() - (noteReservee() ? 1 : 0)); }
     const QStringList& noms() const { return noms_; }
@@ -168,6 +179,7 @@ private:
 
     QString repertoire_;
     QString source_;
+    QDateTime instantCopie_;
     QStringList noms_;
     TypeSource type_;
     OptionsImpression options_;

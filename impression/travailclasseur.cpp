@@ -13,7 +13,7 @@ namespace brivelle {
 
 // Everything that decides where a file's pages break, but the gutter, which a map keeps on its own.
 QString TravailImpression::miseEnPage(const Plan& plan) const {
-    return QStringLiteral("police %1 ; feuille %2 x %3 ; %4 colonnes ; %5 rangées, %6 sur la première ; "
+    return QStringLiteral("police %1 ; feuille %2 x %3 ; %4 colonnes ; %5 rangées dont %6 de code ; "
                           "numéros %7 ; barres %8 ; page de code %9 ; reliure %10 mm")
         .arg(gabarit_.taillePolice)
         .arg(gabarit_.feuille.width())

@@ -55,14 +55,14 @@ BilanImpression echec(const QString& raison) {
 void ImprimeDepuisTerminal(TypeSource type, const QString& repertoire, const QStringList& noms,
                            const DestinationImpression& destination, const QString& repertoireCopie,
                            RapporteurTerminal& rapporteur, LigneProgression& progression,
-                           const QString& repertoireSource) {
+                           const OrigineCopie& origine) {
     const OptionsImpression options = LitOptionsImpression(configuration().cheminConfiguration, type);
     const QDateTime instant = maintenant();
     const QString nomPdf = NomPdfLibre(type, repertoireCopie, instant);
     const QString titre = QFileInfo(nomPdf).completeBaseName();
     const QPageLayout miseEnPage = MiseEnPageParDefaut();
     std::unique_ptr<TravailImpression> travail =
-        PrepareTravail(repertoire, noms, type, options, miseEnPage, instant, repertoireSource);
+        PrepareTravail(repertoire, noms, type, options, miseEnPage, instant, origine);
     SuiviTerminal suivi(noms, progression);
 
     const bool versPdf = destination.sorte != DestinationImpression::Sorte::Imprimante;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "impression/travail.h"
 #include "settings/typesource.h"
 #include "terminal/lignedecommande.h"
 #include "terminal/progression.h"
@@ -12,12 +13,13 @@ namespace brivelle {
 
 // Prints the files `noms` of `repertoire` (names below it) as the copy window's Imprimer does: the kind's
 // options kept in brivelle.ini, the proposed page layout, the job drawn whole into a PDF before it goes
-// anywhere. `repertoireSource`, when the files come from a copy run, is where they were copied from: the
-// printed versions remember it. With no destination on the command line the PDF goes to `repertoireCopie`
-// under a free name. The end is told as the window tells it; the PDF written is named on the standard output.
+// anywhere. `origine`, when the files come from a copy run, is that run: the printed
+// versions remember its source directory. With no destination on the command line the PDF goes to
+// `repertoireCopie` under a free name. The end is told as the window tells it; the PDF written is named on
+// the standard output.
 void ImprimeDepuisTerminal(TypeSource type, const QString& repertoire, const QStringList& noms,
                            const DestinationImpression& destination, const QString& repertoireCopie,
                            RapporteurTerminal& rapporteur, LigneProgression& progression,
-                           const QString& repertoireSource = {});
+                           const OrigineCopie& origine = {});
 
 } // namespace brivelle

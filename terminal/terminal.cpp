@@ -117,8 +117,9 @@ Issue copie(const LigneDeCommande& ligne, TypeSource type, RapporteurTerminal& r
 
     // As Imprimer: the kind's listing if it is there, then each file the run copied.
     const QStringList noms = FichiersAImprimer(type, etat.repertoireCible, rapporteur.entrees());
-    ImprimeDepuisTerminal(type, etat.repertoireCible, noms, ligne.destination, etat.repertoireCible,
-                          rapporteur, progression, etat.repertoireSource);
+    ImprimeDepuisTerminal(
+        type, etat.repertoireCible, noms, ligne.destination, etat.repertoireCible, rapporteur, progression,
+        OrigineCopie{etat.repertoireSource, LitDatePlancher(etat.dateMAJ).value_or(QDateTime())});
     return rapporteur.issue();
 }
 

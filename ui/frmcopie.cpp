@@ -299,8 +299,9 @@ void frmCopie::Imprime() {
     for (int i = 0; i < lstControleCopie_->count(); ++i)
         entrees.append(lstControleCopie_->item(i)->text());
     enCours_ = true;
-    ImprimeCopie(type_, etat_.repertoireSource, etat_.repertoireCible, entrees, *choixImpression_,
-                 rapporteur_, this);
+    // The run chose its files at the floor date it then wrote.
+    const OrigineCopie origine{etat_.repertoireSource, LitDatePlancher(dateMAJ()).value_or(QDateTime())};
+    ImprimeCopie(type_, origine, etat_.repertoireCible, entrees, *choixImpression_, rapporteur_, this);
     enCours_ = false;
 }
 

@@ -99,7 +99,7 @@ PlageFeuilles plageDe(const QPrinter& imprimante) {
 
 namespace {
 
-void imprimeFichiers(TypeSource type, const QString& repertoireSource, const QString& repertoireCopie,
+void imprimeFichiers(TypeSource type, const OrigineCopie& origine, const QString& repertoireCopie,
                      const QStringList& noms, ChoixImpression& choix, Rapporteur& rapporteur,
                      QWidget* parent) {
     const QString fichierConfiguration = configuration().cheminConfiguration;
@@ -119,7 +119,7 @@ void imprimeFichiers(TypeSource type, const QString& repertoireSource, const QSt
 
     // The preview is the whole job: it is planned in the background, a sheet at a time.
     const auto prepareApercu = [&](const OptionsImpression& choisies, const QPageLayout& miseEnPage) {
-        return PrepareTravail(repertoireCopie, noms, type, choisies, miseEnPage, instant, repertoireSource);
+        return PrepareTravail(repertoireCopie, noms, type, choisies, miseEnPage, instant, origine);
     };
     if (!choix.choisit(parent, imprimante, options, {prepareApercu}))
         return;
@@ -129,8 +129,8 @@ void imprimeFichiers(TypeSource type, const QString& repertoireSource, const QSt
         imprimante.outputFormat() == QPrinter::PdfFormat || !imprimante.outputFileName().isEmpty();
     const QString cheminPdf = imprimante.outputFileName();
     const QString nomImprimante = imprimante.printerName();
-    std::unique_ptr<TravailImpression> travail = PrepareTravail(
-        repertoireCopie, noms, type, options, imprimante.pageLayout(), instant, repertoireSource);
+    std::unique_ptr<TravailImpression> travail =
+        PrepareTravail(repertoireCopie, noms, type, options, imprimante.pageLayout(), instant, origine);
 
     rapporteur.pointeurOccupe(true);
     BilanImpression bilan;
@@ -190,11 +190,11 @@ void imprimeFichiers(TypeSource type, const QString& repertoireSource, const QSt
 
 } // namespace
 
-void ImprimeCopie(TypeSource type, const QString& repertoireSource, const QString& repertoireCopie,
+void ImprimeCopie(TypeSource type, const OrigineCopie& origine, const QString& repertoireCopie,
                   const QStringList& entreesControle, ChoixImpression& choix, Rapporteur& rapporteur,
                   QWidget* parent) {
-    imprimeFichiers(type, repertoireSource, repertoireCopie,
-                    FichiersAImprimer(type, repertoireCopie, entreesControle), choix, rapporteur, parent);
+    imprimeFichiers(type, origine, repertoireCopie, FichiersAImprimer(type, repertoireCopie, entreesControle),
+                    choix, rapporteur, parent);
 }
 
 void ImprimeNonImprimes(TypeSource type, const QString& repertoireCopie, ChoixImpression& choix,
@@ -208,7 +208,7 @@ void ImprimeNonImprimes(TypeSource type, const QString& repertoireCopie, ChoixIm
     else if (noms->isEmpty())
         rapporteur.message(Icone::Information, RienAImprimer);
     else
-        imprimeFichiers(type, QString(), repertoireCopie, *noms, choix, rapporteur, parent);
+        imprimeFichiers(type, OrigineCopie(), repertoireCopie, *noms, choix, rapporteur, parent);
 }
 
 } // namespace brivelle

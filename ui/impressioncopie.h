@@ -11,11 +11,12 @@ class QWidget;
 namespace brivelle {
 
 class ChoixImpression;
+struct OrigineCopie;
 
 // Prints what a copy run brought to the copy directory: the kind's listing if it is there, then each file of
 // the check list once. The user picks the printer or PDF file and the options through `choix`; a progress
 // window with Annuler follows the print; one message tells how it went.
-void ImprimeCopie(TypeSource type, const QString& repertoireSource, const QString& repertoireCopie,
+void ImprimeCopie(TypeSource type, const OrigineCopie& origine, const QString& repertoireCopie,
                   const QStringList& entreesControle, ChoixImpression& choix, Rapporteur& rapporteur,
                   QWidget* parent);
 

@@ -575,3 +575,28 @@ TEST(ChangementsDeLaListe, ParNomDeFichier) {
 }
 
 } // namespace
+
+namespace {
+
+// A copy does not write the listing again: printed with a run newer than it, its first page says so.
+TEST(ListeDeLaCopie, PlusAncienneQueLaCopieElleLeDit) {
+    LecteursTemporaires lecteurs;
+    lecteurs.ecrit(Copie + QStringLiteral("\\@lst_c.doc"), "     Fichiers du répertoire C:\\SRC\r\n\r\n",
+                   le(2026, 12, 13, 14, 30));
+    const QString pdf = lecteurs.natif(QStringLiteral("D:\\sortie.pdf"));
+    for (const QDateTime& copie : {le(2026, 12, 14, 9, 0), le(2026, 12, 13, 14, 0)}) {
+        const auto travail =
+            PrepareTravail(Copie, {QStringLiteral("@lst_c.doc")}, TypeSource::C, {}, MiseEnPageParDefaut(),
+                           Instant, {QStringLiteral("C:\\SRC"), copie});
+        ImprimeEnPdf(*travail, pdf, MiseEnPageParDefaut(), QStringLiteral("essai"));
+        const QString note = ligneSousLEntete(pagesPdf(pdf).value(0));
+        if (copie > le(2026, 12, 13, 14, 30))
+            EXPECT_EQ(note,
+                      QStringLiteral("Liste du 13/12/2026 14:30, plus ancienne que la copie du 14/12/2026 "
+                                     "09:00 : refaites-la pour qu'elle la montre. Première impression"));
+        else
+            EXPECT_EQ(note, QStringLiteral("Première impression"));
+    }
+}
+
+} // namespace

@@ -38,7 +38,7 @@ protected:
         const QString pdf = lecteurs_.natif(QStringLiteral("D:\\sortie.pdf"));
         QFile::remove(pdf);
         const auto travail =
-            PrepareTravail(repertoire, noms, TypeSource::C, {}, MiseEnPageParDefaut(), Instant, source);
+            PrepareTravail(repertoire, noms, TypeSource::C, {}, MiseEnPageParDefaut(), Instant, {source, {}});
         bilan_ = ImprimeEnPdf(*travail, pdf, MiseEnPageParDefaut(), QStringLiteral("essai"));
         resumes_.clear();
         pages_ = pagesPdf(pdf);

@@ -46,6 +46,18 @@ QDateTime le(int annee, int mois, int jour, int heure, int minute, int seconde =
     return QDateTime(QDate(annee, mois, jour), QTime(heure, minute, seconde));
 }
 
+// The page maps of the printed versions name each version by its size and the second of its print, which the
+// terminal and the windows do not share to the second.
+Instantane sansInstantDesPlans(Instantane etat) {
+    static const QRegularExpression version(QStringLiteral("\nversion (\\d+) \\d+\n"));
+    for (auto it = etat.begin(); it != etat.end(); ++it)
+        if (it.key().contains(QStringLiteral("/.brivelle-impressions/.pages/")))
+            it.value() = QString::fromUtf8(it.value())
+                             .replace(version, QStringLiteral("\nversion \\1 (impression)\n"))
+                             .toUtf8();
+    return etat;
+}
+
 // The tree every case starts from: C sources in src (one older than the floor, one newer, one of another
 // extension, one hidden), Pascal sources in src/prog, an empty src/vide, and an older copy of outil.h.
 void montageCommun(const Montage& m) {
@@ -703,11 +715,11 @@ TEST_P(Commande, commeLesFenetres) {
     // Copies replaced by the window's run are removed after it, on a thread of their own.
     QElapsedTimer attente;
     attente.start();
-    while (m.instantane() != apres && attente.elapsed() < 10000) {
+    while (sansInstantDesPlans(m.instantane()) != sansInstantDesPlans(apres) && attente.elapsed() < 10000) {
         QCoreApplication::processEvents();
         QThread::msleep(20);
     }
-    EXPECT_EQ(lisible(m.instantane()), lisible(apres));
+    EXPECT_EQ(lisible(sansInstantDesPlans(m.instantane())), lisible(sansInstantDesPlans(apres)));
     EXPECT_EQ(textesPdf(m), pdfTerminal);
     EXPECT_EQ(terminal.erreurs.toStdString(), commeAuTerminal(fenetres.rapporteur().messages).toStdString());
     QByteArray sortie = entrees(fenetres.rapporteur());
