@@ -181,13 +181,14 @@ void PeintreFeuille::peintPage(int cote, const EnteteFichier& entete, const QLis
     const qreal xCode = px(zone.left() + gouttiere.largeur * gabarit_.largeurCaractere);
     qreal y = px(zone.top() + gabarit_.hauteurEntete + gabarit_.ascendante);
     if (!entete.resume.isEmpty()) {
-        // A long note is set smaller, down to 6 points, and cut only beyond that.
+        // A long note is set smaller, down to 5 points, and cut only beyond that.
         QFont police = polices_[Italique];
         const qreal largeur = px(zone.right()) - xNumeros;
         QFontMetricsF mesures(police, peintre_.device());
         const qreal besoin = mesures.horizontalAdvance(entete.resume);
         if (besoin > largeur) {
-            police.setPointSizeF(std::max<qreal>(6, police.pointSizeF() * largeur / besoin));
+            // A little under the exact fit: advances do not scale exactly with the size.
+            police.setPointSizeF(std::max<qreal>(5, police.pointSizeF() * largeur / besoin * 0.97));
             mesures = QFontMetricsF(police, peintre_.device());
         }
         peintre_.setFont(police);

@@ -40,7 +40,10 @@ void TravailImpression::choisitClasseur(Plan& plan) {
         return;
     }
     QString pourquoi;
-    if (!plan.ancien)
+    // Two pages to a sheet, a changed page would share its sheet with a page of elsewhere in the binder.
+    if (gabarit_.deuxPages)
+        pourquoi = QStringLiteral("deux pages par feuille");
+    else if (!plan.ancien)
         pourquoi = QStringLiteral("plan des pages inconnu");
     else if (plan.ancien->miseEnPage != miseEnPage(plan))
         pourquoi = QStringLiteral("mise en page changée");

@@ -267,6 +267,7 @@ TEST_F(PagesModifiees, ImpriméEnEntierQuandLeClasseurNeConvientPas) {
     } cas[] = {
         {"taille de police", [this] { options_.taillePolice = 10; }, "mise en page changée"},
         {"numéros de ligne", [this] { options_.numerosLignes = false; }, "mise en page changée"},
+        {"deux pages par feuille", [this] { options_.deuxPagesParFeuille = true; }, "deux pages par feuille"},
         {"version sans plan des pages",
          [this] { QFile::remove(lecteurs_.natif(Versions + QStringLiteral("\\.pages\\a.c"))); },
          "plan des pages inconnu"},
@@ -276,7 +277,7 @@ TEST_F(PagesModifiees, ImpriméEnEntierQuandLeClasseurNeConvientPas) {
         SetUp();
         c.avant();
         const QStringList pages = imprime({QStringLiteral("a.c")});
-        ASSERT_GE(pages.size(), 4);
+        ASSERT_GE(pages.size(), 3);
         EXPECT_EQ(ligneSousLEntete(pages[0]),
                   QStringLiteral("Modifié depuis l'impression du 14/12/2026 09:05, imprimé en entier : ") +
                       QString::fromUtf8(c.raison))
