@@ -18,6 +18,9 @@ namespace {
 
 const QString Copie = QStringLiteral("D:\\COPIE");
 
+// A line longer than the pieces the file is read in, so that its rows are counted across pieces.
+constexpr int Geante = 4242;
+
 // A source as a list of lines: each line carries its own id ("ligne 0042"), a few wrap over several rows and
 // a few are form feeds, so that pages also break inside lines and at form feeds.
 struct Source {
@@ -37,7 +40,9 @@ struct Source {
                 texte += '\f';
             else
                 texte += "ligne " + QByteArray::number(id).rightJustified(4, '0') +
-                         (id % 23 == 0 ? " " + QByteArray(170, 'w') : QByteArray(" ;"));
+                         (id == Geante   ? " " + QByteArray(150000, 'g')
+                          : id % 23 == 0 ? " " + QByteArray(170, 'w')
+                                         : QByteArray(" ;"));
             texte += crlf ? "\r\n" : "\n";
         }
         return texte;
@@ -283,8 +288,10 @@ INSTANTIATE_TEST_SUITE_P(
                     {insere(100, 180, 5000), retire(100, 90), insere(5, 1, 6000)}},
         CasClasseur{"fichier_vide", 300, {retire(0, 300), insere(0, 70, 5000), change(3, 6000)}},
         CasClasseur{"crlf_seulement", 300, {enCrlf(), change(200, 6000), insere(120, 2, 5000)}},
-        CasClasseur{
-            "changement_sur_place", 300, {change(200, 6000), change(10, 6001), change(299, 6002)}, 1}),
+        CasClasseur{"changement_sur_place", 300, {change(200, 6000), change(10, 6001), change(299, 6002)}, 1},
+        CasClasseur{"ligne_geante",
+                    120,
+                    {insere(60, 1, Geante), insere(30, 3, 5000), insere(80, 2, 5100), retire(60, 5)}}),
     [](const auto& cas) { return std::string(cas.param.nom); });
 
 } // namespace
