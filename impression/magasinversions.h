@@ -5,6 +5,7 @@
 #include "versionsimprimees.h"
 
 #include "systeme/echecs.h"
+#include "systeme/fichierlu.h"
 #include "systeme/raisonsysteme.h"
 #include "systeme/temporaires.h"
 
@@ -22,6 +23,12 @@ inline const QByteArray NomMagasin = DossierVersionsImprimees.toUtf8();
 inline const QByteArray NomPages = ".pages";
 inline const QByteArray NomAttente = ".attente";
 inline const QByteArray EnTeteAttente = "brivelle-attente 1";
+inline const QByteArray NomAutres = ".autres";
+
+// The folder of the versions printed from another source directory, as a name.
+inline QByteArray nomDeSource(const QString& source) {
+    return source.toUtf8().toHex();
+}
 
 inline Resultat echecRetenue(const QString& dossier, const QString& raison) {
     return Resultat::echec(
@@ -61,6 +68,38 @@ inline int ouvreDossier(int parent, const QByteArray& nom, bool cree) {
         fd = ::openat(parent, nom.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     }
     return fd;
+}
+
+// Before a version printed from `source` takes its name: the version there, printed from another source
+// directory, goes aside into that directory's folder of ".autres", with its map; the one kept aside for
+// `source`, which the new version replaces, goes. Failures leave things as they were: the earlier version is
+// then only replaced, as it was before the folders were kept apart.
+inline void metDeCote(int versions, int pages, const QByteArray& nom, const QString& source) {
+    if (source.isEmpty())
+        return;
+    const Descripteur autres(ouvreDossier(versions, NomAutres, true));
+    if (!autres.valide())
+        return;
+    if (const Descripteur sienne(ouvreDossier(autres.get(), nomDeSource(source), false)); sienne.valide()) {
+        ::unlinkat(sienne.get(), nom.constData(), 0);
+        if (const Descripteur sesPages(ouvreDossier(sienne.get(), NomPages, false)); sesPages.valide())
+            ::unlinkat(sesPages.get(), nom.constData(), 0);
+    }
+    const Valeur<FichierLu> plan = FichierLu::ouvreDans(pages, nom, QString());
+    if (!plan || plan->info().taille > 16 * 1024 * 1024)
+        return;
+    QByteArray texte(plan->info().taille, Qt::Uninitialized);
+    if (const Valeur<qint64> n = plan->lit(0, texte.data(), texte.size()); !n || *n != texte.size())
+        return;
+    const std::optional<PlanClasseur> ancien = PlanClasseur::lit(texte);
+    if (!ancien || ancien->source.isEmpty() || ancien->source == source)
+        return;
+    const Descripteur autre(ouvreDossier(autres.get(), nomDeSource(ancien->source), true));
+    const Descripteur autresPages(autre.valide() ? ouvreDossier(autre.get(), NomPages, true) : -1);
+    if (!autresPages.valide())
+        return;
+    if (::renameat(versions, nom.constData(), autre.get(), nom.constData()) == 0)
+        ::renameat(pages, nom.constData(), autresPages.get(), nom.constData());
 }
 
 } // namespace magasin

@@ -122,22 +122,28 @@ const Coloration* TravailImpression::coloration(const Plan& plan) const {
 void TravailImpression::compare(Plan& plan, const FichierLu& fichier) {
     if (!options_.marquerChangements && !options_.pagesModifieesSeulement)
         return;
-    const std::optional<FichierLu> ancien = versions_->version(plan.nom);
+    std::optional<FichierLu> ancien = versions_->version(plan.nom);
     if (!ancien) {
         plan.resume = QStringLiteral("Première impression");
         return;
     }
-    if (fichier.info().taille > TailleComparee || ancien->info().taille > TailleComparee) {
-        plan.resume = QStringLiteral("Changements non marqués : fichier de plus de 32 Mio");
-        return;
-    }
     // Two projects of a kind share its copy directory: a version printed from another source directory is
-    // another file, never compared with this one.
+    // another file, never compared with this one; this project's own, kept aside, is.
     std::optional<PlanClasseur> carte = versions_->classeur(plan.nom, *ancien);
     if (carte && !carte->source.isEmpty() && !source_.isEmpty() && !memeRepertoire(carte->source, source_)) {
-        plan.resume = QStringLiteral("Première impression depuis ce répertoire source (la version imprimée "
-                                     "venait de ") +
-                      carte->source + QLatin1Char(')');
+        const QString autre = carte->source;
+        ancien = versions_->versionDe(plan.nom, source_);
+        carte = ancien ? versions_->classeurDe(plan.nom, source_, *ancien) : std::nullopt;
+        if (!ancien) {
+            plan.resume =
+                QStringLiteral("Première impression depuis ce répertoire source (la version imprimée "
+                               "venait de ") +
+                autre + QLatin1Char(')');
+            return;
+        }
+    }
+    if (fichier.info().taille > TailleComparee || ancien->info().taille > TailleComparee) {
+        plan.resume = QStringLiteral("Changements non marqués : fichier de plus de 32 Mio");
         return;
     }
     plan.classeur.source = carte ? carte->source : QString();

@@ -13,6 +13,22 @@ namespace brivelle {
 
 using namespace magasin;
 
+namespace {
+
+// The source directory that the map of a waiting version names.
+QString sourceDuPlan(int attente, const QByteArray& fichier) {
+    const Valeur<FichierLu> lu = FichierLu::ouvreDans(attente, fichier + ".pages", QString());
+    if (!lu || lu->info().taille > 16 * 1024 * 1024)
+        return QString();
+    QByteArray texte(lu->info().taille, Qt::Uninitialized);
+    if (const Valeur<qint64> n = lu->lit(0, texte.data(), texte.size()); !n || *n != texte.size())
+        return QString();
+    const std::optional<PlanClasseur> plan = PlanClasseur::lit(texte);
+    return plan ? plan->source : QString();
+}
+
+} // namespace
+
 Resultat VersionsImprimees::metEnAttente(const QString& file, int travail, const QDateTime& instant) {
     if (Resultat pret = prepare(instant); !pret)
         return pret;
@@ -104,10 +120,13 @@ void VersionsImprimees::regle(Magasin& magasin) {
             const bool plusRecente =
                 ::fstatat(magasin.versions.get(), nom.constData(), &actuelle, AT_SYMLINK_NOFOLLOW) == 0 &&
                 actuelle.st_mtim.tv_sec > date;
-            if (etat == EtatEnAttente::Imprimee && !plusRecente && !nom.isEmpty() && !nom.contains('/') &&
-                magasin.pages.valide() &&
-                ::renameat(attente.get(), fichier.constData(), magasin.versions.get(), nom.constData()) ==
-                    0) {
+            const bool prend = etat == EtatEnAttente::Imprimee && !plusRecente && !nom.isEmpty() &&
+                               !nom.contains('/') && magasin.pages.valide();
+            if (prend)
+                metDeCote(magasin.versions.get(), magasin.pages.get(), nom,
+                          sourceDuPlan(attente.get(), fichier));
+            if (prend && ::renameat(attente.get(), fichier.constData(), magasin.versions.get(),
+                                    nom.constData()) == 0) {
                 ::renameat(attente.get(), (fichier + ".pages").constData(), magasin.pages.get(),
                            nom.constData());
                 change = true;

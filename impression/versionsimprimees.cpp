@@ -23,6 +23,27 @@ namespace brivelle {
 
 using namespace magasin;
 
+namespace {
+
+// The page map `nom` of a folder of maps, if it is one and goes with that version.
+std::optional<PlanClasseur> litPlan(int pages, const QByteArray& nom, const QString& chemin,
+                                    const FichierLu& version) {
+    const Valeur<FichierLu> lu = FichierLu::ouvreDans(pages, nom, chemin);
+    // A map is a few lines a page: one far larger is not one.
+    if (!lu || lu->info().taille > 16 * 1024 * 1024)
+        return std::nullopt;
+    QByteArray texte(lu->info().taille, Qt::Uninitialized);
+    const Valeur<qint64> n = lu->lit(0, texte.data(), texte.size());
+    if (!n || *n != texte.size())
+        return std::nullopt;
+    std::optional<PlanClasseur> plan = PlanClasseur::lit(texte);
+    if (!plan || plan->version != nomDeVersion(version.info().taille, version.info().modification))
+        return std::nullopt;
+    return plan;
+}
+
+} // namespace
+
 VersionsImprimees::VersionsImprimees(QString repertoire, EtatTravail etat)
     : repertoire_(std::move(repertoire)), etat_(std::move(etat)) {}
 
@@ -105,18 +126,34 @@ std::optional<PlanClasseur> VersionsImprimees::classeur(const QString& nom, cons
     const auto [magasin, dernier] = this->magasin(nom, false);
     if (!magasin || !magasin->pages.valide())
         return std::nullopt;
-    const Valeur<FichierLu> lu = FichierLu::ouvreDans(magasin->pages.get(), dernier, magasin->chemin);
-    // A map is a few lines a page: one far larger is not one.
-    if (!lu || lu->info().taille > 16 * 1024 * 1024)
+    return litPlan(magasin->pages.get(), dernier, magasin->chemin, version);
+}
+
+std::optional<FichierLu> VersionsImprimees::versionDe(const QString& nom, const QString& source) {
+    const auto [magasin, dernier] = this->magasin(nom, false);
+    if (!magasin || !magasin->versions.valide() || source.isEmpty())
         return std::nullopt;
-    QByteArray texte(lu->info().taille, Qt::Uninitialized);
-    const Valeur<qint64> n = lu->lit(0, texte.data(), texte.size());
-    if (!n || *n != texte.size())
+    const Descripteur autres(ouvreDossier(magasin->versions.get(), NomAutres, false));
+    const Descripteur dossier(autres.valide() ? ouvreDossier(autres.get(), nomDeSource(source), false) : -1);
+    if (!dossier.valide())
         return std::nullopt;
-    std::optional<PlanClasseur> plan = PlanClasseur::lit(texte);
-    if (!plan || plan->version != nomDeVersion(version.info().taille, version.info().modification))
+    Valeur<FichierLu> lu = FichierLu::ouvreDans(dossier.get(), dernier, magasin->chemin);
+    if (!lu)
         return std::nullopt;
-    return plan;
+    return std::move(lu).operator*();
+}
+
+std::optional<PlanClasseur> VersionsImprimees::classeurDe(const QString& nom, const QString& source,
+                                                          const FichierLu& version) {
+    const auto [magasin, dernier] = this->magasin(nom, false);
+    if (!magasin || !magasin->versions.valide() || source.isEmpty())
+        return std::nullopt;
+    const Descripteur autres(ouvreDossier(magasin->versions.get(), NomAutres, false));
+    const Descripteur dossier(autres.valide() ? ouvreDossier(autres.get(), nomDeSource(source), false) : -1);
+    const Descripteur pages(dossier.valide() ? ouvreDossier(dossier.get(), NomPages, false) : -1);
+    if (!pages.valide())
+        return std::nullopt;
+    return litPlan(pages.get(), dernier, magasin->chemin, version);
 }
 
 void VersionsImprimees::retient(const QString& nom, const FichierLu& fichier, const PlanClasseur& classeur) {
@@ -211,6 +248,7 @@ Resultat VersionsImprimees::valide(const QDateTime& instant) {
         if (magasin->enAttente.empty())
             continue;
         for (const Magasin::EnAttente& attente : magasin->enAttente) {
+            metDeCote(magasin->versions.get(), magasin->pages.get(), attente.nom, attente.classeur.source);
             // The version first: a map whose version did not come is never used.
             if (::renameat(magasin->versions.get(), attente.version.constData(), magasin->versions.get(),
                            attente.nom.constData()) != 0 ||
@@ -226,10 +264,31 @@ Resultat VersionsImprimees::valide(const QDateTime& instant) {
             return echecRetenue(magasin->chemin, raisonSysteme(erreur));
         if (const int erreur = rendRepertoireDurable(magasin->versions.get()); erreur != 0)
             return echecRetenue(magasin->chemin, raisonSysteme(erreur));
-        // The versions of files that are no longer beside the store will never be compared again.
-        for (const int dossier : {magasin->versions.get(), magasin->pages.get()}) {
+        // The versions of files that are no longer beside the store will never be compared again, nor those
+        // kept aside for other source directories.
+        std::vector<Descripteur> dossiers;
+        dossiers.emplace_back(::fcntl(magasin->versions.get(), F_DUPFD_CLOEXEC, 0));
+        dossiers.emplace_back(::fcntl(magasin->pages.get(), F_DUPFD_CLOEXEC, 0));
+        if (const Descripteur autres(ouvreDossier(magasin->versions.get(), NomAutres, false));
+            autres.valide()) {
+            std::vector<QByteArray> sources;
+            parcourtEntrees(autres.get(), [&](const dirent& entree) {
+                if (entree.d_name[0] != '.')
+                    sources.emplace_back(entree.d_name);
+            });
+            for (const QByteArray& source : sources) {
+                Descripteur dossier(ouvreDossier(autres.get(), source, false));
+                if (!dossier.valide())
+                    continue;
+                dossiers.emplace_back(ouvreDossier(dossier.get(), NomPages, false));
+                dossiers.push_back(std::move(dossier));
+            }
+        }
+        for (const Descripteur& dossier : dossiers) {
+            if (!dossier.valide())
+                continue;
             std::vector<QByteArray> partis;
-            parcourtEntrees(dossier, [&](const dirent& entree) {
+            parcourtEntrees(dossier.get(), [&](const dirent& entree) {
                 if (entree.d_name[0] == '.')
                     return;
                 struct stat s;
@@ -238,7 +297,7 @@ Resultat VersionsImprimees::valide(const QDateTime& instant) {
                     partis.emplace_back(entree.d_name);
             });
             for (const QByteArray& nom : partis)
-                ::unlinkat(dossier, nom.constData(), 0);
+                ::unlinkat(dossier.get(), nom.constData(), 0);
         }
     }
     return Resultat::succes();

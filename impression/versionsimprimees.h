@@ -45,6 +45,12 @@ public:
     std::optional<FichierLu> version(const QString& nom);
     // The binder's pages of that version, when they were kept with it.
     std::optional<PlanClasseur> classeur(const QString& nom, const FichierLu& version);
+    // Two projects of a kind share a copy directory: when a print from one source directory replaces a
+    // version printed from another, that one is kept aside (".autres"), and found again here for its own
+    // source.
+    std::optional<FichierLu> versionDe(const QString& nom, const QString& source);
+    std::optional<PlanClasseur> classeurDe(const QString& nom, const QString& source,
+                                           const FichierLu& version);
 
     void retient(const QString& nom, const FichierLu& fichier, const PlanClasseur& classeur);
     // A file printed that will never be compared (too large): its earlier version goes with the print, so

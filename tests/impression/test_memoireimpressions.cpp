@@ -154,7 +154,8 @@ TEST_F(MemoireImpressions, MagasinDUnAutreUtilisateur) {
 }
 
 // Two projects of a kind share its copy directory: a file is never compared with the version printed from
-// another source directory, and each page names the source directory, so that two binders' sheets differ.
+// another source directory, each project's version is kept and found again, and each page names the source
+// directory, so that two binders' sheets differ.
 TEST_F(MemoireImpressions, DeuxProjetsNeSeComparentPas) {
     const QString projet1 = QStringLiteral("C:\\PROJET1");
     const QString projet2 = QStringLiteral("C:\\PROJET2");
@@ -174,6 +175,18 @@ TEST_F(MemoireImpressions, DeuxProjetsNeSeComparentPas) {
     EXPECT_TRUE(
         resumes_.value(0).startsWith(QStringLiteral("Modifié depuis l'impression du 14/12/2026 09:05 : 1 "
                                                     "ligne ajoutée ou changée")))
+        << resumes_.value(0).toStdString();
+    // Back to the first project: its version was kept aside, and its file is compared with it.
+    lecteurs_.ecrit(Copie + QStringLiteral("\\a.c"), "int a;\nint e;\n", Modification.addSecs(150));
+    ASSERT_TRUE(imprime({QStringLiteral("a.c")}, Copie, projet1));
+    EXPECT_TRUE(
+        resumes_.value(0).startsWith(QStringLiteral("Modifié depuis l'impression du 14/12/2026 09:05 : 1 "
+                                                    "ligne ajoutée ou changée, 0 retirée")))
+        << resumes_.value(0).toStdString();
+    // And the second project's is aside now, found again the same way.
+    lecteurs_.ecrit(Copie + QStringLiteral("\\a.c"), "int autre;\nint c;\n", Modification.addSecs(160));
+    ASSERT_TRUE(imprime({QStringLiteral("a.c")}, Copie, projet2));
+    EXPECT_TRUE(resumes_.value(0).startsWith(QStringLiteral("Inchangé depuis l'impression du")))
         << resumes_.value(0).toStdString();
     // Printed from a place that does not say where it came from: compared with what was printed last.
     lecteurs_.ecrit(Copie + QStringLiteral("\\a.c"), "int autre;\nint d;\n", Modification.addSecs(180));
