@@ -233,7 +233,10 @@ void TravailImpression::planifiePageEntiere(Plan& plan, int& faites) {
         termine(plan);
         return;
     }
-    plan.classeur.pages.push_back({QString::number(plan.pages + 1), repere, 0});
+    // Only a file small enough to be compared keeps its version, and with it the map of its pages: a file of
+    // gigabytes keeps none, and its hundreds of thousands of pages cost no memory.
+    if (plan.info.taille <= TailleComparee)
+        plan.classeur.pages.push_back({QString::number(plan.pages + 1), repere, 0});
     ++plan.pages;
     ++faites;
 }
