@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -70,6 +71,18 @@ inline int ouvreDossier(int parent, const QByteArray& nom, bool cree) {
     return fd;
 }
 
+// A small file of the store (a page map, a note of a waiting job) read whole, never through a link; nothing
+// for one that cannot be read or is far larger than such a file ever is.
+inline std::optional<QByteArray> litPetitFichier(int dossier, const QByteArray& nom) {
+    const Valeur<FichierLu> lu = FichierLu::ouvreDans(dossier, nom, QString());
+    if (!lu || lu->info().taille > 16 * 1024 * 1024)
+        return std::nullopt;
+    QByteArray texte(lu->info().taille, Qt::Uninitialized);
+    if (const Valeur<qint64> n = lu->lit(0, texte.data(), texte.size()); !n || *n != texte.size())
+        return std::nullopt;
+    return texte;
+}
+
 // Before a version printed from `source` takes its name: the version there, printed from another source
 // directory, goes aside into that directory's folder of ".autres", with its map; the one kept aside for
 // `source`, which the new version replaces, goes. Failures leave things as they were: the earlier version is
@@ -85,13 +98,8 @@ inline void metDeCote(int versions, int pages, const QByteArray& nom, const QStr
         if (const Descripteur sesPages(ouvreDossier(sienne.get(), NomPages, false)); sesPages.valide())
             ::unlinkat(sesPages.get(), nom.constData(), 0);
     }
-    const Valeur<FichierLu> plan = FichierLu::ouvreDans(pages, nom, QString());
-    if (!plan || plan->info().taille > 16 * 1024 * 1024)
-        return;
-    QByteArray texte(plan->info().taille, Qt::Uninitialized);
-    if (const Valeur<qint64> n = plan->lit(0, texte.data(), texte.size()); !n || *n != texte.size())
-        return;
-    const std::optional<PlanClasseur> ancien = PlanClasseur::lit(texte);
+    const std::optional<QByteArray> texte = litPetitFichier(pages, nom);
+    const std::optional<PlanClasseur> ancien = texte ? PlanClasseur::lit(*texte) : std::nullopt;
     if (!ancien || ancien->source.isEmpty() || ancien->source == source)
         return;
     const Descripteur autre(ouvreDossier(autres.get(), nomDeSource(ancien->source), true));

@@ -393,11 +393,14 @@ void TravailImpression::pageDe(const Plan& plan, int page, Pagination& paginatio
 // The footer of a sheet; the sheet that opens a file's changed pages says what to do with the binder.
 PiedFeuille TravailImpression::pied(int feuille, int total) const {
     PiedFeuille pied{instant_, feuille + 1, total, QString()};
+    // With a note row the instruction is there: no need to find the sheet's file, which walks the files.
+    if (noteReservee())
+        return pied;
     const PageSituee ici = situe(feuille * (gabarit_.deuxPages ? 2 : 1));
     if (ici.fichier >= 0 && ici.page == 0) {
         const Plan& plan = *plans_[ici.fichier];
         // Without a note row, the footer says it as far as it can.
-        if (plan.ancien && plan.complet && !noteReservee())
+        if (plan.ancien && plan.complet)
             pied.consigne = plan.consigne.texte();
     }
     return pied;

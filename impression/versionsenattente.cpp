@@ -17,13 +17,8 @@ namespace {
 
 // The source directory that the map of a waiting version names.
 QString sourceDuPlan(int attente, const QByteArray& fichier) {
-    const Valeur<FichierLu> lu = FichierLu::ouvreDans(attente, fichier + ".pages", QString());
-    if (!lu || lu->info().taille > 16 * 1024 * 1024)
-        return QString();
-    QByteArray texte(lu->info().taille, Qt::Uninitialized);
-    if (const Valeur<qint64> n = lu->lit(0, texte.data(), texte.size()); !n || *n != texte.size())
-        return QString();
-    const std::optional<PlanClasseur> plan = PlanClasseur::lit(texte);
+    const std::optional<QByteArray> texte = litPetitFichier(attente, fichier + ".pages");
+    const std::optional<PlanClasseur> plan = texte ? PlanClasseur::lit(*texte) : std::nullopt;
     return plan ? plan->source : QString();
 }
 
@@ -87,14 +82,8 @@ void VersionsImprimees::regle(Magasin& magasin) {
     });
     bool change = false;
     for (const QByteArray& note : notes) {
-        const Valeur<FichierLu> lu = FichierLu::ouvreDans(attente.get(), note, magasin.chemin);
-        QByteArray texte;
-        if (lu && lu->info().taille < 16 * 1024 * 1024) {
-            texte.resize(lu->info().taille);
-            if (const Valeur<qint64> n = lu->lit(0, texte.data(), texte.size()); !n || *n != texte.size())
-                texte.clear();
-        }
-        const QList<QByteArray> lignes = texte.split('\n');
+        const QList<QByteArray> lignes =
+            litPetitFichier(attente.get(), note).value_or(QByteArray()).split('\n');
         if (lignes.size() < 6 || lignes[0] != EnTeteAttente || !lignes[1].startsWith("file ") ||
             !lignes[2].startsWith("travail ") || !lignes[3].startsWith("date ") ||
             lignes[lignes.size() - 2] != "fin") {

@@ -26,17 +26,9 @@ using namespace magasin;
 namespace {
 
 // The page map `nom` of a folder of maps, if it is one and goes with that version.
-std::optional<PlanClasseur> litPlan(int pages, const QByteArray& nom, const QString& chemin,
-                                    const FichierLu& version) {
-    const Valeur<FichierLu> lu = FichierLu::ouvreDans(pages, nom, chemin);
-    // A map is a few lines a page: one far larger is not one.
-    if (!lu || lu->info().taille > 16 * 1024 * 1024)
-        return std::nullopt;
-    QByteArray texte(lu->info().taille, Qt::Uninitialized);
-    const Valeur<qint64> n = lu->lit(0, texte.data(), texte.size());
-    if (!n || *n != texte.size())
-        return std::nullopt;
-    std::optional<PlanClasseur> plan = PlanClasseur::lit(texte);
+std::optional<PlanClasseur> litPlan(int pages, const QByteArray& nom, const FichierLu& version) {
+    const std::optional<QByteArray> texte = litPetitFichier(pages, nom);
+    std::optional<PlanClasseur> plan = texte ? PlanClasseur::lit(*texte) : std::nullopt;
     if (!plan || plan->version != nomDeVersion(version.info().taille, version.info().modification))
         return std::nullopt;
     return plan;
@@ -126,7 +118,7 @@ std::optional<PlanClasseur> VersionsImprimees::classeur(const QString& nom, cons
     const auto [magasin, dernier] = this->magasin(nom, false);
     if (!magasin || !magasin->pages.valide())
         return std::nullopt;
-    return litPlan(magasin->pages.get(), dernier, magasin->chemin, version);
+    return litPlan(magasin->pages.get(), dernier, version);
 }
 
 std::optional<FichierLu> VersionsImprimees::versionDe(const QString& nom, const QString& source) {
@@ -153,7 +145,7 @@ std::optional<PlanClasseur> VersionsImprimees::classeurDe(const QString& nom, co
     const Descripteur pages(dossier.valide() ? ouvreDossier(dossier.get(), NomPages, false) : -1);
     if (!pages.valide())
         return std::nullopt;
-    return litPlan(pages.get(), dernier, magasin->chemin, version);
+    return litPlan(pages.get(), dernier, version);
 }
 
 void VersionsImprimees::retient(const QString& nom, const FichierLu& fichier, const PlanClasseur& classeur) {

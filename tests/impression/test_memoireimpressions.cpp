@@ -170,29 +170,31 @@ TEST_F(MemoireImpressions, DeuxProjetsNeSeComparentPas) {
     EXPECT_TRUE(pages_.value(0).contains(QStringLiteral("a.c   C:\\PROJET2")))
         << pages_.value(0).toStdString();
 
-    lecteurs_.ecrit(Copie + QStringLiteral("\\a.c"), "int autre;\nint c;\n", Modification.addSecs(120));
-    ASSERT_TRUE(imprime({QStringLiteral("a.c")}, Copie, projet2));
-    EXPECT_TRUE(
-        resumes_.value(0).startsWith(QStringLiteral("Modifié depuis l'impression du 14/12/2026 09:05 : 1 "
-                                                    "ligne ajoutée ou changée")))
-        << resumes_.value(0).toStdString();
-    // Back to the first project: its version was kept aside, and its file is compared with it.
-    lecteurs_.ecrit(Copie + QStringLiteral("\\a.c"), "int a;\nint e;\n", Modification.addSecs(150));
-    ASSERT_TRUE(imprime({QStringLiteral("a.c")}, Copie, projet1));
-    EXPECT_TRUE(
-        resumes_.value(0).startsWith(QStringLiteral("Modifié depuis l'impression du 14/12/2026 09:05 : 1 "
-                                                    "ligne ajoutée ou changée, 0 retirée")))
-        << resumes_.value(0).toStdString();
-    // And the second project's is aside now, found again the same way.
-    lecteurs_.ecrit(Copie + QStringLiteral("\\a.c"), "int autre;\nint c;\n", Modification.addSecs(160));
-    ASSERT_TRUE(imprime({QStringLiteral("a.c")}, Copie, projet2));
-    EXPECT_TRUE(resumes_.value(0).startsWith(QStringLiteral("Inchangé depuis l'impression du")))
-        << resumes_.value(0).toStdString();
-    // Printed from a place that does not say where it came from: compared with what was printed last.
-    lecteurs_.ecrit(Copie + QStringLiteral("\\a.c"), "int autre;\nint d;\n", Modification.addSecs(180));
-    ASSERT_TRUE(imprime({QStringLiteral("a.c")}));
-    EXPECT_TRUE(resumes_.value(0).startsWith(QStringLiteral("Modifié depuis")))
-        << resumes_.value(0).toStdString();
+    const struct {
+        const char* etape;
+        QByteArray contenu;
+        QString source;
+        QString resume; // how the summary starts
+    } suite[] = {
+        {"second project again", "int autre;\nint c;\n", projet2,
+         QStringLiteral("Modifié depuis l'impression du 14/12/2026 09:05 : 1 ligne ajoutée ou changée")},
+        // Back to the first project: its version was kept aside, and its file is compared with it.
+        {"first project again", "int a;\nint e;\n", projet1,
+         QStringLiteral(
+             "Modifié depuis l'impression du 14/12/2026 09:05 : 1 ligne ajoutée ou changée, 0 retirée")},
+        // And the second project's is aside now, found again the same way.
+        {"second project, unchanged", "int autre;\nint c;\n", projet2,
+         QStringLiteral("Inchangé depuis l'impression du")},
+        // Printed from a place that does not say where it came from: compared with what was printed last.
+        {"no source", "int autre;\nint d;\n", QString(), QStringLiteral("Modifié depuis")},
+    };
+    int secondes = 60;
+    for (const auto& etape : suite) {
+        SCOPED_TRACE(etape.etape);
+        lecteurs_.ecrit(Copie + QStringLiteral("\\a.c"), etape.contenu, Modification.addSecs(secondes += 60));
+        ASSERT_TRUE(imprime({QStringLiteral("a.c")}, Copie, etape.source));
+        EXPECT_TRUE(resumes_.value(0).startsWith(etape.resume)) << resumes_.value(0).toStdString();
+    }
 }
 
 } // namespace
