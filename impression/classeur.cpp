@@ -198,15 +198,16 @@ QString ConsigneClasseur::texte() const {
     }
     if (!retirees.isEmpty())
         actes.append(QStringLiteral("retirer ") + pages(retirees));
-    for (const Decalage& decalage : numeros) {
-        const QString etendue =
-            decalage.de == decalage.a
-                ? QStringLiteral("sur la page gardée ") + decalage.de
-                : QStringLiteral("sur les pages gardées ") + decalage.de + QStringLiteral(" à ") + decalage.a;
-        actes.append(etendue +
-                     (decalage.ajout > 0 ? QStringLiteral(", ajouter ") : QStringLiteral(", retrancher ")) +
-                     QString::number(std::abs(decalage.ajout)) + QStringLiteral(" aux numéros de ligne"));
-    }
+    // Short, for it must hold on one row: « numéros des pages gardées : 4 à 7 +5, 9 à 14 −5 » (what to add to
+    // a printed number to find the file's).
+    QStringList decalages;
+    for (const Decalage& decalage : numeros)
+        decalages.append(
+            (decalage.de == decalage.a ? decalage.de : decalage.de + QStringLiteral(" à ") + decalage.a) +
+            (decalage.ajout > 0 ? QStringLiteral(" +") : QStringLiteral(" −")) +
+            QString::number(std::abs(decalage.ajout)));
+    if (!decalages.isEmpty())
+        actes.append(QStringLiteral("numéros des pages gardées : ") + decalages.join(QStringLiteral(", ")));
     if (actes.isEmpty())
         return QString();
     QString texte = actes.join(QStringLiteral(" ; ")) + QLatin1Char('.');
