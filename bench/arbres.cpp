@@ -147,6 +147,21 @@ QByteArray contenu(const QByteArray& chemin, struct stat& etat) {
 
 } // namespace
 
+void ecritEnUnFlux(const QByteArray& chemin, qint64 octets) {
+    const int fd = ::open(chemin.constData(), O_CREAT | O_WRONLY | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        echoue("création de", chemin);
+    const QByteArray& contenu = contenuAleatoire();
+    while (octets > 0) {
+        const ssize_t n = ::write(fd, contenu.constData(), size_t(std::min<qint64>(octets, contenu.size())));
+        if (n <= 0)
+            echoue("écriture de", chemin);
+        octets -= n;
+    }
+    if (::fsync(fd) != 0 || ::close(fd) != 0)
+        echoue("écriture de", chemin);
+}
+
 void relit(const QByteArray& repertoire, const QList<QByteArray>& noms) {
     static char tampon[1 << 20];
     for (const QByteArray& nom : noms) {

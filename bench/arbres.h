@@ -27,6 +27,8 @@ void relit(const QByteArray& repertoire, const QList<QByteArray>& noms);
 // Ends the bench unless the copy directory holds exactly the names, each with its source's bytes and
 // modification time (to the second), and nothing else: no temporary file left.
 void verifieCopies(const QByteArray& source, const QByteArray& cible, const QList<QByteArray>& noms);
+// Writes `octets` bytes to a new file at `chemin` in one stream, then flushes it once.
+void ecritEnUnFlux(const QByteArray& chemin, qint64 octets);
 int nombreDeFichiers(const QByteArray& repertoire);
 
 } // namespace brivelle::mesure

@@ -3,6 +3,7 @@
 
 #include "arbres.h"
 #include "mesures.h"
+#include "systemes.h"
 
 #include "operations/copie.h"
 #include "operations/liste.h"
@@ -17,6 +18,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -48,7 +50,12 @@ struct Options {
     bool garde = false;
     bool liste = true;
     bool copie = true;
-    int iniMio = 100; // size of the swollen brivelle.ini read at start; 0 for none
+    int iniMio = 100;     // size of the swollen brivelle.ini read at start; 0 for none
+    bool parties = false; // Brivelle also without each of its accelerations
+    QStringList systemes; // file systems made on loop images and measured after the working directory's
+    bool imagesSeules = false;
+    int gioImage = 4;
+    QStringList argumentsImages; // what a run on an image is given
 };
 
 QString formeLecteur(const QString& nom) {
@@ -121,7 +128,9 @@ QStringList selectionBrivelle(const QString& source, const ListeExtensions& exte
 }
 
 void ligne(const char* quoi, double ms, const QString& comparaisons = {}) {
-    std::printf("    %-34s %10.1f ms  %s\n", quoi, ms, qPrintable(comparaisons));
+    // Padded by characters, not bytes: the labels have accents.
+    std::printf("    %s %10.1f ms  %s\n", qPrintable(QString::fromUtf8(quoi).leftJustified(34)), ms,
+                qPrintable(comparaisons));
 }
 
 QString rapport(double brivelle, double autre, const char* nom) {
@@ -190,10 +199,21 @@ public:
 
         RapporteurMuet muet;
         std::shared_ptr<Effaceur> remplaces;
-        QList<double> effacements;
-        const auto brivelle = [&] {
+        // Brivelle as it runs, then, when asked, without each part that only makes it faster.
+        struct Variante {
+            const char* nom;
+            AccelerationsCopie accelerations;
+            QList<double> effacements = {}; // of the earlier copies replaced, after each run
+        };
+        std::vector<Variante> variantes{{"Brivelle CopieFichiers", {}}};
+        if (options_.parties) {
+            variantes.push_back({"  sans écriture anticipée", {false, true}});
+            variantes.push_back({"  sans recyclage", {true, false}});
+        }
+        const auto brivelle = [&](const AccelerationsCopie& accelerations) {
             EtatCopie etat{formeLecteur(arbre), QStringLiteral("C:\\COPIE"), extensions,
                            QStringLiteral("C:\\DATES\\@maj_c.dat"), FormateDatePlancher(datePlancher())};
+            etat.accelerations = accelerations;
             CopieFichiers(etat, muet);
             remplaces = etat.remplaces;
             verifie(muet, QString());
@@ -211,10 +231,16 @@ public:
                                          QStringLiteral("--files-from=") + fichierListe,
                                          source + QLatin1Char('/'), cible + QLatin1Char('/')};
         const auto rsync = [&] { execute(QStringLiteral("rsync"), argumentsRsync); };
+        // What the disk itself can do: the same bytes in one stream to one new file, then one flush.
+        qint64 octets = 0;
+        for (const QByteArray& nom : nomsNatifs)
+            octets += QFileInfo(QString::fromUtf8(versNatif(source) + '/' + nom)).size();
+        const QByteArray fichierPlancher = versNatif(racine_ + QStringLiteral("/PLANCHER"));
+        const auto plancher = [&] { ecritEnUnFlux(fichierPlancher, octets); };
         const auto controle = [&] { verifieCopies(versNatif(source), cibleNative, nomsNatifs); };
         // The run is over for the user when CopieFichiers returns; the earlier copies it replaced are still
         // being removed. That is waited for here, untimed but shown, so that it slows no other tool.
-        const auto controleBrivelle = [&] {
+        const auto controleBrivelle = [&](QList<double>& effacements) {
             QElapsedTimer chrono;
             chrono.start();
             remplaces->attends();
@@ -224,25 +250,38 @@ public:
 
         // Each timed run starts with the sources read again, so that no tool pays for the disk alone.
         const auto vide = [&] {
+            ::unlink(fichierPlancher.constData());
             videRepertoire(cibleNative);
             relit(versNatif(source), nomsNatifs);
         };
         const auto ancienne = [&] {
+            ::unlink(fichierPlancher.constData());
             vieillit(cibleNative, nomsNatifs, datePlancher().addDays(-1));
             relit(versNatif(source), nomsNatifs);
         };
         const auto candidats = [&](const std::function<void()>& prepare) {
-            return std::vector<Candidat>{{prepare, brivelle, controleBrivelle},
-                                         {prepare, cp, controle},
-                                         {prepare, cpSync, controle},
-                                         {prepare, rsync, controle}};
+            std::vector<Candidat> liste{{prepare, cp, controle},
+                                        {prepare, cpSync, controle},
+                                        {prepare, rsync, controle},
+                                        {prepare, plancher}};
+            for (Variante& variante : variantes) {
+                liste.push_back({prepare, [&brivelle, &variante] { brivelle(variante.accelerations); },
+                                 [&controleBrivelle, &variante] { controleBrivelle(variante.effacements); }});
+            }
+            return liste;
         };
         // The warm-up round's removal is not one of the timed runs'.
-        const auto effacementsMesures = [&] { return effacements.mid(1); };
+        const auto prendEffacements = [&] {
+            std::vector<QList<double>> mesures;
+            for (Variante& variante : variantes) {
+                mesures.push_back(variante.effacements.mid(1));
+                variante.effacements.clear();
+            }
+            return mesures;
+        };
         std::vector<Candidat> dansLeVide = candidats(vide);
         mesure(options_.executions, dansLeVide);
-        const double effacementDansLeVide = mediane(effacementsMesures());
-        effacements.clear();
+        const std::vector<QList<double>> effacementsDansLeVide = prendEffacements();
 
         // The everyday case: the copy directory holds every file of an earlier copy, and the files that
         // changed since are older there than in the source.
@@ -250,34 +289,43 @@ public:
         rsync();
         std::vector<Candidat> parDessus = candidats(ancienne);
         mesure(options_.executions, parDessus);
-        const double effacementParDessus = mediane(effacementsMesures());
-        // Each run with the removal of the old copies it replaced, as a user who quits at once waits for it.
-        QList<double> toutCompris;
-        for (qsizetype k = 0; k < parDessus[0].durees.size(); ++k)
-            toutCompris.append(parDessus[0].durees.at(k) + effacementsMesures().value(k));
+        const std::vector<QList<double>> effacementsParDessus = prendEffacements();
         videRepertoire(cibleNative);
+        ::unlink(fichierPlancher.constData());
 
-        const auto affiche = [](const char* titre, const std::vector<Candidat>& c, double effacement,
-                                const QList<double>& toutCompris) {
+        const auto affiche = [&](const char* titre, const std::vector<Candidat>& c,
+                                 const std::vector<QList<double>>& effacements, bool avecToutCompris) {
             std::printf("  %s\n", titre);
             const auto rapports = [&](double b) {
-                return rapport(b, c[1].mediane, "xargs cp") + QStringLiteral("   ") +
-                       rapport(b, c[2].mediane, "cp+sync") + QStringLiteral("   ") +
-                       rapport(b, c[3].mediane, "rsync");
+                return rapport(b, c[0].mediane, "xargs cp") + QStringLiteral("   ") +
+                       rapport(b, c[1].mediane, "cp+sync") + QStringLiteral("   ") +
+                       rapport(b, c[2].mediane, "rsync") + QStringLiteral("   ") +
+                       rapport(b, c[3].mediane, "plancher");
             };
-            ligne("Brivelle CopieFichiers", c[0].mediane, rapports(c[0].mediane));
-            ligne("  puis anciennes copies retirées", effacement,
-                  QStringLiteral("(après la fin, non compté)"));
-            if (!toutCompris.isEmpty())
-                ligne("  tout compris", mediane(toutCompris), rapports(mediane(toutCompris)));
-            ligne("xargs -0 cp --preserve=timestamps", c[1].mediane);
-            ligne("cp+sync (… && sync -f)", c[2].mediane);
-            ligne("rsync -a --files-from", c[3].mediane);
+            for (std::size_t v = 0; v < variantes.size(); ++v) {
+                const Candidat& candidat = c[4 + v];
+                ligne(variantes[v].nom, candidat.mediane, rapports(candidat.mediane));
+                ligne("    puis anciennes copies retirées", mediane(effacements[v]),
+                      QStringLiteral("(après la fin, non compté)"));
+                if (avecToutCompris) {
+                    // Each run with the removal of the old copies it replaced, as a user who quits at once
+                    // waits for it.
+                    QList<double> toutCompris;
+                    for (qsizetype k = 0; k < candidat.durees.size(); ++k)
+                        toutCompris.append(candidat.durees.at(k) + effacements[v].value(k));
+                    ligne("    tout compris", mediane(toutCompris), rapports(mediane(toutCompris)));
+                }
+            }
+            ligne("xargs -0 cp --preserve=timestamps", c[0].mediane);
+            ligne("cp+sync (… && sync -f)", c[1].mediane, rapport(c[1].mediane, c[3].mediane, "plancher"));
+            ligne("rsync -a --files-from", c[2].mediane);
+            ligne("plancher : un flux, un fsync", c[3].mediane);
         };
-        std::printf("  Copie de %lld fichiers, chaque copie vérifiée (octets, date, aucun temporaire)\n",
-                    qlonglong(selection.size()));
-        affiche("dans un répertoire vide", dansLeVide, effacementDansLeVide, {});
-        affiche("sur une copie antérieure", parDessus, effacementParDessus, toutCompris);
+        std::printf("  Copie de %lld fichiers (%.1f Mio), chaque copie vérifiée (octets, date, aucun "
+                    "temporaire)\n",
+                    qlonglong(selection.size()), double(octets) / (1 << 20));
+        affiche("dans un répertoire vide", dansLeVide, effacementsDansLeVide, false);
+        affiche("sur une copie antérieure", parDessus, effacementsParDessus, true);
     }
 
     // The start-up read of a brivelle.ini swollen with other keys, the program's own at its end: against
@@ -411,15 +459,37 @@ Options litOptions(const QStringList& arguments) {
             ++i;
         } else if (a == QStringLiteral("--garde")) {
             options.garde = true;
+        } else if (a == QStringLiteral("--parties")) {
+            options.parties = true;
+        } else if (a == QStringLiteral("--systemes")) {
+            options.systemes = valeur.split(QLatin1Char(','), Qt::SkipEmptyParts);
+            ++i;
+        } else if (a == QStringLiteral("--images-seules")) {
+            options.imagesSeules = true;
+        } else if (a == QStringLiteral("--taille-image")) {
+            options.gioImage = std::max(1, valeur.toInt());
+            ++i;
         } else {
             std::fprintf(stderr,
                          "usage : bench [--racine DOSSIER] [--executions N] [--tailles 1000,10000,100000] "
-                         "[--gros N] [--ini MIO] [--operations liste,copie,reglages] [--garde]\n");
+                         "[--gros N] [--ini MIO] [--operations liste,copie,reglages] [--garde] [--parties] "
+                         "[--systemes ext4,xfs,btrfs [--images-seules] [--taille-image GIO]]\n");
             std::exit(1);
         }
     }
+    // A run on an image measures the same cases there.
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& a = arguments.at(i);
+        if (a == QStringLiteral("--racine") || a == QStringLiteral("--systemes") ||
+            a == QStringLiteral("--taille-image"))
+            ++i;
+        else if (a != QStringLiteral("--images-seules"))
+            options.argumentsImages.append(a);
+    }
     return options;
 }
+
+int mesureIci(const Options& options);
 
 } // namespace
 
@@ -431,7 +501,20 @@ int main(int argc, char* argv[]) {
     if (arguments.size() == 3 && arguments.at(1) == QStringLiteral("--memoire-reglages"))
         return modeMemoireReglages(arguments.at(2));
     const Options options = litOptions(arguments);
+    int statut = options.imagesSeules ? 0 : mesureIci(options);
+    if (!options.systemes.isEmpty()) {
+        const int surImages =
+            mesureSurSystemes(options.systemes, options.argumentsImages,
+                              options.racine.isEmpty() ? QDir::tempPath() : options.racine, options.gioImage);
+        statut = statut != 0 ? statut : surImages;
+    }
+    return statut;
+}
 
+namespace {
+
+// Every case in a working directory of the file system of `--racine` (or of the temporary directory).
+int mesureIci(const Options& options) {
     QTemporaryDir temporaire(options.racine.isEmpty()
                                  ? QDir::tempPath() + QStringLiteral("/brivelle-bench-XXXXXX")
                                  : options.racine + QStringLiteral("/brivelle-bench-XXXXXX"));
@@ -443,6 +526,7 @@ int main(int argc, char* argv[]) {
     const QString racine = temporaire.path();
     std::printf("Brivelle bench : %s, médianes de %d exécutions à cache chaud\n", qPrintable(racine),
                 options.executions);
+    std::printf("Système de fichiers : %s\n", qPrintable(decritSysteme(racine)));
     Banc banc(options, racine);
 
     for (const int taille : options.tailles) {
@@ -493,3 +577,5 @@ int main(int argc, char* argv[]) {
     }
     return 0;
 }
+
+} // namespace

@@ -48,9 +48,11 @@ int rendFichierDurable(int dossier, const QByteArray& nom) {
 
 } // namespace
 
-LotDeCopie::LotDeCopie(const Dossier& source, const Dossier& cible, Effaceur& remplaces)
-    : source_(source), cible_(cible), remplaces_(remplaces), proprietaire_(Proprietaire::cree(cible.fd())),
-      recyclage_(cible.fd(), remplaces) {
+LotDeCopie::LotDeCopie(const Dossier& source, const Dossier& cible, Effaceur& remplaces,
+                       AccelerationsCopie accelerations)
+    : source_(source), accelerations_(accelerations), cible_(cible), remplaces_(remplaces),
+      proprietaire_(Proprietaire::cree(cible.fd())),
+      recyclage_(cible.fd(), remplaces, accelerations.recyclage) {
     if (proprietaire_)
         remplaces_.garde(proprietaire_);
     else
@@ -175,7 +177,7 @@ Valeur<LotDeCopie::Preparee> LotDeCopie::ecrit(const QString& nom, const QString
         return echecCible(erreur);
     }
     // The disk starts writing a large copy now, while the next ones are made, instead of all at the flush.
-    if (avant.st_size >= DebutEcritureAnticipee)
+    if (accelerations_.ecritureAnticipee && avant.st_size >= DebutEcritureAnticipee)
         ::sync_file_range(sortie.get(), 0, 0, SYNC_FILE_RANGE_WRITE);
     const timespec dates[2] = {avant.st_atim, avant.st_mtim};
     int erreur = ::futimens(sortie.get(), dates) != 0 ? errno : 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "moteur/accelerations.h"
 #include "moteur/recyclage.h"
 #include "systeme/resultat.h"
 
@@ -35,7 +36,8 @@ class Proprietaire;
 // and then the Effaceur hold.
 class LotDeCopie {
 public:
-    LotDeCopie(const Dossier& source, const Dossier& cible, Effaceur& remplaces);
+    LotDeCopie(const Dossier& source, const Dossier& cible, Effaceur& remplaces,
+               AccelerationsCopie accelerations = {});
     // Removes the temporary files that were not placed.
     ~LotDeCopie();
     LotDeCopie(const LotDeCopie&) = delete;
@@ -94,6 +96,7 @@ private:
     int ouvreTemporaire(const struct stat& etat, QByteArray& nom, off_t& tailleRecyclee);
 
     const Dossier& source_;
+    const AccelerationsCopie accelerations_;
     const Dossier& cible_;
     QList<Preparee> attente_;
     std::atomic<Methode> methode_ = Methode::Noyau; // the first that works, found by any thread

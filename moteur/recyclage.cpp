@@ -21,8 +21,8 @@ off_t blocs(off_t taille) {
 
 } // namespace
 
-Recyclage::Recyclage(int dossier, Effaceur& effaceur)
-    : dossier_(dossier), effaceur_(effaceur), utilisateur_(::geteuid()), groupe_(::getegid()) {
+Recyclage::Recyclage(int dossier, Effaceur& effaceur, bool actif)
+    : dossier_(dossier), actif_(actif), effaceur_(effaceur), utilisateur_(::geteuid()), groupe_(::getegid()) {
     struct stat etat;
     if (::fstat(dossier, &etat) == 0 && (etat.st_mode & S_ISGID))
         groupe_ = etat.st_gid;
@@ -36,7 +36,7 @@ void Recyclage::depose(std::vector<std::pair<QByteArray, off_t>> sortis) {
     if (sortis.empty())
         return;
     // Strictly: a file system that answers that it cannot flush a directory gives no order to count on.
-    if (::fsync(dossier_) != 0) {
+    if (!actif_ || ::fsync(dossier_) != 0) {
         for (auto& [nom, taille] : sortis)
             effaceur_.efface(std::move(nom));
         return;

@@ -25,7 +25,8 @@ class Effaceur;
 // as do the ones left unused when the run ends.
 class Recyclage {
 public:
-    Recyclage(int dossier, Effaceur& effaceur);
+    // Inactive, it hands every file deposed to the Effaceur.
+    Recyclage(int dossier, Effaceur& effaceur, bool actif = true);
     // The ones left go to the Effaceur.
     ~Recyclage();
     Recyclage(const Recyclage&) = delete;
@@ -48,6 +49,7 @@ private:
     static bool personneNeLOuvre(int fd);
 
     int dossier_;
+    bool actif_;
     Effaceur& effaceur_;
     uid_t utilisateur_;
     gid_t groupe_; // a new file's, the directory's where it hands its group down

@@ -97,10 +97,12 @@ void CopieFichiers(EtatCopie& etat, Rapporteur& rapporteur) {
     const auto retireRemplaces = qScopeGuard([&] { etat.remplaces->commence(); });
     bool dateEcrite = false;
     {
-        LotDeCopie lot(*source, *cible, *etat.remplaces);
+        LotDeCopie lot(*source, *cible, *etat.remplaces, etat.accelerations);
         lot.connaitNomsPresents(std::move(presents));
         Preparations preparations(lot);
-        EcritureAnticipee ecriture(cible->fd());
+        std::optional<EcritureAnticipee> ecriture;
+        if (etat.accelerations.ecritureAnticipee)
+            ecriture.emplace(cible->fd());
         // Each file is copied as soon as it is chosen, while the others are looked at.
         QStringList selection;
         SelectionneFichiers(*source, *noms, etat.extensionsCopieCourantes, plancher, [&](const QString& nom) {
@@ -138,7 +140,7 @@ void CopieFichiers(EtatCopie& etat, Rapporteur& rapporteur) {
             }
         }
         // Every copy is made: the last flush has the disk to itself.
-        ecriture.arrete();
+        ecriture.reset();
         if (const Resultat place = lot.place(entre); !place)
             return arrete(place);
         if (const Resultat durable = lot.termine(); !durable) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "moteur/accelerations.h"
 #include "moteur/effaceur.h"
 #include "settings/configuration.h"
 #include "settings/typesource.h"
@@ -21,6 +22,7 @@ struct EtatCopie {
     // The files that the runs replaced, removed after each on a thread of their own; the last reference to go
     // waits for what is left (see Effaceur).
     std::shared_ptr<Effaceur> remplaces = nullptr;
+    AccelerationsCopie accelerations = {};
 };
 
 // The state of the copy runs of a kind from a source directory, as the copy window captures it when it
