@@ -209,6 +209,7 @@ public:
         if (options_.parties) {
             variantes.push_back({"  sans écriture anticipée", {false, true}});
             variantes.push_back({"  sans recyclage", {true, false}});
+            variantes.push_back({"  sans clonage", {true, true, false}});
         }
         const auto brivelle = [&](const AccelerationsCopie& accelerations) {
             EtatCopie etat{formeLecteur(arbre), QStringLiteral("C:\\COPIE"), extensions,

@@ -18,13 +18,16 @@ namespace brivelle::mesure {
 namespace {
 
 // Quiet, and with what would otherwise be done in the background after mounting done now: ext4 would go on
-// zeroing its inode tables during the timed runs.
+// zeroing its inode tables during the timed runs. No discard of the whole device when it is made: it would
+// make the image sparse again (see SystemeDeFichiers::prepare).
 const QList<std::pair<QString, QStringList>> Fabriques{
     {QStringLiteral("ext4"),
      {QStringLiteral("mkfs.ext4"), QStringLiteral("-q"), QStringLiteral("-F"), QStringLiteral("-E"),
-      QStringLiteral("lazy_itable_init=0,lazy_journal_init=0")}},
-    {QStringLiteral("xfs"), {QStringLiteral("mkfs.xfs"), QStringLiteral("-q"), QStringLiteral("-f")}},
-    {QStringLiteral("btrfs"), {QStringLiteral("mkfs.btrfs"), QStringLiteral("-q"), QStringLiteral("-f")}},
+      QStringLiteral("nodiscard,lazy_itable_init=0,lazy_journal_init=0")}},
+    {QStringLiteral("xfs"),
+     {QStringLiteral("mkfs.xfs"), QStringLiteral("-q"), QStringLiteral("-f"), QStringLiteral("-K")}},
+    {QStringLiteral("btrfs"),
+     {QStringLiteral("mkfs.btrfs"), QStringLiteral("-q"), QStringLiteral("-f"), QStringLiteral("-K")}},
 };
 
 const int SignauxDArret[] = {SIGINT, SIGTERM, SIGHUP};
@@ -82,17 +85,19 @@ public:
             return QStringLiteral("système de fichiers inconnu : ") + type;
         if (!dossier_.isValid() || !QDir().mkpath(montage()))
             return QStringLiteral("pas de dossier pour l'image dans ") + dossier_.path();
-        QFile image(cheminImage());
-        if (!image.open(QIODevice::WriteOnly) || !image.resize(qint64(gio) << 30))
-            return QStringLiteral("image impossible à créer : ") + image.errorString();
-        image.close();
+        // Written whole, and read by the loop device past the page cache: like a disk, a write there costs
+        // the same whether the block was used before or not (a sparse image makes first writes pay for the
+        // allocation in the file that holds it, which rewrites in place do not).
+        if (const QString raison = ecritImage(gio); !raison.isEmpty())
+            return raison;
         QStringList mkfs = fabrique->second;
         const QString programme = mkfs.takeFirst();
         if (const QString raison = lance(programme, mkfs << cheminImage()); !raison.isEmpty())
             return raison;
-        if (const QString raison =
-                lance(QStringLiteral("losetup"),
-                      {QStringLiteral("--find"), QStringLiteral("--show"), cheminImage()}, &peripherique_);
+        if (const QString raison = lance(QStringLiteral("losetup"),
+                                         {QStringLiteral("--find"), QStringLiteral("--show"),
+                                          QStringLiteral("--direct-io=on"), cheminImage()},
+                                         &peripherique_);
             !raison.isEmpty())
             return raison;
         if (const QString raison = lance(QStringLiteral("mount"), {peripherique_, montage()});
@@ -105,6 +110,20 @@ public:
     QString montage() const { return dossier_.path() + QStringLiteral("/montage"); }
 
 private:
+    QString ecritImage(int gio) const {
+        QFile image(cheminImage());
+        if (!image.open(QIODevice::WriteOnly))
+            return QStringLiteral("image impossible à créer : ") + image.errorString();
+        const QByteArray zeros(1 << 20, '\0');
+        for (qint64 i = 0; i < qint64(gio) << 10; ++i) {
+            if (image.write(zeros) != zeros.size())
+                return QStringLiteral("image impossible à écrire : ") + image.errorString();
+        }
+        if (!image.flush() || ::fsync(image.handle()) != 0)
+            return QStringLiteral("image impossible à écrire : ") + image.errorString();
+        return {};
+    }
+
     QString cheminImage() const { return dossier_.path() + QStringLiteral("/image"); }
 
     QTemporaryDir dossier_;
@@ -123,8 +142,10 @@ int mesureDans(const QString& racine, const QStringList& arguments, int& signal)
     });
     processus.start(QCoreApplication::applicationFilePath(), QStringList(arguments)
                                                                  << QStringLiteral("--racine") << racine);
-    if (!processus.waitForStarted())
+    if (!processus.waitForStarted()) {
+        std::printf("  non mesuré : %s\n", qPrintable(processus.errorString()));
         return 2;
+    }
     while (!processus.waitForFinished(200)) {
         if (processus.state() == QProcess::NotRunning)
             break;
@@ -136,8 +157,10 @@ int mesureDans(const QString& racine, const QStringList& arguments, int& signal)
         }
     }
     std::fflush(stdout);
-    if (processus.exitStatus() != QProcess::NormalExit)
+    if (processus.exitStatus() != QProcess::NormalExit) {
+        std::printf("  mesure interrompue : %s\n", qPrintable(processus.errorString()));
         return 2;
+    }
     return processus.exitCode();
 }
 

@@ -13,6 +13,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/sendfile.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -201,14 +203,33 @@ Valeur<LotDeCopie::Preparee> LotDeCopie::ecrit(const QString& nom, const QString
 
 int LotDeCopie::ouvreTemporaire(const struct stat& etat, QByteArray& nom, off_t& tailleRecyclee) {
     const bool creux = off_t(etat.st_blocks) * 512 < etat.st_size;
-    if (!creux) {
+    // A clone writes no block: writing it over an earlier copy would only free that copy's blocks then.
+    if (!creux && clonage_ != Clonage::Possible) {
         if (const int fd = recyclage_.reprend(etat.st_size, etat.st_mode, nom, tailleRecyclee); fd >= 0)
             return fd;
     }
     return proprietaire_->creeTemporaire(etat.st_mode & 0777, nom);
 }
 
+bool LotDeCopie::clone(int source, int destination) {
+    if (!accelerations_.clonage || clonage_ == Clonage::Impossible)
+        return false;
+    if (::ioctl(destination, FICLONE, source) == 0) {
+        clonage_ = Clonage::Possible;
+        return true;
+    }
+    // Another file system, or one that does not share blocks; any other refusal is this file's alone (one
+    // being written, say), and its bytes are copied.
+    if (errno == EXDEV || errno == EOPNOTSUPP || errno == ENOTTY || errno == ENOSYS)
+        clonage_ = Clonage::Impossible;
+    return false;
+}
+
 int LotDeCopie::copieContenu(int source, int destination, const struct stat& etat, bool& lecture) {
+    // Where the copy directory is on the source's file system and it shares blocks between files, the copy
+    // is made in an instant and takes no room, holes and all, as cp makes it there.
+    if (clone(source, destination))
+        return 0;
     const off_t taille = etat.st_size;
     // Fewer blocks than bytes: the file has holes, copied as holes by skipping them.
     bool creux = off_t(etat.st_blocks) * 512 < taille;

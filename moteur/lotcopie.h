@@ -85,6 +85,8 @@ private:
     enum class Methode { Noyau, Envoi, Tampon };
 
     int copieContenu(int source, int destination, const struct stat& etat, bool& lecture);
+    // Makes the destination share the source's blocks: true when done, false where the file system cannot.
+    bool clone(int source, int destination);
     int copiePlage(int source, int destination, off_t debut, off_t fin, bool& lecture);
     void abandonne(qsizetype depuis);
     Resultat rendDurables();
@@ -102,6 +104,8 @@ private:
     std::atomic<Methode> methode_ = Methode::Noyau; // the first that works, found by any thread
     bool echangePossible_ = true;
     std::atomic<bool> fichierParFichier_ = false; // syncfs is missing here
+    enum class Clonage { Inconnu, Possible, Impossible };
+    std::atomic<Clonage> clonage_ = Clonage::Inconnu;
     Effaceur& remplaces_;
     std::shared_ptr<Proprietaire> proprietaire_;
     int erreurProprietaire_ = 0;
