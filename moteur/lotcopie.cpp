@@ -4,6 +4,7 @@
 #include "systeme/dossier.h"
 #include "systeme/echecs.h"
 #include "systeme/lecteurs.h"
+#include "systeme/lecturerepertoire.h"
 #include "systeme/nomsnatifs.h"
 #include "systeme/temporaires.h"
 
@@ -39,6 +40,37 @@ bool memeEtat(const struct stat& avant, const struct stat& apres) {
 // syncfs that a sandbox filters out, or that the kernel lacks.
 bool syncfsManquant(int erreur) {
     return erreur == ENOSYS || erreur == EPERM;
+}
+
+// An earlier copy being written over was given another name meanwhile (a link): what that name holds is the
+// other's now, and the copy does not go through that file.
+Resultat autreNomDonne(const QString& chemin) {
+    return Resultat::echec(
+        QStringLiteral("Impossible d'écrire %1 : l'ancienne copie réécrite pour elle a reçu "
+                       "un autre nom pendant la copie ; elle reste sous cet autre nom.")
+            .arg(chemin));
+}
+
+bool memeFichier(const struct stat& etat, dev_t peripherique, ino_t inode) {
+    return etat.st_dev == peripherique && etat.st_ino == inode;
+}
+
+// The file system's handle of a file: its number and, on most, a generation, which a file made in the place
+// of one that went does not share, unlike the number. Empty where the file system gives none.
+QByteArray poignee(int dossier, const char* nom, int drapeaux) {
+    alignas(file_handle) unsigned char tampon[sizeof(file_handle) + MAX_HANDLE_SZ];
+    auto* entete = reinterpret_cast<file_handle*>(tampon);
+    entete->handle_bytes = MAX_HANDLE_SZ;
+    int montage = 0;
+    if (::name_to_handle_at(dossier, nom, entete, &montage, drapeaux) != 0)
+        return {};
+    return QByteArray::number(entete->handle_type) + ':' +
+           QByteArray(reinterpret_cast<const char*>(entete->f_handle), qsizetype(entete->handle_bytes));
+}
+
+// A name as a directory that tells neither case nor the forms of an accented letter apart sees it.
+QString pli(const QByteArray& nom) {
+    return depuisNatif(nom).normalized(QString::NormalizationForm_C).toCaseFolded();
 }
 
 int rendFichierDurable(int dossier, const QByteArray& nom) {
@@ -141,6 +173,7 @@ Valeur<LotDeCopie::Preparee> LotDeCopie::ecrit(const QString& nom, const QString
     Descripteur sortie(ouvreTemporaire(avant, copie.temporaire, tailleRecyclee));
     if (!sortie.valide())
         return echecCible(errno);
+    copie.recyclee = tailleRecyclee >= 0;
     const auto retire = [&] { ::unlinkat(cible_.fd(), copie.temporaire.constData(), 0); };
 
     for (int essai = 1;; ++essai) {
@@ -188,12 +221,25 @@ Valeur<LotDeCopie::Preparee> LotDeCopie::ecrit(const QString& nom, const QString
         erreur = ::fsync(sortie.get()) != 0 ? errno : 0;
         copie.durable = erreur == 0;
     }
-    if (erreur == 0)
+    struct stat ecrite;
+    if (erreur == 0 && ::fstat(sortie.get(), &ecrite) != 0)
+        erreur = errno;
+    if (erreur == 0) {
+        copie.poignee = poignee(sortie.get(), "", AT_EMPTY_PATH);
         erreur = sortie.ferme();
+    }
     if (erreur != 0) {
         retire();
         return echecCible(erreur);
     }
+    // Recyclage saw no other name just before the file was written over; one given while it was written
+    // already holds the copy's bytes, and one given later is seen before the copy takes its name.
+    if (copie.recyclee && ecrite.st_nlink != 1) {
+        retire();
+        return autreNomDonne(joint(cible_.chemin(), nomCible));
+    }
+    copie.peripherique = ecrite.st_dev;
+    copie.inode = ecrite.st_ino;
     if (copie.echange) {
         copie.octets = std::max<qint64>(avant.st_size, 1);
         octetsEnAttente_ += copie.octets;
@@ -343,6 +389,10 @@ Resultat LotDeCopie::place(const std::function<void()>& apresChacun) {
     for (qsizetype i = 0; i < attente_.size(); ++i) {
         Preparee& copie = attente_[i];
         if (!copie.temporaire.isEmpty()) {
+            if (const Resultat avant = verifieAvantPlace(copie); !avant) {
+                abandonne(i);
+                return avant;
+            }
             const char* temporaire = copie.temporaire.constData();
             bool echange = copie.echange && echangePossible_;
             if (echange && ::renameat2(cible_.fd(), temporaire, cible_.fd(), copie.nom.constData(),
@@ -367,6 +417,10 @@ Resultat LotDeCopie::place(const std::function<void()>& apresChacun) {
             else if (echange)
                 remplaces_.efface(std::move(copie.temporaire));
             copie.temporaire.clear();
+            if (const Resultat apres = verifieApresPlace(copie); !apres) {
+                abandonne(i + 1);
+                return apres;
+            }
         }
         if (apresChacun)
             apresChacun();
@@ -436,6 +490,88 @@ Resultat LotDeCopie::verifieSorti(Preparee& copie, std::optional<off_t>& taille)
         return echecEcriture(chemin, EISDIR);
     return Resultat::echec(
         QStringLiteral("Impossible d'écrire %1 : ce nom n'est ni un fichier ni un lien.").arg(chemin));
+}
+
+Resultat LotDeCopie::verifieAvantPlace(Preparee& copie) {
+    const int dossier = cible_.fd();
+    const QString chemin = joint(cible_.chemin(), depuisNatif(copie.nom));
+    struct stat temporaire;
+    if (::fstatat(dossier, copie.temporaire.constData(), &temporaire, AT_SYMLINK_NOFOLLOW) != 0) {
+        const int erreur = errno;
+        copie.temporaire.clear();
+        return echecEcriture(chemin, erreur);
+    }
+    if (!memeFichier(temporaire, copie.peripherique, copie.inode) ||
+        (!copie.poignee.isEmpty() && poignee(dossier, copie.temporaire.constData(), 0) != copie.poignee)) {
+        // Put there by someone else (a directory, a pipe, a link, a file): it is theirs, and stays.
+        const QString nomTemporaire = joint(cible_.chemin(), depuisNatif(copie.temporaire));
+        copie.temporaire.clear();
+        return Resultat::echec(
+            QStringLiteral("Impossible d'écrire %1 : pendant la copie, autre chose a pris la "
+                           "place du fichier temporaire %2 où elle s'écrivait ; ce qui s'y "
+                           "trouve est laissé tel quel.")
+                .arg(chemin, nomTemporaire));
+    }
+    // A link given to an earlier copy after it was written over. (One given in the instant between this and
+    // the renaming goes unseen: the window is as small as it can be made from here.)
+    if (copie.recyclee && temporaire.st_nlink != 1)
+        return autreNomDonne(chemin);
+
+    struct stat present;
+    if (::fstatat(dossier, copie.nom.constData(), &present, AT_SYMLINK_NOFOLLOW) != 0)
+        return Resultat::succes();
+    const std::optional<QByteArray> premier = dejaPlaceSousUnAutreNom(copie.nom, present);
+    if (!premier)
+        return Resultat::succes();
+    return Resultat::echec(
+        QStringLiteral("Impossible d'écrire %1 : le répertoire de copie ne distingue pas les "
+                       "majuscules des minuscules, et %2, déjà copié, y porte ce nom.")
+            .arg(chemin, joint(cible_.chemin(), depuisNatif(*premier))));
+}
+
+std::optional<QByteArray> LotDeCopie::dejaPlaceSousUnAutreNom(const QByteArray& nom,
+                                                              const struct stat& present) {
+    const int dossier = cible_.fd();
+    // By the file: the name leads to a copy placed under another name. When that other name still leads to it
+    // too, with no second link, the directory takes the two names for one. Otherwise that copy was replaced
+    // since, and its file number may be another file's now.
+    if (const auto placee = places_.find({present.st_dev, present.st_ino});
+        placee != places_.end() && placee->second != nom) {
+        struct stat autre;
+        if (::fstatat(dossier, placee->second.constData(), &autre, AT_SYMLINK_NOFOLLOW) == 0 &&
+            memeFichier(autre, present.st_dev, present.st_ino)) {
+            if (present.st_nlink == 1)
+                return placee->second;
+        } else {
+            places_.erase(placee);
+        }
+    }
+    // By the name, where the file numbers tell nothing (a file system in user space may number each name
+    // apart): a name placed that differs from this one only by case, when this one, which leads somewhere, is
+    // not itself a name of the directory. The directory is read only then, which two sources that differ only
+    // by case make rare.
+    const auto plie = plies_.constFind(pli(nom));
+    if (plie == plies_.cend() || *plie == nom)
+        return std::nullopt;
+    bool inscrit = false;
+    const auto regarde = [&](const dirent& entree) { inscrit = inscrit || nom == entree.d_name; };
+    if (parcourtEntrees(dossier, regarde) != 0 || inscrit)
+        return std::nullopt;
+    return *plie;
+}
+
+Resultat LotDeCopie::verifieApresPlace(const Preparee& copie) {
+    struct stat place;
+    if (::fstatat(cible_.fd(), copie.nom.constData(), &place, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !memeFichier(place, copie.peripherique, copie.inode)) {
+        return Resultat::echec(
+            QStringLiteral("Impossible d'écrire %1 : ce nom ne mène pas à la copie qui vient "
+                           "d'y être mise.")
+                .arg(joint(cible_.chemin(), depuisNatif(copie.nom))));
+    }
+    places_.insert_or_assign({place.st_dev, place.st_ino}, copie.nom);
+    plies_.insert(pli(copie.nom), copie.nom);
+    return Resultat::succes();
 }
 
 Resultat LotDeCopie::termine() {

@@ -5,12 +5,14 @@
 #include "systeme/resultat.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
 
 #include <atomic>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <sys/stat.h>
@@ -47,9 +49,14 @@ public:
     struct Preparee {
         QByteArray temporaire; // empty for a file copied onto itself, which stays as it is
         QByteArray nom;
-        bool echange = false; // an earlier file is there, swapped out and removed after
-        bool durable = false; // flushed on its own, where the file system cannot be flushed whole
-        qint64 octets = 0;    // counted in what waits to be placed (see plein)
+        bool echange = false;  // an earlier file is there, swapped out and removed after
+        bool durable = false;  // flushed on its own, where the file system cannot be flushed whole
+        qint64 octets = 0;     // counted in what waits to be placed (see plein)
+        bool recyclee = false; // written over an earlier copy (see Recyclage)
+        // The file written, which the temporary name must still lead to when it takes its name.
+        dev_t peripherique = 0;
+        ino_t inode = 0;
+        QByteArray poignee; // its handle, where the file system gives one (see verifieAvantPlace)
     };
 
     // Copies the source file `nom` for the name `nomCible`, nothing visible yet. A source that changes
@@ -70,7 +77,10 @@ public:
     // Flushes the prepared copies to the disk (the whole file system at once, or each copy where that call
     // is missing), then puts each under its name in the order prepared, calling `apresChacun` once it is
     // there. A failure stops at that copy: the ones before it are in place, it and the ones after it are
-    // dropped, and the reason names it.
+    // dropped, and the reason names it. A copy goes under its name only if its temporary name still leads to
+    // the file written (whatever was put there instead stays as it is), and if that name does not lead to a
+    // copy this lot put under another name: a directory that does not tell upper from lower case (FAT, a
+    // share) would have the second replace the first.
     Resultat place(const std::function<void()>& apresChacun);
     // Makes the new names durable in turn; what is written after this may count on every copy.
     Resultat termine();
@@ -96,6 +106,13 @@ private:
     // A temporary for a copy of `etat`: an earlier copy written over, its size in `tailleRecyclee`, where one
     // is free and the copy is written whole (no holes); a new file otherwise.
     int ouvreTemporaire(const struct stat& etat, QByteArray& nom, off_t& tailleRecyclee);
+    // Before a copy takes its name: its temporary name leads to the file written, with no other name if it
+    // was an earlier copy, and the name is not one this lot gave a copy under another name.
+    Resultat verifieAvantPlace(Preparee& copie);
+    // After: the name leads to the file written. The copy is then known as placed under it.
+    Resultat verifieApresPlace(const Preparee& copie);
+    // The name under which this lot placed the copy that `nom` leads to (`present`), if it is another.
+    std::optional<QByteArray> dejaPlaceSousUnAutreNom(const QByteArray& nom, const struct stat& present);
 
     const Dossier& source_;
     const AccelerationsCopie accelerations_;
@@ -113,6 +130,8 @@ private:
     Recyclage recyclage_;
     std::atomic<qint64> octetsEnAttente_ = 0;
     std::function<void()> quandPlaceLibre_;
+    std::map<std::pair<dev_t, ino_t>, QByteArray> places_; // each copy placed by this lot, under its name
+    QHash<QString, QByteArray> plies_;                     // the same names, by their case-folded form
 };
 
 } // namespace brivelle

@@ -22,7 +22,11 @@ off_t blocs(off_t taille) {
 } // namespace
 
 Recyclage::Recyclage(int dossier, Effaceur& effaceur, bool actif)
-    : dossier_(dossier), actif_(actif), effaceur_(effaceur), utilisateur_(::geteuid()), groupe_(::getegid()) {
+    : dossier_(dossier), effaceur_(effaceur), utilisateur_(::geteuid()), groupe_(::getegid()),
+      // A new file of such a directory takes its mode from the list, the creation mask left aside, and may
+      // be given an access list of its own. Working that out again for a file written over would mean
+      // reading the list as the kernel does; none is written over there, which only costs the removals.
+      reprise_(actif && !listeDAccesParDefaut(dossier)) {
     struct stat etat;
     if (::fstat(dossier, &etat) == 0 && (etat.st_mode & S_ISGID))
         groupe_ = etat.st_gid;
@@ -36,7 +40,7 @@ void Recyclage::depose(std::vector<std::pair<QByteArray, off_t>> sortis) {
     if (sortis.empty())
         return;
     // Strictly: a file system that answers that it cannot flush a directory gives no order to count on.
-    if (!actif_ || ::fsync(dossier_) != 0) {
+    if (!reprise_ || ::fsync(dossier_) != 0) {
         for (auto& [nom, taille] : sortis)
             effaceur_.efface(std::move(nom));
         return;
@@ -71,9 +75,27 @@ int Recyclage::reprend(off_t taille, mode_t mode, QByteArray& nom, off_t& ancien
     }
 }
 
-bool Recyclage::convient(int fd, const struct stat& etat) const {
+bool Recyclage::convient(int fd, const struct stat& etat) {
     return S_ISREG(etat.st_mode) && etat.st_nlink == 1 && etat.st_uid == utilisateur_ &&
-           etat.st_gid == groupe_ && ::flistxattr(fd, nullptr, 0) == 0 && personneNeLOuvre(fd);
+           etat.st_gid == groupe_ && attributsConviennent(fd) && personneNeLOuvre(fd);
+}
+
+bool Recyclage::attributsConviennent(int fd) {
+    const ssize_t taille = ::flistxattr(fd, nullptr, 0);
+    if (taille <= 0)
+        return taille == 0;
+    // Where every new file is given some (a security label), a file made here shows which: one of this
+    // writer's, made once and removed at once.
+    std::call_once(neufLu_, [this] {
+        QByteArray nom;
+        const Descripteur neuf(creeTemporaireSeul(dossier_, 0600, nom));
+        if (!neuf.valide())
+            return;
+        neuf_ = litAttributs(neuf.get());
+        ::unlinkat(dossier_, nom.constData(), 0);
+    });
+    const std::optional<Attributs> attributs = litAttributs(fd);
+    return neuf_ && attributs && attributsDeNeuf(*attributs, *neuf_);
 }
 
 bool Recyclage::personneNeLOuvre(int fd) {
@@ -83,8 +105,11 @@ bool Recyclage::personneNeLOuvre(int fd) {
     // process: with a signal ignored by default, not SIGIO, which ends it.
     if (::fcntl(fd, F_SETSIG, SIGURG) != 0 || ::fcntl(fd, F_SETLEASE, F_WRLCK) != 0)
         return false;
+    // An opening since then is held back until the lease goes, and is told by the lease being broken: were
+    // it let go unseen, that program would read the file as it is written over.
+    const bool tenu = ::fcntl(fd, F_GETLEASE) == F_WRLCK;
     ::fcntl(fd, F_SETLEASE, F_UNLCK);
-    return true;
+    return tenu;
 }
 
 void Recyclage::vide() {

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "moteur/attributs.h"
+
 #include <QByteArray>
 
 #include <map>
 #include <mutex>
+#include <optional>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <utility>
@@ -20,12 +23,14 @@ class Effaceur;
 //
 // A file is taken only once the name that replaced it is durable: written over before that, a power cut
 // could give its name back to it, full of another file's bytes. And only one that a new temporary of this
-// writer would be, save its bytes: a regular file with no other name, no extended attribute (an access
-// list, a label), owned by this process's user and group, and open nowhere. Any other goes to the Effaceur,
-// as do the ones left unused when the run ends.
+// writer would be, save its bytes: a regular file with no other name, no extended attribute but the security
+// ones a new file gets here (see attributsDeNeuf), owned by this process's user and group, and open nowhere.
+// Any other goes to the Effaceur, as do the ones left unused when the run ends. In a directory that gives
+// its new files a default access list none is taken at all (see Recyclage::Recyclage).
 class Recyclage {
 public:
-    // Inactive, it hands every file deposed to the Effaceur.
+    // Inactive (or where a file written over would not be a new file), it hands every file deposed to the
+    // Effaceur.
     Recyclage(int dossier, Effaceur& effaceur, bool actif = true);
     // The ones left go to the Effaceur.
     ~Recyclage();
@@ -44,15 +49,19 @@ public:
     void vide();
 
 private:
-    bool convient(int fd, const struct stat& etat) const;
+    bool convient(int fd, const struct stat& etat);
+    // No extended attribute that a new file of the directory would not have.
+    bool attributsConviennent(int fd);
     // No other opening of the file, in any process, this one included.
     static bool personneNeLOuvre(int fd);
 
     int dossier_;
-    bool actif_;
     Effaceur& effaceur_;
     uid_t utilisateur_;
     gid_t groupe_; // a new file's, the directory's where it hands its group down
+    bool reprise_; // false where a file written over would not get the mode of a new one
+    std::once_flag neufLu_;
+    std::optional<Attributs> neuf_; // what a new file of the directory gets, read at the first need
     std::mutex mutex_;
     std::multimap<off_t, QByteArray> fichiers_;
 };

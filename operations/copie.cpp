@@ -125,9 +125,18 @@ void CopieFichiers(EtatCopie& etat, Rapporteur& rapporteur) {
             const Resultat place = lot.place(entre);
             dit(Icone::Critique, copieArretee(selection.at(places), place ? echec.raison() : place.raison()));
         };
+        // Asked to stop: what is placed is whole and stays; the copies not yet placed go with the lot.
+        const auto interrompue = [&] {
+            preparations.arrete();
+            dit(Icone::Critique,
+                QStringLiteral("Copie interrompue ; les fichiers déjà copiés le restent et la "
+                               "date de dernière mise à jour n'a pas changé."));
+        };
         QElapsedTimer lotDepuis;
         lotDepuis.start();
         for (;;) {
+            if (rapporteur.arretDemande())
+                return interrompue();
             const Preparations::Etat avancement = preparations.avance();
             if (avancement == Preparations::Etat::Echec)
                 return arrete(preparations.echec());
@@ -141,6 +150,8 @@ void CopieFichiers(EtatCopie& etat, Rapporteur& rapporteur) {
         }
         // Every copy is made: the last flush has the disk to itself.
         ecriture.reset();
+        if (rapporteur.arretDemande())
+            return interrompue();
         if (const Resultat place = lot.place(entre); !place)
             return arrete(place);
         if (const Resultat durable = lot.termine(); !durable) {
@@ -149,6 +160,8 @@ void CopieFichiers(EtatCopie& etat, Rapporteur& rapporteur) {
                                       "dernière mise à jour n'a pas changé.\n%1")
                            .arg(durable.raison()));
         }
+        if (rapporteur.arretDemande())
+            return interrompue();
         dateEcrite = EcritDateMAJ(etat.cheminFichierDate, instantSelection);
     }
 

@@ -7,6 +7,7 @@ paquets=(
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-translations-l10n qt6-tools-dev qt6-l10n-tools libgl-dev
     libgtest-dev googletest
     xvfb xauth rsync clang-format
+    acl dosfstools fusefat xfsprogs btrfs-progs
     fonts-dejavu-core poppler-utils cups libcups2-dev libgit2-dev printer-driver-cups-pdf enscript a2ps ghostscript
 )
 for option in "$@"; do

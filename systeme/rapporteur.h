@@ -17,6 +17,8 @@ public:
     virtual void pointeurOccupe(bool occupe) = 0;
     // One line of the copy window's check list, appended while the copy runs.
     virtual void entreeControle(const QString& entree) = 0;
+    // Whether the user asked a run to stop (Ctrl+C in a terminal): it stops at its next step, losing nothing.
+    virtual bool arretDemande() { return false; }
 
     void message(Icone icone, const QString& texte) { message(icone, TitreProgramme, texte); }
 };

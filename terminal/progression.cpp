@@ -49,6 +49,13 @@ void LigneProgression::efface() {
     montree_ = false;
 }
 
+void LigneProgression::termine() {
+    if (!montree_)
+        return;
+    ecritTout(descripteur_, "\n");
+    montree_ = false;
+}
+
 QString debitEnMio(qint64 octets, qint64 millisecondes) {
     const double mio = double(octets) / (1024.0 * 1024.0);
     const double secondes = double(std::max<qint64>(millisecondes, 1)) / 1000.0;

@@ -23,6 +23,8 @@ public:
     void montre(const std::function<QString()>& texte);
     // Takes the line away, before anything else is written to the terminal.
     void efface();
+    // Leaves the line as it stands, ended: what is written next goes below it.
+    void termine();
 
 private:
     int descripteur_;

@@ -28,7 +28,11 @@ void RapporteurTerminal::message(Icone icone, const QString& titre, const QStrin
     QString ligne = titre == TitreProgramme ? texte : titre + QStringLiteral(" : ") + texte;
     // The first-run message breaks its line with a lone carriage return, which a terminal would write over.
     ligne.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    progression_.efface();
+    // Stopped by the user: the line shows how far the run went, and the message goes below it.
+    if (arretDemande())
+        progression_.termine();
+    else
+        progression_.efface();
     ecritTout(erreurs_, versNatif(ligne) + '\n');
 }
 

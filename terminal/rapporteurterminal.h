@@ -1,6 +1,7 @@
 #pragma once
 
 #include "systeme/rapporteur.h"
+#include "terminal/interruption.h"
 #include "terminal/progression.h"
 
 #include <QString>
@@ -28,6 +29,7 @@ public:
     void message(Icone icone, const QString& titre, const QString& texte) override;
     void pointeurOccupe(bool) override {}
     void entreeControle(const QString& entree) override;
+    bool arretDemande() override { return interruption && interruption->signal() != 0; }
 
     // A line of the standard output that is not a check-list entry (the PDF written).
     void ecritSortie(const QString& ligne);
@@ -38,6 +40,8 @@ public:
     const QStringList& entrees() const { return entrees_; }
     // Told after each check-list entry, to follow the copy.
     std::function<void(const QString&)> apresEntree;
+    // What asks a copy to stop, where the signals are watched.
+    const Interruption* interruption = nullptr;
 
 private:
     int sortie_;

@@ -15,6 +15,7 @@
 #include "terminal/aide.h"
 #include "terminal/chemins.h"
 #include "terminal/impressionterminal.h"
+#include "terminal/interruption.h"
 #include "terminal/lignedecommande.h"
 #include "terminal/progression.h"
 #include "terminal/rapporteurterminal.h"
@@ -27,6 +28,7 @@
 
 #include <csignal>
 #include <memory>
+#include <optional>
 #include <unistd.h>
 
 namespace brivelle {
@@ -93,7 +95,7 @@ Issue liste(const LigneDeCommande& ligne, TypeSource type, RapporteurTerminal& r
 }
 
 Issue copie(const LigneDeCommande& ligne, TypeSource type, RapporteurTerminal& rapporteur,
-            LigneProgression& progression) {
+            LigneProgression& progression, Interruption* interruption) {
     // As the copy window: what it captures when it opens (and says of the date file), then its OK.
     EtatCopie etat = PrepareCopie(type, repertoireDe(ligne, type), rapporteur);
     // "Changer la date" of the window, answered on the command line.
@@ -112,7 +114,10 @@ Issue copie(const LigneDeCommande& ligne, TypeSource type, RapporteurTerminal& r
     // The copies it replaced go before the program ends, rather than being left under temporary names.
     if (etat.remplaces)
         etat.remplaces->attends();
-    if (!ligne.imprime || rapporteur.issue() != Issue::Fait)
+    // The print that may follow stops as any other command does.
+    if (interruption)
+        interruption->termine();
+    if (!ligne.imprime || rapporteur.issue() != Issue::Fait || rapporteur.arretDemande())
         return rapporteur.issue();
 
     // As Imprimer: the kind's listing if it is there, then each file the run copied.
@@ -178,7 +183,8 @@ Issue imprime(const LigneDeCommande& ligne, TypeSource type, RapporteurTerminal&
     return rapporteur.issue();
 }
 
-Issue execute(const LigneDeCommande& ligne, RapporteurTerminal& rapporteur, LigneProgression& progression) {
+Issue execute(const LigneDeCommande& ligne, RapporteurTerminal& rapporteur, LigneProgression& progression,
+              Interruption* interruption) {
     ChargeConfiguration(rapporteur);
     Configuration& config = configuration();
     const TypeSource type = ligne.type.value_or(config.typeParDefaut);
@@ -187,7 +193,7 @@ Issue execute(const LigneDeCommande& ligne, RapporteurTerminal& rapporteur, Lign
     case Commande::Liste:
         return liste(ligne, type, rapporteur);
     case Commande::Copie:
-        return copie(ligne, type, rapporteur, progression);
+        return copie(ligne, type, rapporteur, progression, interruption);
     case Commande::Imprime:
         return imprime(ligne, type, rapporteur, progression);
     case Commande::Aide:
@@ -226,6 +232,11 @@ int LanceTerminal(int argc, char* argv[]) {
         return 0;
     }
 
+    // Before any thread is made (the application's, the copy's), so that every one of them holds the signals.
+    std::optional<Interruption> interruption;
+    if (ligne.commande == Commande::Copie)
+        interruption.emplace();
+
     qInstallMessageHandler(notesDeQt);
     // A reader that went away ("| head") must not stop a copy half-way: what it would have read is lost.
     std::signal(SIGPIPE, SIG_IGN);
@@ -244,7 +255,11 @@ int LanceTerminal(int argc, char* argv[]) {
 
     LigneProgression progression(STDERR_FILENO);
     RapporteurTerminal rapporteur(STDOUT_FILENO, STDERR_FILENO, progression);
-    return int(execute(ligne, rapporteur, progression));
+    rapporteur.interruption = interruption ? &*interruption : nullptr;
+    const Issue issue = execute(ligne, rapporteur, progression, interruption ? &*interruption : nullptr);
+    if (interruption && interruption->signal() != 0)
+        return 128 + interruption->signal();
+    return int(issue);
 }
 
 } // namespace brivelle

@@ -11,7 +11,7 @@
 namespace brivelle {
 
 // Records what the core tells the user, in order, and lets a test act while a copy run enters a file in the
-// check list (a fault striking mid-run).
+// check list (a fault striking mid-run, the user asking it to stop).
 class RapporteurEnregistreur : public Rapporteur {
 public:
     struct Message {
@@ -30,11 +30,13 @@ public:
         if (pendantEntree)
             pendantEntree(entree);
     }
+    bool arretDemande() override { return arret; }
 
     std::vector<Message> messages;
     std::vector<bool> pointeurs;
     QStringList entrees;
     std::function<void(const QString&)> pendantEntree;
+    bool arret = false; // the user asked the run to stop
 };
 
 } // namespace brivelle

@@ -12,6 +12,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QScopeGuard>
 
 #include <cerrno>
 #include <sys/stat.h>
@@ -228,6 +230,196 @@ TEST_F(Lot, uneAncienneCopieReecriteNeGardeRienDeCeQuElleEtait) {
         EXPECT_EQ(lecteurs.lit(joint(Copie, "a.c")), "source a");
         EXPECT_EQ(entrees(), (QStringList{"a.c", "b.c"}));
     }
+}
+
+// In a directory that gives its new files a default access list, a new file takes its mode from that list and
+// not from the creation mask: a copy made where an earlier copy swapped out could be written over comes out
+// with the mode of a new copy all the same.
+TEST_F(Lot, dansUnRepertoireAListeDAccesParDefautToutesLesCopiesOntLesDroitsDUneCopieNeuve) {
+    const mode_t masque = ::umask(022);
+    const auto remetMasque = qScopeGuard([&] { ::umask(masque); });
+    QProcess setfacl;
+    setfacl.start(QStringLiteral("setfacl"), {QStringLiteral("-d"), QStringLiteral("-m"),
+                                              QStringLiteral("u::rwx,g::rwx,o::rx"), lecteurs.natif(Copie)});
+    if (!setfacl.waitForFinished() || setfacl.exitStatus() != QProcess::NormalExit || setfacl.exitCode() != 0)
+        GTEST_SKIP() << "pas de liste d'accès par défaut ici : " << setfacl.readAll().toStdString();
+    for (const char* nom : {"a.c", "b.c"}) {
+        const QString source = joint(Source, QString::fromLatin1(nom));
+        lecteurs.ecrit(source, QByteArray("source ") + nom);
+        ASSERT_EQ(::chmod(QFile::encodeName(lecteurs.natif(source)).constData(), 0664), 0);
+        lecteurs.ecrit(joint(Copie, QString::fromLatin1(nom)), QByteArray(3000, 'z'));
+    }
+    {
+        const Valeur<Dossier> source = Dossier::ouvre(Source);
+        const Valeur<Dossier> cible = Dossier::ouvre(Copie);
+        ASSERT_TRUE(source && cible);
+        Effaceur remplaces(cible->fd());
+        LotDeCopie lot(*source, *cible, remplaces);
+        // The earlier a.c, swapped out by the first placement, is free for b.c.
+        ASSERT_TRUE(lot.prepare("a.c", "a.c"));
+        ASSERT_TRUE(lot.place(nullptr));
+        ASSERT_TRUE(lot.prepare("b.c", "b.c"));
+        ASSERT_TRUE(lot.place(nullptr));
+        ASSERT_TRUE(lot.termine());
+    }
+    for (const char* nom : {"a.c", "b.c"}) {
+        struct stat copie;
+        ASSERT_EQ(::stat(QFile::encodeName(natif(QString::fromLatin1(nom))).constData(), &copie), 0);
+        EXPECT_EQ(copie.st_mode & 07777, 0664u) << nom;
+        EXPECT_EQ(lecteurs.lit(joint(Copie, QString::fromLatin1(nom))), QByteArray("source ") + nom);
+    }
+    EXPECT_EQ(entrees(), (QStringList{"a.c", "b.c"}));
+}
+
+// While a copy is written, something else may be put under its hidden temporary name (a directory, a pipe, a
+// link, another file). That is not the copy: it never takes the copy's name, whether an earlier copy is
+// there or not, and it stays where it was put, untouched; the lot stops at that copy, which its message
+// names.
+TEST_F(Lot, ceQuiPrendLaPlaceDUnTemporaireNePrendPasLeNomDeLaCopie) {
+    enum class Intrus { Repertoire, Tube, Lien, Fichier };
+    const struct {
+        const char* cas;
+        Intrus intrus;
+        bool ancienne; // an earlier b.c, which the copy would be exchanged with
+    } cas[] = {
+        {"répertoire, sur une ancienne copie", Intrus::Repertoire, true},
+        {"répertoire, sans ancienne copie", Intrus::Repertoire, false},
+        {"tube, sur une ancienne copie", Intrus::Tube, true},
+        {"tube, sans ancienne copie", Intrus::Tube, false},
+        {"lien, sur une ancienne copie", Intrus::Lien, true},
+        {"lien, sans ancienne copie", Intrus::Lien, false},
+        {"autre fichier, sur une ancienne copie", Intrus::Fichier, true},
+        {"autre fichier, sans ancienne copie", Intrus::Fichier, false},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.cas);
+        QDir(lecteurs.natif(Copie)).removeRecursively();
+        lecteurs.creeRepertoire(Copie);
+        for (const char* nom : {"a.c", "b.c", "c.c"})
+            lecteurs.ecrit(joint(Source, QString::fromLatin1(nom)), QByteArray("source ") + nom);
+        lecteurs.ecrit(joint(Copie, "a.c"), "ancienne a.c");
+        lecteurs.ecrit(joint(Copie, "c.c"), "ancienne c.c");
+        if (c.ancienne)
+            lecteurs.ecrit(joint(Copie, "b.c"), "ancienne b.c");
+        lecteurs.ecrit(QStringLiteral("D:\\AILLEURS\\cible"), "cible du lien");
+        QStringList placees;
+        QString temporaire;
+        {
+            const Valeur<Dossier> source = Dossier::ouvre(Source);
+            const Valeur<Dossier> cible = Dossier::ouvre(Copie);
+            ASSERT_TRUE(source && cible);
+            Effaceur remplaces(cible->fd());
+            LotDeCopie lot(*source, *cible, remplaces);
+            Valeur<LotDeCopie::Preparee> a = lot.ecrit("a.c", "a.c");
+            Valeur<LotDeCopie::Preparee> b = lot.ecrit("b.c", "b.c");
+            Valeur<LotDeCopie::Preparee> cc = lot.ecrit("c.c", "c.c");
+            ASSERT_TRUE(a && b && cc);
+            temporaire = QFile::decodeName(b->temporaire);
+            const QString chemin = natif(temporaire);
+            ASSERT_TRUE(QFile::remove(chemin));
+            switch (c.intrus) {
+            case Intrus::Repertoire:
+                ASSERT_TRUE(QDir().mkdir(chemin));
+                lecteurs.ecrit(joint(Copie, temporaire + QStringLiteral("\\dedans.txt")), "à garder");
+                break;
+            case Intrus::Tube:
+                ASSERT_EQ(::mkfifo(QFile::encodeName(chemin).constData(), 0600), 0);
+                break;
+            case Intrus::Lien:
+                ASSERT_TRUE(QFile::link(lecteurs.natif(QStringLiteral("D:\\AILLEURS\\cible")), chemin));
+                break;
+            case Intrus::Fichier:
+                lecteurs.ecrit(joint(Copie, temporaire), "mis là par un autre");
+                break;
+            }
+            lot.ajoute(*std::move(a));
+            lot.ajoute(*std::move(b));
+            lot.ajoute(*std::move(cc));
+
+            const Resultat place = lot.place([&] { placees.append(QString()); });
+            EXPECT_EQ(
+                place.raison(),
+                QStringLiteral("Impossible d'écrire D:\\COPIE\\b.c : pendant la copie, autre chose a pris la "
+                               "place du fichier temporaire D:\\COPIE\\%1 où elle s'écrivait ; ce qui s'y "
+                               "trouve est laissé tel quel.")
+                    .arg(temporaire));
+            remplaces.attends();
+        }
+        EXPECT_EQ(placees.size(), 1);
+        EXPECT_EQ(lecteurs.lit(joint(Copie, "a.c")), "source a.c");
+        EXPECT_EQ(lecteurs.lit(joint(Copie, "c.c")), "ancienne c.c");
+        // Read only once known to be a file: a pipe would wait for a writer.
+        const QFileInfo b(natif(QStringLiteral("b.c")));
+        EXPECT_FALSE(b.isSymLink());
+        if (c.ancienne) {
+            ASSERT_TRUE(b.isFile());
+            EXPECT_EQ(lecteurs.lit(joint(Copie, "b.c")), "ancienne b.c");
+        } else {
+            EXPECT_FALSE(b.exists());
+        }
+        const QFileInfo intrus(natif(temporaire));
+        switch (c.intrus) {
+        case Intrus::Repertoire:
+            EXPECT_TRUE(intrus.isDir());
+            EXPECT_EQ(lecteurs.lit(joint(Copie, temporaire + QStringLiteral("\\dedans.txt"))), "à garder");
+            break;
+        case Intrus::Tube:
+            EXPECT_TRUE(intrus.exists() && !intrus.isFile() && !intrus.isDir() && !intrus.isSymLink());
+            break;
+        case Intrus::Lien:
+            EXPECT_TRUE(intrus.isSymLink());
+            EXPECT_EQ(intrus.symLinkTarget(), lecteurs.natif(QStringLiteral("D:\\AILLEURS\\cible")));
+            break;
+        case Intrus::Fichier:
+            EXPECT_EQ(lecteurs.lit(joint(Copie, temporaire)), "mis là par un autre");
+            break;
+        }
+        EXPECT_EQ(lecteurs.lit(QStringLiteral("D:\\AILLEURS\\cible")), "cible du lien");
+        QStringList attendues{temporaire, "a.c", "c.c"};
+        if (c.ancienne)
+            attendues.insert(2, "b.c");
+        EXPECT_EQ(entrees(), attendues);
+    }
+}
+
+// An earlier copy written over for a new one, then given a second name (a link) before the copy takes its
+// own: the bytes under that other name are the copy's and stay there, the copy does not go through that file,
+// and the lot stops at it with a message that names it.
+TEST_F(Lot, uneAncienneCopieReecriteQuiRecoitUnAutreNomNePrendPasLeNomDeLaCopie) {
+    lecteurs.ecrit(joint(Source, "a.c"), "source a.c");
+    lecteurs.ecrit(joint(Source, "b.c"), "source b.c");
+    lecteurs.ecrit(joint(Copie, "a.c"), QByteArray(5000, 'z'));
+    lecteurs.ecrit(joint(Copie, "b.c"), "ancienne b.c");
+    struct stat ancienneA;
+    ASSERT_EQ(::stat(QFile::encodeName(natif("a.c")).constData(), &ancienneA), 0);
+    {
+        const Valeur<Dossier> source = Dossier::ouvre(Source);
+        const Valeur<Dossier> cible = Dossier::ouvre(Copie);
+        ASSERT_TRUE(source && cible);
+        Effaceur remplaces(cible->fd());
+        LotDeCopie lot(*source, *cible, remplaces);
+        ASSERT_TRUE(lot.prepare("a.c", "a.c"));
+        ASSERT_TRUE(lot.place(nullptr));
+        Valeur<LotDeCopie::Preparee> b = lot.ecrit("b.c", "b.c");
+        ASSERT_TRUE(b);
+        const QByteArray temporaire = QFile::encodeName(natif(QFile::decodeName(b->temporaire)));
+        struct stat ecrite;
+        ASSERT_EQ(::stat(temporaire.constData(), &ecrite), 0);
+        ASSERT_EQ(ecrite.st_ino, ancienneA.st_ino) << "b.c ne s'est pas écrite sur l'ancienne a.c";
+        ASSERT_EQ(::link(temporaire.constData(), QFile::encodeName(natif("autre")).constData()), 0);
+        lot.ajoute(*std::move(b));
+
+        const Resultat place = lot.place(nullptr);
+        EXPECT_EQ(place.raison(),
+                  QStringLiteral("Impossible d'écrire D:\\COPIE\\b.c : l'ancienne copie réécrite "
+                                 "pour elle a reçu un autre nom pendant la copie ; elle reste "
+                                 "sous cet autre nom."));
+        remplaces.attends();
+    }
+    EXPECT_EQ(lecteurs.lit(joint(Copie, "a.c")), "source a.c");
+    EXPECT_EQ(lecteurs.lit(joint(Copie, "b.c")), "ancienne b.c");
+    EXPECT_EQ(lecteurs.lit(joint(Copie, "autre")), "source b.c");
+    EXPECT_EQ(entrees(), (QStringList{"a.c", "autre", "b.c"}));
 }
 
 } // namespace

@@ -1,7 +1,9 @@
+#include "moteur/attributs.h"
 #include "moteur/effaceur.h"
 #include "moteur/recyclage.h"
 #include "systeme/temporaires.h"
 
+#include "ouverturesousbail.h"
 #include "repertoireouvert.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +26,7 @@ using RecyclageDeCopies = RepertoireOuvert;
 // A file is written over only where that changes nothing but its bytes: any other goes to be removed, and
 // what it shares (another name, a reader) stays as it was.
 TEST_F(RecyclageDeCopies, seulUnFichierSansAutreNomNiAttributEstReecrit) {
-    enum class Sorte { Simple, DeuxNoms, Attribut, Ouvert, Repertoire, Tube, Absent };
+    enum class Sorte { Simple, DeuxNoms, Attribut, Ouvert, Repertoire, Tube, Absent, Etiquette };
     const struct {
         const char* cas;
         Sorte sorte;
@@ -37,6 +39,8 @@ TEST_F(RecyclageDeCopies, seulUnFichierSansAutreNomNiAttributEstReecrit) {
         {"répertoire mis à sa place", Sorte::Repertoire, false},
         {"tube mis à sa place", Sorte::Tube, false},
         {"fichier disparu", Sorte::Absent, false},
+        // A new file of this directory gets no such label: the copy would keep one of the earlier copy's.
+        {"fichier qui a une étiquette de sécurité qu'un nouveau fichier n'a pas", Sorte::Etiquette, false},
     };
     for (const auto& c : cas) {
         SCOPED_TRACE(c.cas);
@@ -66,6 +70,10 @@ TEST_F(RecyclageDeCopies, seulUnFichierSansAutreNomNiAttributEstReecrit) {
             break;
         case Sorte::Absent:
             ASSERT_TRUE(QFile::remove(chemin));
+            break;
+        case Sorte::Etiquette:
+            if (::setxattr(QFile::encodeName(chemin).constData(), "security.brivelle", "x", 1, 0) != 0)
+                GTEST_SKIP() << "pas d'attributs de sécurité ici (il faut être root)";
             break;
         case Sorte::Simple:
             break;
@@ -140,6 +148,90 @@ TEST_F(RecyclageDeCopies, prendAutantDeBlocsSinonLePlusGrandPlusPetit) {
     effaceur.attends();
     EXPECT_EQ(entrees(),
               (QStringList{".~brivelle-1-x-1", ".~brivelle-1-x-2", ".~brivelle-1-x-4", ".~brivelle-1-x-5"}));
+}
+
+// A program that opens an earlier copy in the very instant its lease is taken is held back until the lease
+// goes, and then reads it: the file is not written over, and that program reads the bytes it opened.
+TEST_F(RecyclageDeCopies, uneOuvertureAuMomentDuBailEmpecheLaReecriture) {
+    const QByteArray nom = ".~brivelle-1-x-1";
+    ecrit(QString::fromLatin1(nom), QByteArray(1000, 'v'));
+    Effaceur effaceur(fd);
+    std::vector<int> ouverts;
+    {
+        Recyclage recyclage(fd, effaceur);
+        recyclage.depose({{nom, 1000}});
+        OuvertureSousBail ouverture;
+        QByteArray repris;
+        off_t ancienne = 0;
+        const Descripteur sortie(recyclage.reprend(1000, 0600, repris, ancienne));
+        EXPECT_FALSE(sortie.valide()) << "réécrite alors qu'un programme l'ouvrait";
+        if (sortie.valide()) {
+            ASSERT_EQ(::ftruncate(sortie.get(), 0), 0);
+        }
+        ouverts = ouverture.ouverts();
+        ASSERT_EQ(ouverts.size(), 1u);
+        ASSERT_GE(ouverts.front(), 0);
+        char octets[2000];
+        EXPECT_EQ(::pread(ouverts.front(), octets, sizeof octets, 0), 1000);
+        EXPECT_EQ(QByteArray(octets, 1000), QByteArray(1000, 'v'));
+    }
+    effaceur.attends();
+    EXPECT_EQ(entrees(), QStringList());
+}
+
+// What an earlier copy may carry and still be written over as a new one: exactly the security attributes that
+// a new file of the directory is given, nothing else.
+TEST(AttributsDeNeuf, seulesLesEtiquettesDeSecuriteDUnNouveauFichierSontAdmises) {
+    const Attributs etiquette{{"security.selinux", "system_u:object_r:user_home_t:s0"}};
+    const struct {
+        const char* cas;
+        Attributs fichier;
+        Attributs neuf;
+        bool admis;
+    } cas[] = {
+        {"aucun, comme un nouveau fichier", {}, {}, true},
+        {"l'étiquette d'un nouveau fichier", etiquette, etiquette, true},
+        {"l'étiquette et l'empreinte d'un nouveau fichier",
+         {{"security.ima", "1"}, {"security.selinux", "a"}},
+         {{"security.ima", "1"}, {"security.selinux", "a"}},
+         true},
+        {"une autre étiquette", {{"security.selinux", "system_u:object_r:tmp_t:s0"}}, etiquette, false},
+        {"une étiquette qu'un nouveau fichier n'a pas", {{"security.brivelle", "x"}}, {}, false},
+        {"sans l'étiquette qu'un nouveau fichier a", {}, etiquette, false},
+        {"une liste d'accès", {{"system.posix_acl_access", "liste"}}, {}, false},
+        {"la liste d'accès d'un nouveau fichier",
+         {{"system.posix_acl_access", "liste"}},
+         {{"system.posix_acl_access", "liste"}},
+         false},
+        {"une note d'utilisateur", {{"user.note", "1"}}, {}, false},
+        {"une note d'utilisateur en plus de l'étiquette",
+         {{"security.selinux", "system_u:object_r:user_home_t:s0"}, {"user.note", "1"}},
+         etiquette,
+         false},
+        {"un attribut de confiance", {{"trusted.brivelle", "1"}}, {}, false},
+    };
+    for (const auto& c : cas)
+        EXPECT_EQ(attributsDeNeuf(c.fichier, c.neuf), c.admis) << c.cas;
+}
+
+// Each attribute is read whole: its name, and its value as bytes (empty, or holding a zero byte).
+TEST_F(RecyclageDeCopies, lesAttributsSontLusEntiers) {
+    ecrit(QStringLiteral("f"), "contenu");
+    const QByteArray chemin = QFile::encodeName(racine.filePath(QStringLiteral("f")));
+    const Attributs poses{{"user.brivelle", "1"}, {"user.vide", ""}, {"user.binaire", QByteArray("a\0b", 3)}};
+    for (const auto& [nom, valeur] : poses) {
+        if (::setxattr(chemin.constData(), nom.constData(), valeur.constData(), size_t(valeur.size()), 0) !=
+            0)
+            GTEST_SKIP() << "pas d'attributs étendus ici";
+    }
+    const Descripteur fichier(::open(chemin.constData(), O_RDONLY | O_CLOEXEC));
+    ASSERT_TRUE(fichier.valide());
+    const std::optional<Attributs> lus = litAttributs(fichier.get());
+    ASSERT_TRUE(lus.has_value());
+    // A security module may label every file: what it adds is not the test's.
+    Attributs siens = *lus;
+    std::erase_if(siens, [](const auto& attribut) { return attribut.first.startsWith("security."); });
+    EXPECT_EQ(siens, poses);
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -349,6 +350,53 @@ TEST(CopieFichiers, nomsSansPareilSurLeDisqueLienRemplaceEtDroitsDeLaSource) {
     }
     EXPECT_EQ(lecteurs.lit(QStringLiteral("D:\\AILLEURS\\lien.c")), "cible du lien");
     EXPECT_EQ(QFileInfo(natifCopie + QStringLiteral("/prive.c")).lastModified(), le(2001, 1, 1, 0, 0));
+}
+
+// The user asks the run to stop once a file is in the check list: what is listed is copied whole, every other
+// name keeps its earlier copy or stays absent, nothing is left under a hidden name, and the date stays.
+TEST(CopieFichiers, uneDemandeDArretArreteLaCopieSansRienLaisser) {
+    LecteursTemporaires lecteurs;
+    constexpr int Nombre = 60;
+    const auto source = [](int i) { return QByteArray(40000 + 1000 * i, char('a' + i % 26)); };
+    for (int i = 0; i < Nombre; ++i) {
+        lecteurs.ecrit(joint(Source, QStringLiteral("f%1.c").arg(i)), source(i), le(2001, 1, 1, 0, 0));
+        if (i % 2 == 0)
+            lecteurs.ecrit(joint(Copie, QStringLiteral("f%1.c").arg(i)), "ancienne " + QByteArray::number(i));
+    }
+    lecteurs.ecrit(FichierDate, "#1999-01-01 00:00:00#\r\n");
+    definitHorloge([] { return le(2024, 1, 2, 3, 4, 5); });
+
+    RapporteurEnregistreur rapporteur;
+    rapporteur.pendantEntree = [&](const QString&) { rapporteur.arret = true; };
+    EtatCopie etat = etatFenetre(QStringLiteral("01/01/99 00:00"));
+    CopieFichiers(etat, rapporteur);
+    etat.remplaces->attends();
+
+    ASSERT_EQ(rapporteur.messages.size(), 1u);
+    EXPECT_EQ(rapporteur.messages[0].icone, Icone::Critique);
+    EXPECT_EQ(
+        rapporteur.messages[0].texte,
+        QStringLiteral("Copie interrompue ; les fichiers déjà copiés le restent et la date de dernière mise "
+                       "à jour n'a pas changé."));
+    const QStringList ordre = ordreDuRepertoire(Source).filter(QStringLiteral(".c"));
+    ASSERT_FALSE(rapporteur.entrees.isEmpty());
+    const QStringList copiees = ordre.mid(0, rapporteur.entrees.size());
+    EXPECT_EQ(rapporteur.entrees, entreesAttendues(copiees));
+    for (int i = 0; i < Nombre; ++i) {
+        const QString nom = QStringLiteral("f%1.c").arg(i);
+        const QString copie = joint(Copie, nom);
+        if (copiees.contains(nom)) {
+            EXPECT_EQ(lecteurs.lit(copie), source(i)) << nom.toStdString();
+        } else if (i % 2 == 0) {
+            EXPECT_EQ(lecteurs.lit(copie), "ancienne " + QByteArray::number(i)) << nom.toStdString();
+        } else {
+            EXPECT_FALSE(lecteurs.existe(copie)) << nom.toStdString();
+        }
+    }
+    EXPECT_EQ(contenuDe(lecteurs, Copie).filter(QRegularExpression(QStringLiteral("^\\."))), QStringList());
+    EXPECT_EQ(lecteurs.lit(FichierDate), "#1999-01-01 00:00:00#\r\n");
+    EXPECT_EQ(etat.dateMAJ, QStringLiteral("01/01/99 00:00"));
+    verifieProgrammeCourant();
 }
 
 TEST(CopieFichiers, dateNonEcriteApresLaCopie) {

@@ -134,7 +134,8 @@ void Montage::restaure(const Instantane& avant) const {
 }
 
 Execution Montage::lance(const QStringList& arguments, const QString& repertoire,
-                         const std::function<void()>& enfant) const {
+                         const std::function<void()>& enfant,
+                         const std::function<void(QProcess&)>& pendant) const {
     QProcess processus;
     QProcessEnvironment environnement = QProcessEnvironment::systemEnvironment();
     // No display of any kind, and nothing that would choose Qt's platform for the program.
@@ -151,6 +152,8 @@ Execution Montage::lance(const QStringList& arguments, const QString& repertoire
     Execution execution;
     execution.avant = aLaSeconde(QDateTime::currentDateTime());
     processus.start();
+    if (pendant && processus.waitForStarted())
+        pendant(processus);
     if (!processus.waitForFinished(120000)) {
         processus.kill();
         processus.waitForFinished();

@@ -10,6 +10,8 @@
 #include <functional>
 #include <string>
 
+class QProcess;
+
 namespace brivelle {
 
 // What a command line run gave back.
@@ -55,9 +57,10 @@ public:
     void restaure(const Instantane& avant) const;
 
     // Runs brivelle with these arguments, from `repertoire` (a path of the tree), with no display; `enfant`
-    // runs in the child before the program starts.
+    // runs in the child before the program starts, `pendant` in this process once it has started.
     Execution lance(const QStringList& arguments, const QString& repertoire = QString(),
-                    const std::function<void()>& enfant = {}) const;
+                    const std::function<void()>& enfant = {},
+                    const std::function<void(QProcess&)>& pendant = {}) const;
 
 private:
     QTemporaryDir racine_;

@@ -31,6 +31,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <fcntl.h>
 #include <pty.h>
 #include <unistd.h>
@@ -867,6 +868,79 @@ TEST(LigneProgression, pendantUneCopieSurUnTerminal) {
         << terminal.toStdString();
     EXPECT_LE(terminal.count("\rCopie : "), ms / 100 + 1);
     EXPECT_TRUE(terminal.endsWith("\r\033[K")) << terminal.toStdString();
+}
+
+// Ctrl+C or SIGTERM once a copy on a terminal has placed its first files: the progress line stays as it was,
+// ended, with the message below it; what is copied stays whole, nothing stays under a hidden name, the date
+// does not move, and the exit status is that of a program the signal stopped (128 + its number).
+TEST(Interruption, uneCopieInterrompueNeLaissePasDeTemporaires) {
+    const struct {
+        const char* cas;
+        int signal;
+        int statut;
+    } cas[] = {{"SIGINT", SIGINT, 130}, {"SIGTERM", SIGTERM, 143}};
+    constexpr int Nombre = 400;
+    const auto source = [](int i) { return QByteArray(256 * 1024, char('a' + i % 26)); };
+    const auto ancienne = [](int i) { return "ancienne " + QByteArray::number(i); };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.cas);
+        Montage m;
+        montageCommun(m);
+        for (int i = 0; i < Nombre; ++i) {
+            m.ecrit(QStringLiteral("src/f%1.c").arg(i), source(i), le(2024, 5, 6, 7, 8, 9));
+            if (i % 2 == 0)
+                m.ecrit(QStringLiteral("copie/f%1.c").arg(i), ancienne(i), QDateTime());
+        }
+        const QByteArray date = m.lit("src/@maj_c.dat");
+        int maitre = -1;
+        int esclave = -1;
+        ASSERT_EQ(::openpty(&maitre, &esclave, nullptr, nullptr, nullptr), 0);
+        // As soon as the first file is in the check list.
+        const Execution e = m.lance(
+            {"copie"}, QString(), [esclave] { ::dup2(esclave, STDERR_FILENO); },
+            [&c](QProcess& processus) {
+                while (!processus.peek(1 << 16).contains('\n') && processus.waitForReadyRead(60000)) {
+                }
+                ::kill(pid_t(processus.processId()), c.signal);
+            });
+        ::close(esclave);
+        QByteArray terminal;
+        char tampon[4096];
+        for (ssize_t n; (n = ::read(maitre, tampon, sizeof tampon)) > 0;)
+            terminal.append(tampon, n);
+        ::close(maitre);
+        terminal.replace("\r\n", "\n");
+
+        EXPECT_EQ(e.statut, c.statut) << terminal.toStdString();
+        const QByteArray message =
+            "Copie interrompue ; les fichiers déjà copiés le restent et la date de dernière "
+            "mise à jour n'a pas changé.\n";
+        EXPECT_TRUE(terminal.endsWith("\033[K\n" + message)) << terminal.toStdString();
+        EXPECT_TRUE(terminal.contains("\rCopie : ")) << terminal.toStdString();
+        EXPECT_TRUE(e.sortie.endsWith('\n'));
+        const qsizetype copiees = e.sortie.count('\n');
+        EXPECT_GE(copiees, 1);
+        EXPECT_LT(copiees, Nombre + 1) << "la copie a fini avant le signal";
+        EXPECT_EQ(m.lit("src/@maj_c.dat"), date);
+        for (const QString& repertoire : {QStringLiteral("copie"), QStringLiteral("src")}) {
+            EXPECT_EQ(
+                QDir(m.natif(repertoire)).entryList({QStringLiteral(".~*")}, QDir::AllEntries | QDir::Hidden),
+                QStringList())
+                << repertoire.toStdString();
+        }
+        for (int i = 0; i < Nombre; ++i) {
+            const QString copie = QStringLiteral("copie/f%1.c").arg(i);
+            const QByteArray lu = m.lit(copie);
+            const bool copiee = e.sortie.contains(QStringLiteral(" : f%1.c\n").arg(i).toUtf8());
+            if (copiee) {
+                EXPECT_EQ(lu, source(i)) << copie.toStdString();
+            } else if (i % 2 == 0) {
+                EXPECT_EQ(lu, ancienne(i)) << copie.toStdString();
+            } else {
+                EXPECT_FALSE(QFile::exists(m.natif(copie))) << copie.toStdString();
+            }
+        }
+    }
 }
 
 } // namespace
