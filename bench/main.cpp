@@ -207,9 +207,10 @@ public:
         };
         std::vector<Variante> variantes{{"Brivelle CopieFichiers", {}}};
         if (options_.parties) {
-            variantes.push_back({"  sans écriture anticipée", {false, true}});
-            variantes.push_back({"  sans recyclage", {true, false}});
-            variantes.push_back({"  sans clonage", {true, true, false}});
+            variantes.push_back({"  sans écriture anticipée", {false}});
+            variantes.push_back({"  sans recyclage", {true, RecyclageVoulu::Jamais}});
+            variantes.push_back({"  recyclage partout", {true, RecyclageVoulu::Toujours}});
+            variantes.push_back({"  sans clonage", {true, RecyclageVoulu::SelonLeMontage, false}});
         }
         const auto brivelle = [&](const AccelerationsCopie& accelerations) {
             EtatCopie etat{formeLecteur(arbre), QStringLiteral("C:\\COPIE"), extensions,

@@ -5,6 +5,7 @@
 #include "systeme/echecs.h"
 #include "systeme/lecteurs.h"
 #include "systeme/lecturerepertoire.h"
+#include "systeme/montage.h"
 #include "systeme/nomsnatifs.h"
 #include "systeme/temporaires.h"
 
@@ -73,6 +74,11 @@ QString pli(const QByteArray& nom) {
     return depuisNatif(nom).normalized(QString::NormalizationForm_C).toCaseFolded();
 }
 
+bool recycle(const AccelerationsCopie& accelerations, int dossier) {
+    return accelerations.recyclage == RecyclageVoulu::Toujours ||
+           (accelerations.recyclage == RecyclageVoulu::SelonLeMontage && libereAuDisqueAussitot(dossier));
+}
+
 int rendFichierDurable(int dossier, const QByteArray& nom) {
     const Descripteur fd(::openat(dossier, nom.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
     if (!fd.valide())
@@ -86,7 +92,7 @@ LotDeCopie::LotDeCopie(const Dossier& source, const Dossier& cible, Effaceur& re
                        AccelerationsCopie accelerations)
     : source_(source), accelerations_(accelerations), cible_(cible), remplaces_(remplaces),
       proprietaire_(Proprietaire::cree(cible.fd())),
-      recyclage_(cible.fd(), remplaces, accelerations.recyclage) {
+      recyclage_(cible.fd(), remplaces, recycle(accelerations, cible.fd())) {
     if (proprietaire_)
         remplaces_.garde(proprietaire_);
     else
@@ -118,7 +124,8 @@ void LotDeCopie::quandPlaceLibre(std::function<void()> signal) {
 }
 
 bool LotDeCopie::plein() const {
-    return octetsEnAttente_ >= LimiteAttente;
+    // Only to free earlier copies early; where none is written over, a flush more would be all it gave.
+    return recyclage_.actif() && clonage_ != Clonage::Possible && octetsEnAttente_ >= LimiteAttente;
 }
 
 void LotDeCopie::ajoute(Preparee copie) {

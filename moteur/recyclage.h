@@ -45,6 +45,8 @@ public:
     // that takes as many blocks, or else the largest smaller one (only the end is new), or else the smallest.
     // Several threads may take at once.
     int reprend(off_t taille, mode_t mode, QByteArray& nom, off_t& ancienneTaille);
+    // Whether files deposed may be taken.
+    bool actif() const { return reprise_; }
     // Hands every file left to the Effaceur.
     void vide();
 

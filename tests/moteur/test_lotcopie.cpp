@@ -22,6 +22,9 @@
 namespace brivelle {
 namespace {
 
+// Whatever this machine's file system, so that what is written over earlier copies is seen.
+const AccelerationsCopie RecyclagePartout{true, RecyclageVoulu::Toujours};
+
 // A lot of copies from C:\SRC to D:\COPIE, in the hands of the test between preparation and placement.
 
 const QString Source = QStringLiteral("C:\\SRC");
@@ -214,7 +217,7 @@ TEST_F(Lot, uneAncienneCopieReecriteNeGardeRienDeCeQuElleEtait) {
             const Valeur<Dossier> cible = Dossier::ouvre(Copie);
             ASSERT_TRUE(source && cible);
             Effaceur remplaces(cible->fd());
-            LotDeCopie lot(*source, *cible, remplaces);
+            LotDeCopie lot(*source, *cible, remplaces, RecyclagePartout);
             ASSERT_TRUE(lot.prepare("a.c", "a.c"));
             ASSERT_TRUE(lot.place(nullptr));
             ASSERT_TRUE(lot.prepare("b.c", "b.c"));
@@ -254,7 +257,7 @@ TEST_F(Lot, dansUnRepertoireAListeDAccesParDefautToutesLesCopiesOntLesDroitsDUne
         const Valeur<Dossier> cible = Dossier::ouvre(Copie);
         ASSERT_TRUE(source && cible);
         Effaceur remplaces(cible->fd());
-        LotDeCopie lot(*source, *cible, remplaces);
+        LotDeCopie lot(*source, *cible, remplaces, RecyclagePartout);
         // The earlier a.c, swapped out by the first placement, is free for b.c.
         ASSERT_TRUE(lot.prepare("a.c", "a.c"));
         ASSERT_TRUE(lot.place(nullptr));
@@ -397,7 +400,7 @@ TEST_F(Lot, uneAncienneCopieReecriteQuiRecoitUnAutreNomNePrendPasLeNomDeLaCopie)
         const Valeur<Dossier> cible = Dossier::ouvre(Copie);
         ASSERT_TRUE(source && cible);
         Effaceur remplaces(cible->fd());
-        LotDeCopie lot(*source, *cible, remplaces);
+        LotDeCopie lot(*source, *cible, remplaces, RecyclagePartout);
         ASSERT_TRUE(lot.prepare("a.c", "a.c"));
         ASSERT_TRUE(lot.place(nullptr));
         Valeur<LotDeCopie::Preparee> b = lot.ecrit("b.c", "b.c");
