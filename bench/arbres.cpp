@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <random>
 #include <stdexcept>
+#include <sys/sendfile.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -147,19 +148,28 @@ QByteArray contenu(const QByteArray& chemin, struct stat& etat) {
 
 } // namespace
 
-void ecritEnUnFlux(const QByteArray& chemin, qint64 octets) {
+qint64 ecritEnUnFlux(const QByteArray& repertoire, const QList<QByteArray>& noms, const QByteArray& chemin) {
     const int fd = ::open(chemin.constData(), O_CREAT | O_WRONLY | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0)
         echoue("création de", chemin);
-    const QByteArray& contenu = contenuAleatoire();
-    while (octets > 0) {
-        const ssize_t n = ::write(fd, contenu.constData(), size_t(std::min<qint64>(octets, contenu.size())));
-        if (n <= 0)
-            echoue("écriture de", chemin);
-        octets -= n;
+    qint64 octets = 0;
+    for (const QByteArray& nom : noms) {
+        const QByteArray source = repertoire + '/' + nom;
+        const int entree = ::open(source.constData(), O_RDONLY | O_CLOEXEC);
+        struct stat etat;
+        if (entree < 0 || ::fstat(entree, &etat) != 0)
+            echoue("lecture de", source);
+        // sendfile, unlike copy_file_range, never makes the bytes a clone of the source's.
+        for (off_t lu = 0; lu < etat.st_size;) {
+            if (::sendfile(fd, entree, &lu, size_t(etat.st_size - lu)) <= 0)
+                echoue("écriture de", chemin);
+        }
+        octets += etat.st_size;
+        ::close(entree);
     }
     if (::fsync(fd) != 0 || ::close(fd) != 0)
         echoue("écriture de", chemin);
+    return octets;
 }
 
 void relit(const QByteArray& repertoire, const QList<QByteArray>& noms) {

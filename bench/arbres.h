@@ -27,8 +27,10 @@ void relit(const QByteArray& repertoire, const QList<QByteArray>& noms);
 // Ends the bench unless the copy directory holds exactly the names, each with its source's bytes and
 // modification time (to the second), and nothing else: no temporary file left.
 void verifieCopies(const QByteArray& source, const QByteArray& cible, const QList<QByteArray>& noms);
-// Writes `octets` bytes to a new file at `chemin` in one stream, then flushes it once.
-void ecritEnUnFlux(const QByteArray& chemin, qint64 octets);
+// Writes the bytes of the files `noms` of `repertoire`, one after the other, to a new file at `chemin` in one
+// stream, in the kernel (the way a copy goes, but never shared with the sources), then flushes it once.
+// Their size.
+qint64 ecritEnUnFlux(const QByteArray& repertoire, const QList<QByteArray>& noms, const QByteArray& chemin);
 int nombreDeFichiers(const QByteArray& repertoire);
 
 } // namespace brivelle::mesure

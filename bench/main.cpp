@@ -238,7 +238,7 @@ public:
         for (const QByteArray& nom : nomsNatifs)
             octets += QFileInfo(QString::fromUtf8(versNatif(source) + '/' + nom)).size();
         const QByteArray fichierPlancher = versNatif(racine_ + QStringLiteral("/PLANCHER"));
-        const auto plancher = [&] { ecritEnUnFlux(fichierPlancher, octets); };
+        const auto plancher = [&] { ecritEnUnFlux(versNatif(source), nomsNatifs, fichierPlancher); };
         const auto controle = [&] { verifieCopies(versNatif(source), cibleNative, nomsNatifs); };
         // The run is over for the user when CopieFichiers returns; the earlier copies it replaced are still
         // being removed. That is waited for here, untimed but shown, so that it slows no other tool.
