@@ -7,6 +7,8 @@ paquets=(
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-translations-l10n qt6-tools-dev qt6-l10n-tools libgl-dev
     libgtest-dev googletest
     xvfb xauth rsync clang-format
+    # The power-cut test makes its file systems: ext4 (e2fsprogs) and XFS.
+    e2fsprogs xfsprogs
     fonts-dejavu-core poppler-utils cups libcups2-dev libgit2-dev printer-driver-cups-pdf enscript a2ps ghostscript
 )
 for option in "$@"; do
