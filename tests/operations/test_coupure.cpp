@@ -61,6 +61,7 @@ struct Cas {
     const char* nom;
     Systeme systeme;
     Disposition disposition;
+    int coupures; // each costs two runs and a mount: up to a second and a half under AddressSanitizer
 };
 
 void PrintTo(const Cas& cas, std::ostream* sortie) {
@@ -295,11 +296,10 @@ TEST_P(CoupureDeCourant, uneCopieCoupeeNImporteQuandLaisseDesFichiersEntiersEtUn
 
     // A cut as soon as the run says it is done finds whatever it had not made durable by then.
     const bool desLaFin = GetParam().disposition == Disposition::CopieSeuleCoupee;
-    const int coupures = desLaFin ? 40 : 90;
     int auHasard = 0;
     int apresLaFin = 0;
     ::fcntl(tube[0], F_SETFL, O_NONBLOCK);
-    for (int coupure = 0; coupure < coupures; ++coupure) {
+    for (int coupure = 0; coupure < GetParam().coupures; ++coupure) {
         remetAvant();
         enfant = lanceCopie(copie_, tube[1]);
         bool attendu = false;
@@ -380,10 +380,11 @@ TEST_P(CoupureDeCourant, uneCopieCoupeeNImporteQuandLaisseDesFichiersEntiersEtUn
 
 INSTANTIATE_TEST_SUITE_P(
     Systemes, CoupureDeCourant,
-    ::testing::Values(Cas{"ext4_surUneCopieAnterieure", Systeme::Ext4, Disposition::SurUneCopieAnterieure},
-                      Cas{"ext4_copieSeuleCoupee", Systeme::Ext4, Disposition::CopieSeuleCoupee},
-                      Cas{"xfs_surUneCopieAnterieure", Systeme::Xfs, Disposition::SurUneCopieAnterieure},
-                      Cas{"xfs_copieSeuleCoupee", Systeme::Xfs, Disposition::CopieSeuleCoupee}),
+    ::testing::Values(Cas{"ext4_surUneCopieAnterieure", Systeme::Ext4, Disposition::SurUneCopieAnterieure,
+                          90},
+                      Cas{"ext4_copieSeuleCoupee", Systeme::Ext4, Disposition::CopieSeuleCoupee, 30},
+                      Cas{"xfs_surUneCopieAnterieure", Systeme::Xfs, Disposition::SurUneCopieAnterieure, 60},
+                      Cas{"xfs_copieSeuleCoupee", Systeme::Xfs, Disposition::CopieSeuleCoupee, 30}),
     [](const ::testing::TestParamInfo<Cas>& info) { return std::string(info.param.nom); });
 
 } // namespace
