@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <csignal>
 #include <fcntl.h>
 #include <linux/ioctl.h>
@@ -179,7 +180,7 @@ QString nom(int i) {
 }
 
 // A run in a child process, so that the power can go under it: it writes 'o' in the pipe as soon as the run
-// has said it is done without a message, then waits for the removal of the old copies.
+// has said it is done without a message, or else what it said, then waits for the removal of the old copies.
 pid_t lanceCopie(const QString& copie, int tube) {
     const pid_t enfant = ::fork();
     if (enfant != 0)
@@ -188,29 +189,46 @@ pid_t lanceCopie(const QString& copie, int tube) {
     EtatCopie etat{Source, copie, {"c"}, FichierDate, QStringLiteral("01/01/99 00:00")};
     CopieFichiers(etat, rapporteur);
     const bool fini = rapporteur.messages.empty() && rapporteur.entrees.size() == NombreDeFichiers;
-    if (fini) {
-        const char octet = 'o';
-        [[maybe_unused]] const ssize_t e = ::write(tube, &octet, 1);
-    }
-    etat.remplaces->attends();
+    QByteArray dit =
+        fini ? QByteArray("o") : "x" + QByteArray::number(rapporteur.entrees.size()) + " fichiers";
+    for (const RapporteurEnregistreur::Message& message : rapporteur.messages)
+        dit += " ; " + message.texte.toUtf8();
+    // One write, whole, however the run ended.
+    [[maybe_unused]] const ssize_t e = ::write(tube, dit.constData(), std::min<size_t>(dit.size(), PIPE_BUF));
+    // A run that stopped early has nothing to remove.
+    if (etat.remplaces)
+        etat.remplaces->attends();
     ::_exit(fini ? 0 : 1);
 }
 
-// Waits for the run to say it is done: false if it ended without saying so, or took a minute. `attendu` tells
-// whether the child's end was waited for here.
-bool attendsLaFin(int tube, pid_t enfant, bool& attendu) {
+// Waits for the run to say it is done: nothing, or why it did not (what it said instead, how it ended, or
+// that it took a minute). `attendu` tells whether the child's end was waited for here.
+std::optional<QString> attendsLaFin(int tube, pid_t enfant, bool& attendu) {
+    const auto lit = [&]() -> std::optional<std::optional<QString>> {
+        char dit[PIPE_BUF];
+        const ssize_t lu = ::read(tube, dit, sizeof dit);
+        if (lu <= 0)
+            return std::nullopt;
+        if (lu == 1 && dit[0] == 'o')
+            return std::optional<QString>();
+        return QString::fromUtf8(dit, lu);
+    };
     for (int dixiemes = 0; dixiemes < 600; ++dixiemes) {
         pollfd attente{tube, POLLIN, 0};
-        if (::poll(&attente, 1, 100) == 1) {
-            char octet = 0;
-            return ::read(tube, &octet, 1) == 1;
-        }
-        if (::waitpid(enfant, nullptr, WNOHANG) == enfant) {
+        ::poll(&attente, 1, 100);
+        if (const auto dit = lit())
+            return *dit;
+        int etat = 0;
+        if (::waitpid(enfant, &etat, WNOHANG) == enfant) {
             attendu = true;
-            return false;
+            // What it said just before it ended.
+            if (const auto dit = lit())
+                return *dit;
+            return WIFSIGNALED(etat) ? QStringLiteral("arrêtée par le signal %1").arg(WTERMSIG(etat))
+                                     : QStringLiteral("finie sans rien dire (%1)").arg(WEXITSTATUS(etat));
         }
     }
-    return false;
+    return QStringLiteral("pas finie en une minute");
 }
 
 class CoupureDeCourant : public ::testing::TestWithParam<Cas> {
@@ -284,21 +302,23 @@ TEST_P(CoupureDeCourant, uneCopieCoupeeNImporteQuandLaisseDesFichiersEntiersEtUn
     remetAvant();
     int tube[2];
     ASSERT_EQ(::pipe2(tube, O_CLOEXEC), 0);
+    ::fcntl(tube[0], F_SETFL, O_NONBLOCK);
     QElapsedTimer chrono;
     chrono.start();
     pid_t enfant = lanceCopie(copie_, tube[1]);
     int etat = 0;
     ASSERT_EQ(::waitpid(enfant, &etat, 0), enfant);
-    ASSERT_TRUE(WIFEXITED(etat) && WEXITSTATUS(etat) == 0);
     const qint64 duree = std::max<qint64>(chrono.nsecsElapsed() / 1000, 20000);
-    char octet = 0;
-    ASSERT_EQ(::read(tube[0], &octet, 1), 1);
+    char dit[PIPE_BUF];
+    const ssize_t lu = ::read(tube[0], dit, sizeof dit);
+    ASSERT_TRUE(WIFEXITED(etat) && WEXITSTATUS(etat) == 0 && lu == 1 && dit[0] == 'o')
+        << QByteArray(dit, std::max<ssize_t>(lu, 0)).toStdString();
 
     // A cut as soon as the run says it is done finds whatever it had not made durable by then.
     const bool desLaFin = GetParam().disposition == Disposition::CopieSeuleCoupee;
     int auHasard = 0;
     int apresLaFin = 0;
-    ::fcntl(tube[0], F_SETFL, O_NONBLOCK);
+    char octet = 0;
     for (int coupure = 0; coupure < GetParam().coupures; ++coupure) {
         remetAvant();
         enfant = lanceCopie(copie_, tube[1]);
@@ -306,13 +326,14 @@ TEST_P(CoupureDeCourant, uneCopieCoupeeNImporteQuandLaisseDesFichiersEntiersEtUn
         bool finiAvant = false;
         qint64 attente = -1;
         if (desLaFin && coupure % 2 == 0) {
-            finiAvant = attendsLaFin(tube[0], enfant, attendu);
-            EXPECT_TRUE(finiAvant) << "la copie ne s'est pas dite finie";
+            const std::optional<QString> raison = attendsLaFin(tube[0], enfant, attendu);
+            finiAvant = !raison;
+            EXPECT_FALSE(raison) << "la copie ne s'est pas dite finie : " << raison->toStdString();
         } else {
             // During the run, and up to as long again after it.
             attente = QRandomGenerator::global()->bounded(2 * duree);
             ::usleep(useconds_t(attente));
-            finiAvant = ::read(tube[0], &octet, 1) == 1;
+            finiAvant = ::read(tube[0], &octet, 1) == 1 && octet == 'o';
             ++auHasard;
             apresLaFin += finiAvant;
         }
