@@ -7,7 +7,8 @@ paquets=(
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-translations-l10n qt6-tools-dev qt6-l10n-tools libgl-dev
     libgtest-dev googletest
     xvfb xauth rsync clang-format
-    acl dosfstools fusefat xfsprogs btrfs-progs
+    # The power-cut and case tests make their file systems (ext4, XFS, FAT), and so does the bench (btrfs).
+    acl e2fsprogs xfsprogs btrfs-progs dosfstools fusefat
     fonts-dejavu-core poppler-utils cups libcups2-dev libgit2-dev printer-driver-cups-pdf enscript a2ps ghostscript
 )
 for option in "$@"; do

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <functional>
 #include <mutex>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -18,6 +19,8 @@ struct Etat {
     std::atomic<int> appels[3] = {0, 0, 0};
     std::mutex mutex;
     std::vector<std::pair<dev_t, ino_t>> repertoires; // every directory flushed, in order
+    std::mutex mutexSuite;                            // held while `suite` runs
+    std::function<void(dev_t, ino_t)> suite;
 };
 
 // The calls below are the process's, so is what they go by.
@@ -49,6 +52,16 @@ PanneSysteme::PanneSysteme(Appel appel, int erreur) : appel_(appel) {
 
 PanneSysteme::~PanneSysteme() {
     etat().pannes[rang(appel_)] = 0;
+    if (suit_) {
+        const std::lock_guard verrou(etat().mutexSuite);
+        etat().suite = nullptr;
+    }
+}
+
+void PanneSysteme::suitLesVidages(std::function<void(dev_t, ino_t)> suite) {
+    const std::lock_guard verrou(etat().mutexSuite);
+    etat().suite = std::move(suite);
+    suit_ = true;
 }
 
 int PanneSysteme::appels(Appel appel) const {
@@ -80,7 +93,13 @@ extern "C" int fsync(int fd) {
     if (brivelle::repond(repertoire ? PanneSysteme::Appel::FsyncRepertoire
                                     : PanneSysteme::Appel::FsyncFichier) != 0)
         return -1;
-    return int(::syscall(SYS_fsync, fd));
+    const int resultat = int(::syscall(SYS_fsync, fd));
+    if (resultat == 0 && repertoire) {
+        const std::lock_guard verrou(brivelle::etat().mutexSuite);
+        if (brivelle::etat().suite)
+            brivelle::etat().suite(s.st_dev, s.st_ino);
+    }
+    return resultat;
 }
 
 extern "C" int syncfs(int fd) {

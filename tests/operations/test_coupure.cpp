@@ -10,13 +10,19 @@
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <csignal>
 #include <fcntl.h>
 #include <linux/ioctl.h>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/wait.h>
@@ -25,24 +31,63 @@
 namespace brivelle {
 namespace {
 
-// Power cuts, for real: the copy directory and the source directory are on a small ext4 file system of their
-// own (an image on a loop device), cut with the file-system shutdown call without flushing its journal at
-// random moments during and after a run over an earlier copy, then mounted again, which replays the journal
-// as a start after a power cut does. Each time: every copy is its earlier version or its source, whole; the
-// date is new only if every copy is; it is new if the run had said it was done; and the next run leaves
-// nothing hidden behind it. Mounting needs root: the test is skipped otherwise, except in CI (CI=true), where
-// it must run and fails if it cannot.
+// Power cuts, for real: the copy directory is on a small file system of its own (an image on a loop device,
+// ext4 with its journal or XFS), cut with the file-system shutdown call without flushing its journal at
+// random moments during and after a run, then mounted again, which replays the journal as a start after a
+// power cut does. Each time: every copy is its earlier version or its source, whole; the date is new only if
+// every copy is; it is new if the run had said it was done; and the next run leaves nothing hidden behind it.
+// Mounting needs root and the file system's mkfs: the test is skipped otherwise, except in CI (CI=true),
+// where it must run and fails if it cannot.
 
 // The shutdown call of ext4 and XFS, not in every kernel header.
 constexpr unsigned long ArretSysteme = _IOR('X', 125, quint32);
 constexpr quint32 SansViderLeJournal = 0x2;
 
+enum class Systeme { Ext4, Xfs };
+
+// Where the run writes, and what the power takes.
+enum class Disposition {
+    // Source, copy directory and date on the image, over an earlier copy of every file: the run exchanges
+    // and writes over earlier copies.
+    SurUneCopieAnterieure,
+    // Only the copy directory is on the image, and it starts empty; the source and the date are on a disk
+    // that keeps what it is given. On one file system, the flush of the date's directory would commit the
+    // copies' new names with it, and so would the flush that follows an exchange: here only the flush of the
+    // copy directory makes them durable, and a new date with copies missing shows that it was left out.
+    // Half the cuts come as soon as the run has said it was done.
+    CopieSeuleCoupee,
+};
+
+struct Cas {
+    const char* nom;
+    Systeme systeme;
+    Disposition disposition;
+    int coupures; // each costs two runs and a mount: up to a second and a half under AddressSanitizer
+};
+
+void PrintTo(const Cas& cas, std::ostream* sortie) {
+    *sortie << cas.nom;
+}
+
+struct Format {
+    QString programme;
+    QStringList options;
+    qint64 taille; // XFS wants 300 MiB at least; the image is sparse
+};
+
+Format formatDe(Systeme systeme) {
+    if (systeme == Systeme::Xfs)
+        return {QStringLiteral("mkfs.xfs"), {QStringLiteral("-q"), QStringLiteral("-f")}, qint64(300) << 20};
+    return {QStringLiteral("mkfs.ext4"),
+            {QStringLiteral("-q"), QStringLiteral("-F"), QStringLiteral("-E"),
+             QStringLiteral("lazy_itable_init=0")},
+            qint64(160) << 20};
+}
+
 const QString Source = QStringLiteral("C:\\SRC");
-const QString Copie = QStringLiteral("C:\\COPIE");
 const QString FichierDate = QStringLiteral("C:\\SRC\\@maj_c.dat");
 const QByteArray DateAvant = "#1999-01-01 00:00:00#\r\n";
 constexpr int NombreDeFichiers = 40;
-constexpr int Coupures = 90;
 
 QString lance(const QString& programme, const QStringList& arguments) {
     QProcess processus;
@@ -55,22 +100,28 @@ QString lance(const QString& programme, const QStringList& arguments) {
     return {};
 }
 
-// An ext4 image of its own, mounted through a loop device.
+// An image of its own, mounted through a loop device.
 class Image {
 public:
+    explicit Image(Format format) : format_(std::move(format)) {}
     // Empty when all went well, or why not.
     QString prepare() {
         if (::geteuid() != 0)
             return QStringLiteral("il faut être root pour monter une image");
+        // Root's tools, which an ordinary PATH may leave out.
+        QString mkfs = QStandardPaths::findExecutable(format_.programme);
+        if (mkfs.isEmpty())
+            mkfs = QStandardPaths::findExecutable(format_.programme,
+                                                  {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")});
+        if (mkfs.isEmpty())
+            return format_.programme + QStringLiteral(" introuvable");
         if (!dossier_.isValid() || !QDir().mkpath(montage()))
             return QStringLiteral("pas de dossier temporaire");
         QFile image(cheminImage());
-        if (!image.open(QIODevice::WriteOnly) || !image.resize(qint64(160) << 20))
+        if (!image.open(QIODevice::WriteOnly) || !image.resize(format_.taille))
             return QStringLiteral("image impossible à créer");
         image.close();
-        if (const QString raison = lance(QStringLiteral("mkfs.ext4"),
-                                         {QStringLiteral("-q"), QStringLiteral("-F"), QStringLiteral("-E"),
-                                          QStringLiteral("lazy_itable_init=0"), cheminImage()});
+        if (const QString raison = lance(mkfs, format_.options + QStringList{cheminImage()});
             !raison.isEmpty())
             return raison;
         return monte();
@@ -106,8 +157,9 @@ public:
     QString montage() const { return dossier_.path() + QStringLiteral("/montage"); }
 
 private:
-    QString cheminImage() const { return dossier_.path() + QStringLiteral("/ext4.img"); }
+    QString cheminImage() const { return dossier_.path() + QStringLiteral("/image"); }
 
+    Format format_;
     QTemporaryDir dossier_;
     bool monte_ = false;
 };
@@ -128,47 +180,108 @@ QString nom(int i) {
 }
 
 // A run in a child process, so that the power can go under it: it writes 'o' in the pipe as soon as the run
-// has said it is done without a message, then waits for the removal of the old copies.
-pid_t lanceCopie(int tube) {
+// has said it is done without a message, or else what it said, then waits for the removal of the old copies.
+pid_t lanceCopie(const QString& copie, int tube) {
     const pid_t enfant = ::fork();
     if (enfant != 0)
         return enfant;
     RapporteurEnregistreur rapporteur;
-    EtatCopie etat{Source, Copie, {"c"}, FichierDate, QStringLiteral("01/01/99 00:00")};
+    EtatCopie etat{Source, copie, {"c"}, FichierDate, QStringLiteral("01/01/99 00:00")};
+    // Earlier copies written over whatever the image's file system, so that the order that makes it safe is
+    // under the cuts too.
+    etat.accelerations.recyclage = RecyclageVoulu::Toujours;
     CopieFichiers(etat, rapporteur);
     const bool fini = rapporteur.messages.empty() && rapporteur.entrees.size() == NombreDeFichiers;
-    if (fini) {
-        const char octet = 'o';
-        [[maybe_unused]] const ssize_t e = ::write(tube, &octet, 1);
-    }
-    etat.remplaces->attends();
+    QByteArray dit =
+        fini ? QByteArray("o") : "x" + QByteArray::number(rapporteur.entrees.size()) + " fichiers";
+    for (const RapporteurEnregistreur::Message& message : rapporteur.messages)
+        dit += " ; " + message.texte.toUtf8();
+    // One write, whole, however the run ended.
+    [[maybe_unused]] const ssize_t e = ::write(tube, dit.constData(), std::min<size_t>(dit.size(), PIPE_BUF));
+    // A run that stopped early has nothing to remove.
+    if (etat.remplaces)
+        etat.remplaces->attends();
     ::_exit(fini ? 0 : 1);
 }
 
-TEST(CoupureDeCourant, uneCopieCoupeeNImporteQuandLaisseDesFichiersEntiersEtUneDateJuste) {
-    Image image;
-    if (const QString raison = image.prepare(); !raison.isEmpty()) {
-        if (qEnvironmentVariable("CI") == QStringLiteral("true"))
-            FAIL() << "la CI doit pouvoir couper le courant : " << raison.toStdString();
-        GTEST_SKIP() << raison.toStdString();
-    }
-    const LecteursTemporaires lecteurs;
-    definitCarteLecteurs({{QLatin1Char('C'), image.montage()}});
-    const auto natif = [&](const QString& chemin) {
-        return image.montage() + QString(chemin).mid(2).replace(QLatin1Char('\\'), QLatin1Char('/'));
+// Waits for the run to say it is done: nothing, or why it did not (what it said instead, how it ended, or
+// that it took a minute). `attendu` tells whether the child's end was waited for here.
+std::optional<QString> attendsLaFin(int tube, pid_t enfant, bool& attendu) {
+    const auto lit = [&]() -> std::optional<std::optional<QString>> {
+        char dit[PIPE_BUF];
+        const ssize_t lu = ::read(tube, dit, sizeof dit);
+        if (lu <= 0)
+            return std::nullopt;
+        if (lu == 1 && dit[0] == 'o')
+            return std::optional<QString>();
+        return QString::fromUtf8(dit, lu);
     };
-    const auto ecrit = [&](const QString& chemin, const QByteArray& contenu) {
+    for (int dixiemes = 0; dixiemes < 600; ++dixiemes) {
+        pollfd attente{tube, POLLIN, 0};
+        ::poll(&attente, 1, 100);
+        if (const auto dit = lit())
+            return *dit;
+        int etat = 0;
+        if (::waitpid(enfant, &etat, WNOHANG) == enfant) {
+            attendu = true;
+            // What it said just before it ended.
+            if (const auto dit = lit())
+                return *dit;
+            return WIFSIGNALED(etat) ? QStringLiteral("arrêtée par le signal %1").arg(WTERMSIG(etat))
+                                     : QStringLiteral("finie sans rien dire (%1)").arg(WEXITSTATUS(etat));
+        }
+    }
+    return QStringLiteral("pas finie en une minute");
+}
+
+class CoupureDeCourant : public ::testing::TestWithParam<Cas> {
+protected:
+    void SetUp() override {
+        image_ = std::make_unique<Image>(formatDe(GetParam().systeme));
+        if (const QString raison = image_->prepare(); !raison.isEmpty()) {
+            if (qEnvironmentVariable("CI") == QStringLiteral("true"))
+                FAIL() << "la CI doit pouvoir couper le courant : " << raison.toStdString();
+            GTEST_SKIP() << raison.toStdString();
+        }
+        ASSERT_TRUE(disque_.isValid());
+        if (GetParam().disposition == Disposition::SurUneCopieAnterieure) {
+            racines_ = {{QLatin1Char('C'), image_->montage()}};
+            copie_ = QStringLiteral("C:\\COPIE");
+        } else {
+            racines_ = {{QLatin1Char('C'), disque_.path()}, {QLatin1Char('D'), image_->montage()}};
+            copie_ = QStringLiteral("D:\\COPIE");
+        }
+        definitCarteLecteurs(racines_);
+    }
+
+    bool anterieures() const { return GetParam().disposition == Disposition::SurUneCopieAnterieure; }
+    QString natif(const QString& chemin) const {
+        return racines_.value(chemin.front().toUpper()) +
+               QString(chemin).mid(2).replace(QLatin1Char('\\'), QLatin1Char('/'));
+    }
+    bool ecrit(const QString& chemin, const QByteArray& contenu) const {
         QFile fichier(natif(chemin));
         return fichier.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
                fichier.write(contenu) == contenu.size();
-    };
-    const auto lit = [&](const QString& chemin) {
+    }
+    // Nothing when there is no such file.
+    std::optional<QByteArray> lit(const QString& chemin) const {
         QFile fichier(natif(chemin));
+        if (!fichier.exists())
+            return std::nullopt;
         return fichier.open(QIODevice::ReadOnly) ? fichier.readAll() : QByteArray("(illisible)");
-    };
-    for (const QString& dossier :
-         {QStringLiteral("/BRIVELLE"), QStringLiteral("/SRC"), QStringLiteral("/COPIE")})
-        ASSERT_TRUE(QDir().mkpath(image.montage() + dossier));
+    }
+
+    const LecteursTemporaires lecteurs_; // configuration and platform layer reset, and put back after
+    QTemporaryDir disque_;
+    std::unique_ptr<Image> image_;
+    QMap<QChar, QString> racines_;
+    QString copie_;
+};
+
+TEST_P(CoupureDeCourant, uneCopieCoupeeNImporteQuandLaisseDesFichiersEntiersEtUneDateJuste) {
+    for (const QString& dossier : {QStringLiteral("C:\\BRIVELLE"), Source, copie_})
+        ASSERT_TRUE(QDir().mkpath(natif(dossier)));
     definitRepertoireProgramme(QStringLiteral("C:\\BRIVELLE"));
     for (int i = 0; i < NombreDeFichiers; ++i) {
         ASSERT_TRUE(ecrit(joint(Source, nom(i)), source(i)));
@@ -177,62 +290,83 @@ TEST(CoupureDeCourant, uneCopieCoupeeNImporteQuandLaisseDesFichiersEntiersEtUneD
         ASSERT_TRUE(fichier.open(QIODevice::ReadWrite) &&
                     fichier.setFileTime(date, QFileDevice::FileModificationTime));
     }
-    // Every time the same start: an earlier copy of every file, the old date, all of it on the disk.
+    // Every time the same start: an earlier copy of every file or none, the old date, all of it on the disk.
     const auto remetAvant = [&] {
-        QDir(natif(Copie)).removeRecursively();
-        QDir().mkpath(natif(Copie));
-        for (int i = 0; i < NombreDeFichiers; ++i)
-            ASSERT_TRUE(ecrit(joint(Copie, nom(i)), ancienne(i)));
+        QDir(natif(copie_)).removeRecursively();
+        QDir().mkpath(natif(copie_));
+        for (int i = 0; i < NombreDeFichiers && anterieures(); ++i)
+            ASSERT_TRUE(ecrit(joint(copie_, nom(i)), ancienne(i)));
         ASSERT_TRUE(ecrit(FichierDate, DateAvant));
-        ASSERT_TRUE(image.synchronise());
+        ASSERT_TRUE(image_->synchronise());
     };
+    const auto avant = [&](int i) { return anterieures() ? std::optional(ancienne(i)) : std::nullopt; };
 
     // How long a whole run takes here, the removal of the old copies included.
     remetAvant();
     int tube[2];
     ASSERT_EQ(::pipe2(tube, O_CLOEXEC), 0);
+    ::fcntl(tube[0], F_SETFL, O_NONBLOCK);
     QElapsedTimer chrono;
     chrono.start();
-    pid_t enfant = lanceCopie(tube[1]);
+    pid_t enfant = lanceCopie(copie_, tube[1]);
     int etat = 0;
     ASSERT_EQ(::waitpid(enfant, &etat, 0), enfant);
-    ASSERT_TRUE(WIFEXITED(etat) && WEXITSTATUS(etat) == 0);
     const qint64 duree = std::max<qint64>(chrono.nsecsElapsed() / 1000, 20000);
-    char octet = 0;
-    ASSERT_EQ(::read(tube[0], &octet, 1), 1);
+    char dit[PIPE_BUF];
+    const ssize_t lu = ::read(tube[0], dit, sizeof dit);
+    ASSERT_TRUE(WIFEXITED(etat) && WEXITSTATUS(etat) == 0 && lu == 1 && dit[0] == 'o')
+        << QByteArray(dit, std::max<ssize_t>(lu, 0)).toStdString();
 
+    // A cut as soon as the run says it is done finds whatever it had not made durable by then.
+    const bool desLaFin = GetParam().disposition == Disposition::CopieSeuleCoupee;
+    int auHasard = 0;
     int apresLaFin = 0;
-    ::fcntl(tube[0], F_SETFL, O_NONBLOCK);
-    for (int coupure = 0; coupure < Coupures; ++coupure) {
+    char octet = 0;
+    for (int coupure = 0; coupure < GetParam().coupures; ++coupure) {
         remetAvant();
-        enfant = lanceCopie(tube[1]);
-        // During the run, and up to as long again after it.
-        const qint64 attente = QRandomGenerator::global()->bounded(2 * duree);
-        ::usleep(useconds_t(attente));
-        const bool finiAvant = ::read(tube[0], &octet, 1) == 1;
-        ASSERT_TRUE(image.coupe());
-        ::kill(enfant, SIGKILL);
-        ::waitpid(enfant, nullptr, 0);
+        enfant = lanceCopie(copie_, tube[1]);
+        bool attendu = false;
+        bool finiAvant = false;
+        qint64 attente = -1;
+        if (desLaFin && coupure % 2 == 0) {
+            const std::optional<QString> raison = attendsLaFin(tube[0], enfant, attendu);
+            finiAvant = !raison;
+            EXPECT_FALSE(raison) << "la copie ne s'est pas dite finie : " << raison->toStdString();
+        } else {
+            // During the run, and up to as long again after it.
+            attente = QRandomGenerator::global()->bounded(2 * duree);
+            ::usleep(useconds_t(attente));
+            finiAvant = ::read(tube[0], &octet, 1) == 1 && octet == 'o';
+            ++auHasard;
+            apresLaFin += finiAvant;
+        }
+        ASSERT_TRUE(image_->coupe());
+        if (!attendu) {
+            ::kill(enfant, SIGKILL);
+            ::waitpid(enfant, nullptr, 0);
+        }
         while (::read(tube[0], &octet, 1) == 1) {
         }
-        image.demonte();
-        ASSERT_EQ(image.monte(), QString());
-        apresLaFin += finiAvant;
-        SCOPED_TRACE(QStringLiteral("coupure %1 à %2 µs sur %3%4")
-                         .arg(coupure)
-                         .arg(attente)
-                         .arg(duree)
-                         .arg(finiAvant ? QStringLiteral(", après la fin annoncée") : QString())
-                         .toStdString());
+        image_->demonte();
+        ASSERT_EQ(image_->monte(), QString());
+        SCOPED_TRACE(
+            QStringLiteral("coupure %1 %2 (une copie dure %3 µs)%4")
+                .arg(coupure)
+                .arg(attente < 0 ? QStringLiteral("dès la fin annoncée")
+                                 : QStringLiteral("à %1 µs").arg(attente))
+                .arg(duree)
+                .arg(attente >= 0 && finiAvant ? QStringLiteral(", après la fin annoncée") : QString())
+                .toStdString());
 
-        const QByteArray date = lit(FichierDate);
+        const QByteArray date = lit(FichierDate).value_or("(absente)");
         const bool dateNouvelle = date != DateAvant;
         EXPECT_TRUE(!dateNouvelle || litFormeActuelle(date)) << date.toStdString();
         int nouvelles = 0;
         for (int i = 0; i < NombreDeFichiers; ++i) {
-            const QByteArray copie = lit(joint(Copie, nom(i)));
+            const std::optional<QByteArray> copie = lit(joint(copie_, nom(i)));
             const bool nouvelle = copie == source(i);
-            EXPECT_TRUE(nouvelle || copie == ancienne(i)) << nom(i).toStdString() << " : " << copie.size();
+            EXPECT_TRUE(nouvelle || copie == avant(i))
+                << nom(i).toStdString() << " : " << (copie ? copie->size() : -1);
             nouvelles += nouvelle;
         }
         if (dateNouvelle) {
@@ -244,13 +378,13 @@ TEST(CoupureDeCourant, uneCopieCoupeeNImporteQuandLaisseDesFichiersEntiersEtUneD
 
         // The next run copies what is left to copy and leaves nothing hidden.
         RapporteurEnregistreur rapporteur;
-        EtatCopie suivante{Source, Copie, {"c"}, FichierDate, QStringLiteral("01/01/99 00:00")};
+        EtatCopie suivante{Source, copie_, {"c"}, FichierDate, QStringLiteral("01/01/99 00:00")};
         CopieFichiers(suivante, rapporteur);
         suivante.remplaces->attends();
         EXPECT_TRUE(rapporteur.messages.empty()) << rapporteur.messages.front().texte.toStdString();
         for (int i = 0; i < NombreDeFichiers; ++i)
-            EXPECT_EQ(lit(joint(Copie, nom(i))), source(i)) << nom(i).toStdString();
-        for (const QString& repertoire : {Copie, Source}) {
+            EXPECT_TRUE(lit(joint(copie_, nom(i))) == source(i)) << nom(i).toStdString();
+        for (const QString& repertoire : {copie_, Source}) {
             EXPECT_EQ(
                 QDir(natif(repertoire)).entryList({QStringLiteral(".~*")}, QDir::AllEntries | QDir::Hidden),
                 QStringList())
@@ -261,10 +395,21 @@ TEST(CoupureDeCourant, uneCopieCoupeeNImporteQuandLaisseDesFichiersEntiersEtUneD
     }
     ::close(tube[0]);
     ::close(tube[1]);
-    // Cuts fell on both sides of the end.
-    EXPECT_GT(apresLaFin, 0);
-    EXPECT_LT(apresLaFin, Coupures);
+    // The cuts at random fell on both sides of the end (when the loop was not cut short).
+    if (!HasFailure()) {
+        EXPECT_GT(apresLaFin, 0);
+        EXPECT_LT(apresLaFin, auHasard);
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Systemes, CoupureDeCourant,
+    ::testing::Values(Cas{"ext4_surUneCopieAnterieure", Systeme::Ext4, Disposition::SurUneCopieAnterieure,
+                          90},
+                      Cas{"ext4_copieSeuleCoupee", Systeme::Ext4, Disposition::CopieSeuleCoupee, 30},
+                      Cas{"xfs_surUneCopieAnterieure", Systeme::Xfs, Disposition::SurUneCopieAnterieure, 60},
+                      Cas{"xfs_copieSeuleCoupee", Systeme::Xfs, Disposition::CopieSeuleCoupee, 30}),
+    [](const ::testing::TestParamInfo<Cas>& info) { return std::string(info.param.nom); });
 
 } // namespace
 } // namespace brivelle

@@ -3,13 +3,17 @@
 #include "pannessysteme.h"
 #include "rapporteurenregistreur.h"
 
+#include "moteur/effaceur.h"
+#include "moteur/lotcopie.h"
 #include "operations/copie.h"
 #include "operations/liste.h"
 #include "settings/configuration.h"
 #include "settings/datemaj.h"
 #include "settings/fichierconfiguration.h"
+#include "systeme/dossier.h"
 #include "systeme/horloge.h"
 #include "systeme/lecteurs.h"
+#include "systeme/temporaires.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,7 +22,12 @@
 
 #include <cerrno>
 #include <functional>
+#include <mutex>
+#include <set>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 namespace brivelle {
 namespace {
@@ -146,6 +155,147 @@ TEST(Durabilite, lesVidagesRefusesOuManquantsNEmpechentNiLaCopieNiLaDate) {
         EXPECT_TRUE(QDir(lecteurs.natif(Copie))
                         .entryList({QStringLiteral(".~*")}, QDir::Files | QDir::Hidden)
                         .isEmpty());
+    }
+}
+
+// What becomes of the names of one directory, in the order in which the kernel tells it (inotify): an entry
+// moved to or from a name, a write to the file under a name; and each flush of that directory, put at the
+// place where it returns.
+class OrdreDuRepertoire {
+public:
+    explicit OrdreDuRepertoire(const QString& chemin)
+        : inotify_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)),
+          vidages_(PanneSysteme::Appel::FsyncRepertoire, 0) {
+        const QByteArray natif = QFile::encodeName(chemin);
+        struct stat s;
+        EXPECT_EQ(::stat(natif.constData(), &s), 0);
+        repertoire_ = {s.st_dev, s.st_ino};
+        EXPECT_GE(
+            ::inotify_add_watch(inotify_.get(), natif.constData(), IN_MOVED_FROM | IN_MOVED_TO | IN_MODIFY),
+            0);
+        vidages_.suitLesVidages([this](dev_t peripherique, ino_t inode) {
+            const std::lock_guard verrou(mutex_);
+            releve();
+            if (std::make_pair(peripherique, inode) == repertoire_)
+                evenements_.push_back({0, {}});
+        });
+    }
+
+    struct Bilan {
+        int reecrites = 0;    // earlier copies written over
+        QStringList tropTot;  // the ones written over before their exchange was durable
+        bool deborde = false; // the kernel dropped events: nothing can be said
+    };
+
+    // An entry that a move brings under a hidden name is an earlier copy that an exchange swapped out. It may
+    // be written over once a flush of the directory has followed.
+    Bilan bilan() {
+        const std::lock_guard verrou(mutex_);
+        releve();
+        Bilan bilan;
+        bilan.deborde = deborde_;
+        std::set<QByteArray> sortis;   // since the last flush
+        std::set<QByteArray> durables; // before it
+        for (const auto& [masque, nom] : evenements_) {
+            if (masque == 0) {
+                durables.merge(sortis);
+                sortis.clear();
+            } else if (masque & (IN_MOVED_TO | IN_MOVED_FROM)) {
+                sortis.erase(nom);
+                durables.erase(nom);
+                if ((masque & IN_MOVED_TO) && nom.startsWith('.'))
+                    sortis.insert(nom);
+            } else if (sortis.erase(nom) != 0) {
+                ++bilan.reecrites;
+                bilan.tropTot.append(QString::fromLatin1(nom));
+            } else {
+                bilan.reecrites += int(durables.erase(nom));
+            }
+        }
+        return bilan;
+    }
+
+private:
+    // Under the mutex.
+    void releve() {
+        alignas(inotify_event) char tampon[1 << 16];
+        for (;;) {
+            const ssize_t lu = ::read(inotify_.get(), tampon, sizeof tampon);
+            if (lu <= 0)
+                return;
+            for (ssize_t i = 0; i < lu;) {
+                const auto* evenement = reinterpret_cast<const inotify_event*>(tampon + i);
+                deborde_ = deborde_ || (evenement->mask & IN_Q_OVERFLOW);
+                if (evenement->len > 0)
+                    evenements_.push_back({evenement->mask, QByteArray(evenement->name)});
+                i += ssize_t(sizeof(inotify_event) + evenement->len);
+            }
+        }
+    }
+
+    Descripteur inotify_;
+    std::pair<dev_t, ino_t> repertoire_;
+    std::mutex mutex_;
+    std::vector<std::pair<quint32, QByteArray>> evenements_; // mask 0: the directory flushed
+    bool deborde_ = false;
+    PanneSysteme vidages_; // last: it stops following the flushes before the rest goes
+};
+
+// An earlier copy that an exchange swapped out of its name is written over (see Recyclage) only after a flush
+// of the copy directory that followed the exchange: before it, a power cut could give the name back to the
+// earlier copy, full of another file's bytes. Only a flush of the directory counts: one of the whole file
+// system that another thread makes meanwhile comes at no set moment.
+TEST(Durabilite, uneAncienneCopieNEstReecriteQuUneFoisSonEchangeDurable) {
+    const struct {
+        const char* cas;
+        int nombre;
+        qsizetype taille;
+        std::function<bool()> copie;
+    } cas[] = {
+        {"deux lots, l'un après l'autre", 6, 5000,
+         [] {
+             const Valeur<Dossier> source = Dossier::ouvre(Source);
+             const Valeur<Dossier> cible = Dossier::ouvre(Copie);
+             Effaceur remplaces(cible->fd());
+             LotDeCopie lot(*source, *cible, remplaces, {true, RecyclageVoulu::Toujours});
+             bool reussi = true;
+             for (int tour = 0; tour < 2; ++tour) {
+                 for (int i = 3 * tour; i < 3 * tour + 3; ++i)
+                     reussi = reussi &&
+                              lot.prepare(QStringLiteral("f%1.c").arg(i), QStringLiteral("f%1.c").arg(i));
+                 reussi = reussi && lot.place({});
+             }
+             return reussi && lot.termine();
+         }},
+        // More bytes over earlier copies than a run lets wait to be placed.
+        {"copie entière", 48, 1 << 20,
+         [] {
+             RapporteurEnregistreur rapporteur;
+             EtatCopie etat{Source, Copie, {"c"}, FichierDate, QStringLiteral("01/01/99 00:00")};
+             etat.accelerations.recyclage = RecyclageVoulu::Toujours;
+             CopieFichiers(etat, rapporteur);
+             etat.remplaces->attends();
+             return rapporteur.messages.empty() && rapporteur.entrees.size() == 48;
+         }},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.cas);
+        LecteursTemporaires lecteurs;
+        const auto contenu = [&](int i) { return QByteArray(c.taille + i, char('a' + i % 26)); };
+        for (int i = 0; i < c.nombre; ++i) {
+            lecteurs.ecrit(joint(Source, QStringLiteral("f%1.c").arg(i)), contenu(i), le(2001, 1, 1, 0, 0));
+            lecteurs.ecrit(joint(Copie, QStringLiteral("f%1.c").arg(i)), QByteArray(c.taille - i, 'z'));
+        }
+        lecteurs.ecrit(FichierDate, DateAvant);
+        OrdreDuRepertoire ordre(lecteurs.natif(Copie));
+        ASSERT_TRUE(c.copie());
+        const OrdreDuRepertoire::Bilan bilan = ordre.bilan();
+        EXPECT_FALSE(bilan.deborde);
+        EXPECT_GT(bilan.reecrites, 0) << "aucune ancienne copie réécrite : rien n'a été vu";
+        EXPECT_TRUE(bilan.tropTot.isEmpty()) << "réécrites avant le vidage du répertoire : "
+                                             << bilan.tropTot.join(QStringLiteral(", ")).toStdString();
+        for (int i = 0; i < c.nombre; ++i)
+            EXPECT_EQ(lecteurs.lit(joint(Copie, QStringLiteral("f%1.c").arg(i))), contenu(i)) << i;
     }
 }
 
