@@ -1,3 +1,4 @@
+#include "lanceprogramme.h"
 #include "lecteurstemporaires.h"
 #include "rapporteurenregistreur.h"
 
@@ -8,7 +9,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -89,17 +89,6 @@ const QString FichierDate = QStringLiteral("C:\\SRC\\@maj_c.dat");
 const QByteArray DateAvant = "#1999-01-01 00:00:00#\r\n";
 constexpr int NombreDeFichiers = 40;
 
-QString lance(const QString& programme, const QStringList& arguments) {
-    QProcess processus;
-    processus.setProcessChannelMode(QProcess::MergedChannels);
-    processus.start(programme, arguments);
-    if (!processus.waitForFinished(60000))
-        return programme + QStringLiteral(" ne répond pas");
-    if (processus.exitStatus() != QProcess::NormalExit || processus.exitCode() != 0)
-        return programme + QStringLiteral(" : ") + QString::fromLocal8Bit(processus.readAll()).trimmed();
-    return {};
-}
-
 // An image of its own, mounted through a loop device.
 class Image {
 public:
@@ -121,14 +110,15 @@ public:
         if (!image.open(QIODevice::WriteOnly) || !image.resize(format_.taille))
             return QStringLiteral("image impossible à créer");
         image.close();
-        if (const QString raison = lance(mkfs, format_.options + QStringList{cheminImage()});
+        if (const QString raison = lanceProgramme(mkfs, format_.options + QStringList{cheminImage()});
             !raison.isEmpty())
             return raison;
         return monte();
     }
     QString monte() {
-        const QString raison = lance(QStringLiteral("mount"), {QStringLiteral("-o"), QStringLiteral("loop"),
-                                                               cheminImage(), montage()});
+        const QString raison =
+            lanceProgramme(QStringLiteral("mount"),
+                           {QStringLiteral("-o"), QStringLiteral("loop"), cheminImage(), montage()});
         monte_ = raison.isEmpty();
         return raison;
     }

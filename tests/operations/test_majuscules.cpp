@@ -1,4 +1,5 @@
 #include "dates.h"
+#include "lanceprogramme.h"
 #include "lecteurstemporaires.h"
 #include "rapporteurenregistreur.h"
 
@@ -9,7 +10,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -30,17 +30,6 @@ const QString Copie = QStringLiteral("D:\\COPIE");
 const QString FichierDate = QStringLiteral("C:\\SRC\\@maj_c.dat");
 const QByteArray DateAvant = "#1999-01-01 00:00:00#\r\n";
 
-QString lance(const QString& programme, const QStringList& arguments) {
-    QProcess processus;
-    processus.setProcessChannelMode(QProcess::MergedChannels);
-    processus.start(programme, arguments);
-    if (!processus.waitForFinished(60000))
-        return programme + QStringLiteral(" ne répond pas");
-    if (processus.exitStatus() != QProcess::NormalExit || processus.exitCode() != 0)
-        return programme + QStringLiteral(" : ") + QString::fromLocal8Bit(processus.readAll()).trimmed();
-    return {};
-}
-
 class ImageFat {
 public:
     // Empty when all went well, or why not.
@@ -49,18 +38,18 @@ public:
             return QStringLiteral("il faut être root pour monter une image");
         if (!dossier_.isValid() || !QDir().mkpath(montage()))
             return QStringLiteral("pas de dossier temporaire");
-        if (const QString raison =
-                lance(QStringLiteral("mkfs.vfat"), {QStringLiteral("-C"), image(), QStringLiteral("16384")});
+        if (const QString raison = lanceProgramme(QStringLiteral("mkfs.vfat"),
+                                                  {QStringLiteral("-C"), image(), QStringLiteral("16384")});
             !raison.isEmpty())
             return raison;
-        const QString raison = lance(QStringLiteral("mount"),
-                                     {QStringLiteral("-o"), QStringLiteral("loop"), image(), montage()});
+        const QString raison = lanceProgramme(
+            QStringLiteral("mount"), {QStringLiteral("-o"), QStringLiteral("loop"), image(), montage()});
         if (raison.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("fusefat")).isEmpty()) {
             monte_ = raison.isEmpty();
             return raison;
         }
-        const QString fuse = lance(QStringLiteral("fusefat"),
-                                   {QStringLiteral("-o"), QStringLiteral("rw+"), image(), montage()});
+        const QString fuse = lanceProgramme(
+            QStringLiteral("fusefat"), {QStringLiteral("-o"), QStringLiteral("rw+"), image(), montage()});
         monte_ = fuse.isEmpty();
         return monte_ ? QString() : raison + QStringLiteral(" ; ") + fuse;
     }
