@@ -64,7 +64,7 @@ public:
         std::printf("  message : %s\n", qPrintable(texte));
     }
     void pointeurOccupe(bool) override {}
-    void entreeControle(const QString&) override {}
+    void fichierCopie(qsizetype, const QString&, qint64) override {}
 };
 
 // Times between successive paints of a widget, while something runs.

@@ -37,7 +37,7 @@ class RapporteurMuet : public Rapporteur {
 public:
     void message(Icone, const QString&, const QString& texte) override { dernierMessage = texte; }
     void pointeurOccupe(bool) override {}
-    void entreeControle(const QString&) override { ++entrees; }
+    void fichierCopie(qsizetype, const QString&, qint64) override { ++entrees; }
     QString dernierMessage;
     int entrees = 0;
 };

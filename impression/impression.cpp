@@ -1,6 +1,6 @@
 #include "impression.h"
 
-#include "operations/tri.h"
+#include "settings/tri.h"
 #include "systeme/fichiers.h"
 #include "systeme/lecteurs.h"
 #include "systeme/raisonsysteme.h"
@@ -10,9 +10,7 @@
 #include <QFileInfo>
 #include <QPageSize>
 #include <QPdfWriter>
-#include <QRegularExpression>
 #include <QSaveFile>
-#include <QSet>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -26,25 +24,15 @@ constexpr int ResolutionPdf = 1200;
 
 } // namespace
 
-QStringList FichiersAImprimer(TypeSource type, const QString& repertoireCopie,
-                              const QStringList& entreesControle) {
+QStringList FichiersAImprimer(TypeSource type, const QString& repertoireCopie, const QStringList& copies) {
     const QString liste = description(type).fichierListe;
-    static const QRegularExpression numero(QStringLiteral("^N° \\d+ : "));
-    QSet<QString> vus;
-    QStringList copies;
-    for (const QString& entree : entreesControle) {
-        const QRegularExpressionMatch prefixe = numero.match(entree);
-        const QString nom = prefixe.hasMatch() ? entree.sliced(prefixe.capturedLength()) : entree;
-        if (!vus.contains(nom) && nom != liste) {
-            vus.insert(nom);
-            copies.append(nom);
-        }
-    }
-    TriRapide(copies);
-    QStringList noms;
+    QStringList fichiers = copies;
+    fichiers.removeDuplicates();
+    fichiers.removeAll(liste);
+    TriRapide(fichiers);
     if (infoFichier(joint(repertoireCopie, liste)))
-        noms.append(liste);
-    return noms + copies;
+        fichiers.prepend(liste);
+    return fichiers;
 }
 
 QPageLayout MiseEnPageParDefaut() {

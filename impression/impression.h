@@ -8,10 +8,9 @@
 
 namespace brivelle {
 
-// The files to print after a copy: the kind's listing if it is in the copy directory, then each copied name
-// once, in name order as in the listing (the check list's entries read "N° k : name").
-QStringList FichiersAImprimer(TypeSource type, const QString& repertoireCopie,
-                              const QStringList& entreesControle);
+// The files to print after copies: the kind's listing if it is in the copy directory, then each copied name
+// once, in name order as in the listing.
+QStringList FichiersAImprimer(TypeSource type, const QString& repertoireCopie, const QStringList& copies);
 
 // A4 with room for the holes of a binder and for a printer's own unprintable edge: the layout proposed to the
 // user, and the one the benchmark measures.

@@ -2,7 +2,7 @@
 
 #include "marques.h"
 
-#include "operations/texteliste.h"
+#include "settings/texte.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

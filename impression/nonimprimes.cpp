@@ -4,7 +4,7 @@
 #include "versionsimprimees.h"
 
 #include "operations/parcours.h"
-#include "operations/tri.h"
+#include "settings/tri.h"
 #include "systeme/dossier.h"
 #include "systeme/fichierlu.h"
 #include "systeme/lecteurs.h"

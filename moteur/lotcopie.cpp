@@ -161,6 +161,7 @@ Valeur<LotDeCopie::Preparee> LotDeCopie::ecrit(const QString& nom, const QString
         // Free when the directory was swept.
     } else if (::fstatat(cible_.fd(), copie.nom.constData(), &existant, AT_SYMLINK_NOFOLLOW) == 0) {
         if (existant.st_dev == avant.st_dev && existant.st_ino == avant.st_ino) {
+            copie.taille = avant.st_size;
             return copie;
         }
         if (S_ISDIR(existant.st_mode))
@@ -245,6 +246,7 @@ Valeur<LotDeCopie::Preparee> LotDeCopie::ecrit(const QString& nom, const QString
         retire();
         return autreNomDonne(joint(cible_.chemin(), nomCible));
     }
+    copie.taille = avant.st_size;
     copie.peripherique = ecrite.st_dev;
     copie.inode = ecrite.st_ino;
     if (copie.echange) {
@@ -369,7 +371,7 @@ int LotDeCopie::copiePlage(int source, int destination, off_t debut, off_t fin, 
     return 0;
 }
 
-Resultat LotDeCopie::place(const std::function<void()>& apresChacun) {
+Resultat LotDeCopie::place(const std::function<void(const Preparee&)>& apresChacun) {
     const auto fin = [&](qsizetype i, int erreur) {
         const QString nom = depuisNatif(attente_.at(i).nom);
         abandonne(i);
@@ -430,7 +432,7 @@ Resultat LotDeCopie::place(const std::function<void()>& apresChacun) {
             }
         }
         if (apresChacun)
-            apresChacun();
+            apresChacun(copie);
     }
     attente_.clear();
     recyclage_.depose(std::move(sortis));

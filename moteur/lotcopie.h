@@ -52,6 +52,7 @@ public:
         bool echange = false;  // an earlier file is there, swapped out and removed after
         bool durable = false;  // flushed on its own, where the file system cannot be flushed whole
         qint64 octets = 0;     // counted in what waits to be placed (see plein)
+        qint64 taille = 0;     // of the source, as copied
         bool recyclee = false; // written over an earlier copy (see Recyclage)
         // The file written, which the temporary name must still lead to when it takes its name.
         dev_t peripherique = 0;
@@ -81,7 +82,7 @@ public:
     // the file written (whatever was put there instead stays as it is), and if that name does not lead to a
     // copy this lot put under another name: a directory that does not tell upper from lower case (FAT, a
     // share) would have the second replace the first.
-    Resultat place(const std::function<void()>& apresChacun);
+    Resultat place(const std::function<void(const Preparee&)>& apresChacun);
     // Makes the new names durable in turn; what is written after this may count on every copy.
     Resultat termine();
     // Enough copies that replace earlier ones wait to be placed: the next ones wait until a placement

@@ -47,12 +47,18 @@ EtatCopie PrepareCopie(TypeSource type, const QString& repertoireSource, Rapport
     return etat;
 }
 
-void CopieFichiers(EtatCopie& etat, Rapporteur& rapporteur) {
+BilanCopie CopieFichiers(EtatCopie& etat, Rapporteur& rapporteur) {
     RetourAuProgramme retour(rapporteur);
+    BilanCopie bilan;
     // Said once the program's directory and the pointer are back, in the state the program stays in.
     const auto dit = [&](Icone icone, const QString& texte) {
         retour.termine();
         rapporteur.message(icone, texte);
+        return bilan;
+    };
+    const auto rienAFaire = [&](const QString& texte) {
+        bilan.fin = Aboutissement::RienAFaire;
+        return dit(Icone::Exclamation, texte);
     };
 
     if (const Resultat courant = rendCourant(etat.repertoireSource); !courant)
@@ -73,7 +79,7 @@ void CopieFichiers(EtatCopie& etat, Rapporteur& rapporteur) {
     if (cible)
         cible->retireRestes(&presents);
     if (noms->isEmpty())
-        return dit(Icone::Exclamation, QStringLiteral("Pas de fichier à traiter !"));
+        return rienAFaire(QStringLiteral("Pas de fichier à traiter !"));
     const std::optional<QDateTime> plancher = LitDatePlancher(etat.dateMAJ);
     if (!plancher) {
         return dit(Icone::Critique,
@@ -82,11 +88,12 @@ void CopieFichiers(EtatCopie& etat, Rapporteur& rapporteur) {
                                        .arg(etat.dateMAJ)));
     }
     const auto rienAvecCesExtensions = [&] {
-        dit(Icone::Exclamation, QStringLiteral("Pas de fichier à traiter avec les extensions de copie !"));
+        return rienAFaire(QStringLiteral("Pas de fichier à traiter avec les extensions de copie !"));
     };
     if (!cible) {
         const QStringList selection =
             SelectionneFichiers(*source, *noms, etat.extensionsCopieCourantes, plancher);
+        bilan.selection = selection.size();
         if (selection.isEmpty())
             return rienAvecCesExtensions();
         return dit(Icone::Critique, copieArretee(selection.first(), cible.raison()));
@@ -110,27 +117,28 @@ void CopieFichiers(EtatCopie& etat, Rapporteur& rapporteur) {
             preparations.ajoute(nom);
         });
         preparations.termineListe();
+        bilan.selection = selection.size();
         if (selection.isEmpty())
             return rienAvecCesExtensions();
+        rapporteur.selectionCopie(bilan.selection);
 
-        qsizetype places = 0;
-        const auto entre = [&] {
-            ++places;
-            rapporteur.entreeControle(
-                QStringLiteral("N° %1 : %2").arg(QString::number(places), selection.at(places - 1)));
+        const auto entre = [&](const LotDeCopie::Preparee& copie) {
+            bilan.copies.append(selection.at(bilan.copies.size()));
+            rapporteur.fichierCopie(bilan.copies.size(), bilan.copies.last(), copie.taille);
         };
         // Stops at the first file that fails, whether it failed being copied or being put in place.
         const auto arrete = [&](const Resultat& echec) {
             preparations.arrete();
             const Resultat place = lot.place(entre);
-            dit(Icone::Critique, copieArretee(selection.at(places), place ? echec.raison() : place.raison()));
+            return dit(Icone::Critique, copieArretee(selection.at(bilan.copies.size()),
+                                                     place ? echec.raison() : place.raison()));
         };
         // Asked to stop: what is placed is whole and stays; the copies not yet placed go with the lot.
         const auto interrompue = [&] {
             preparations.arrete();
-            dit(Icone::Critique,
-                QStringLiteral("Copie interrompue ; les fichiers déjà copiés le restent et la "
-                               "date de dernière mise à jour n'a pas changé."));
+            return dit(Icone::Critique,
+                       QStringLiteral("Copie interrompue ; les fichiers déjà copiés le restent et la "
+                                      "date de dernière mise à jour n'a pas changé."));
         };
         QElapsedTimer lotDepuis;
         lotDepuis.start();
@@ -167,7 +175,18 @@ void CopieFichiers(EtatCopie& etat, Rapporteur& rapporteur) {
 
     etat.dateMAJ = FormateDatePlancher(LitDateMAJ(etat.cheminFichierDate, rapporteur));
     if (!dateEcrite)
-        dit(Icone::Exclamation, QStringLiteral("Erreur avec l'écriture du fichier de date de mise à jour"));
+        return dit(Icone::Exclamation,
+                   QStringLiteral("Erreur avec l'écriture du fichier de date de mise à jour"));
+    bilan.fin = Aboutissement::Fait;
+    return bilan;
+}
+
+qsizetype RetraitsRestants(const Effaceur& remplaces) {
+    return remplaces.restants();
+}
+
+void CommenceRetraits(Effaceur& remplaces) {
+    remplaces.commence();
 }
 
 } // namespace brivelle

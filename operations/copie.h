@@ -2,6 +2,7 @@
 
 #include "moteur/accelerations.h"
 #include "moteur/effaceur.h"
+#include "operations/bilan.h"
 #include "settings/configuration.h"
 #include "settings/typesource.h"
 #include "systeme/rapporteur.h"
@@ -34,6 +35,11 @@ EtatCopie PrepareCopie(TypeSource type, const QString& repertoireSource, Rapport
 // floor the time at which the files were chosen. The pointer is busy while it works. What killed runs left in
 // the copy directory goes first; the earlier copies this run replaces are removed after it returns (see
 // `EtatCopie::remplaces`).
-void CopieFichiers(EtatCopie& etat, Rapporteur& rapporteur);
+BilanCopie CopieFichiers(EtatCopie& etat, Rapporteur& rapporteur);
+
+// The removals that the runs left going (`EtatCopie::remplaces`), as a window follows them: how many names
+// are not yet removed, and starting them now rather than when the last reference goes.
+qsizetype RetraitsRestants(const Effaceur& remplaces);
+void CommenceRetraits(Effaceur& remplaces);
 
 } // namespace brivelle

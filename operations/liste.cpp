@@ -3,8 +3,8 @@
 #include "operations/parcours.h"
 #include "operations/retour.h"
 #include "operations/texteliste.h"
-#include "operations/tri.h"
 #include "settings/configuration.h"
+#include "settings/tri.h"
 #include "systeme/fichiers.h"
 #include "systeme/lecteurs.h"
 
@@ -18,17 +18,24 @@ QString echecListe(const QString& nomListe, const QString& raison) {
 
 } // namespace
 
-void EcritListe(TypeSource type, const QString& repertoireSource, const QString& repertoireCopie,
-                Rapporteur& rapporteur) {
+BilanListe EcritListe(TypeSource type, const QString& repertoireSource, const QString& repertoireCopie,
+                      Rapporteur& rapporteur) {
     const QString nomListe = description(type).fichierListe;
     const ListeExtensions extensions = configuration().extensionsListe[type];
     RetourAuProgramme retour(rapporteur);
+    BilanListe bilan;
 
     // A failure is told once the program's directory and the pointer are back, so the user reads it in
     // the state the program will stay in.
     const auto echoue = [&](const QString& raison) {
         retour.termine();
         rapporteur.message(Icone::Critique, echecListe(nomListe, raison));
+        return bilan;
+    };
+    const auto rienAFaire = [&](const QString& texte) {
+        rapporteur.message(Icone::Exclamation, texte);
+        bilan.fin = Aboutissement::RienAFaire;
+        return bilan;
     };
 
     if (const Resultat courant = rendCourant(repertoireSource); !courant)
@@ -42,16 +49,11 @@ void EcritListe(TypeSource type, const QString& repertoireSource, const QString&
     const Valeur<QStringList> noms = ParcourtRepertoire(*dossier);
     if (!noms)
         return echoue(noms.raison());
-    if (noms->isEmpty()) {
-        rapporteur.message(Icone::Exclamation, QStringLiteral("Pas de fichier à traiter !"));
-        return;
-    }
+    if (noms->isEmpty())
+        return rienAFaire(QStringLiteral("Pas de fichier à traiter !"));
     QStringList selection = SelectionneFichiers(*noms, extensions);
-    if (selection.isEmpty()) {
-        rapporteur.message(Icone::Exclamation,
-                           QStringLiteral("Pas de fichier à traiter avec les extensions de liste !"));
-        return;
-    }
+    if (selection.isEmpty())
+        return rienAFaire(QStringLiteral("Pas de fichier à traiter avec les extensions de liste !"));
     TriRapide(selection);
 
     // The whole text is made before the file is touched, so a file that cannot be read leaves the old
@@ -70,6 +72,9 @@ void EcritListe(TypeSource type, const QString& repertoireSource, const QString&
     rapporteur.message(Icone::Information, QStringLiteral("Le fichier de liste ") + nomListe +
                                                QStringLiteral(" a été écrit dans le répertoire ") +
                                                repertoireCopie);
+    bilan.fin = Aboutissement::Fait;
+    bilan.fichiers = selection.size();
+    return bilan;
 }
 
 } // namespace brivelle

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "operations/bilan.h"
 #include "settings/typesource.h"
 #include "systeme/rapporteur.h"
 
@@ -9,7 +10,7 @@ namespace brivelle {
 
 // Writes the listing of the kind's list extensions of repertoireSource into repertoireCopie, and says how it
 // went through the reporter.
-void EcritListe(TypeSource type, const QString& repertoireSource, const QString& repertoireCopie,
-                Rapporteur& rapporteur);
+BilanListe EcritListe(TypeSource type, const QString& repertoireSource, const QString& repertoireCopie,
+                      Rapporteur& rapporteur);
 
 } // namespace brivelle

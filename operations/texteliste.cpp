@@ -1,6 +1,7 @@
 #include "operations/texteliste.h"
 
 #include "operations/parcours.h"
+#include "settings/texte.h"
 #include "systeme/horloge.h"
 #include "systeme/nomsnatifs.h"
 
@@ -74,15 +75,6 @@ void ajouteDeuxChiffres(QByteArray& sortie, int valeur) {
 }
 
 } // namespace
-
-QString sansControles(const QString& texte) {
-    QString affichable = texte;
-    for (QChar& c : affichable) {
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
-            c = QLatin1Char('?');
-    }
-    return affichable;
-}
 
 QByteArray tailleGroupee(qint64 taille, int largeur) {
     // 19 digits and 6 separators at most.

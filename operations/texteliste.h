@@ -22,10 +22,6 @@ private:
     qint64 total_ = 0;
 };
 
-// A name as one line of text: a line feed, a carriage return or another control character (below U+0020,
-// and U+007F) would break or garble the line, and shows as "?"; the file itself keeps its name. For the
-// listing, and for any page that shows a name, such as a print's page headers.
-QString sansControles(const QString& texte);
 // Digits in blocks of three from the right, one space between blocks, right-aligned in the width; a number
 // wider than the width is written whole.
 QByteArray tailleGroupee(qint64 taille, int largeur);

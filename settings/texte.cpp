@@ -25,4 +25,13 @@ QString Assemble(const ListeExtensions& liste, QChar separateur) {
     return liste.join(separateur);
 }
 
+QString sansControles(const QString& texte) {
+    QString affichable = texte;
+    for (QChar& c : affichable) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            c = QLatin1Char('?');
+    }
+    return affichable;
+}
+
 } // namespace brivelle

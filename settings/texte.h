@@ -11,5 +11,9 @@ namespace brivelle {
 QString NettoieTexte(const QString& texte);
 ListeExtensions Decoupe(const QString& texte, QChar separateur);
 QString Assemble(const ListeExtensions& liste, QChar separateur);
+// A name as one line of text: a line feed, a carriage return or another control character (below U+0020,
+// and U+007F) would break or garble the line, and shows as "?"; the file itself keeps its name. For the
+// listing, and for any page that shows a name, such as a print's page headers.
+QString sansControles(const QString& texte);
 
 } // namespace brivelle

@@ -15,8 +15,11 @@ public:
     virtual ~Rapporteur() = default;
     virtual void message(Icone icone, const QString& titre, const QString& texte) = 0;
     virtual void pointeurOccupe(bool occupe) = 0;
-    // One line of the copy window's check list, appended while the copy runs.
-    virtual void entreeControle(const QString& entree) = 0;
+    // How many files a copy run chose; said once, before the first is placed.
+    virtual void selectionCopie(qsizetype fichiers) { (void)fichiers; }
+    // The `rang`-th file of a copy run (from 1), of `octets` bytes, is in place under `nom`: one entry of the
+    // copy window's check list.
+    virtual void fichierCopie(qsizetype rang, const QString& nom, qint64 octets) = 0;
     // Whether the user asked a run to stop (Ctrl+C in a terminal): it stops at its next step, losing nothing.
     virtual bool arretDemande() { return false; }
 

@@ -1,5 +1,6 @@
 #include "terminal/rapporteurterminal.h"
 
+#include "operations/bilan.h"
 #include "systeme/nomsnatifs.h"
 #include "terminal/sortie.h"
 
@@ -7,22 +8,12 @@
 
 namespace brivelle {
 
-namespace {
-
-// The windows show these with the exclamation icon, like the notices; here they end the command with 1 and 2.
-const QString RienATraiter = QStringLiteral("Pas de fichier à traiter");
-const QString DateNonEcrite = QStringLiteral("Erreur avec l'écriture du fichier de date de mise à jour");
-
-} // namespace
-
 RapporteurTerminal::RapporteurTerminal(int sortie, int erreurs, LigneProgression& progression)
     : sortie_(sortie), erreurs_(erreurs), sortieTerminal_(::isatty(sortie) == 1), progression_(progression) {}
 
 void RapporteurTerminal::message(Icone icone, const QString& titre, const QString& texte) {
-    if (icone == Icone::Critique || (icone == Icone::Exclamation && texte == DateNonEcrite))
+    if (icone == Icone::Critique)
         signale(Issue::Echec);
-    else if (icone == Icone::Exclamation && texte.startsWith(RienATraiter))
-        signale(Issue::RienAFaire);
 
     // A box's title is part of what it says when it is not the program's own.
     QString ligne = titre == TitreProgramme ? texte : titre + QStringLiteral(" : ") + texte;
@@ -36,11 +27,15 @@ void RapporteurTerminal::message(Icone icone, const QString& titre, const QStrin
     ecritTout(erreurs_, versNatif(ligne) + '\n');
 }
 
-void RapporteurTerminal::entreeControle(const QString& entree) {
-    entrees_.append(entree);
-    ecritSortie(entree);
-    if (apresEntree)
-        apresEntree(entree);
+void RapporteurTerminal::selectionCopie(qsizetype fichiers) {
+    if (apresSelection)
+        apresSelection(fichiers);
+}
+
+void RapporteurTerminal::fichierCopie(qsizetype rang, const QString& nom, qint64 octets) {
+    ecritSortie(EntreeControle(rang, nom));
+    if (apresFichier)
+        apresFichier(octets);
 }
 
 void RapporteurTerminal::ecritSortie(const QString& ligne) {

@@ -5,7 +5,6 @@
 #include "terminal/progression.h"
 
 #include <QString>
-#include <QStringList>
 
 #include <functional>
 
@@ -18,9 +17,9 @@ constexpr int StatutUtilisation = 64;
 
 // The windows' reporter for a terminal: each message the windows would show in a box goes, with the same
 // text, to the standard error; the copy's check list goes to the standard output, one entry a line. A name
-// that is not UTF-8 is written as its own bytes, as the system gave it. Nothing here waits for an answer. The
-// messages also decide the exit status: a critical one is a failure, "Pas de fichier à traiter…" is nothing
-// to do; the notices (first run, an old or unreadable date file) change nothing.
+// that is not UTF-8 is written as its own bytes, as the system gave it. Nothing here waits for an answer. A
+// critical message is a failure whatever the command's outcome says; the notices (first run, an old or
+// unreadable date file) change nothing.
 class RapporteurTerminal : public Rapporteur {
 public:
     RapporteurTerminal(int sortie, int erreurs, LigneProgression& progression);
@@ -28,18 +27,19 @@ public:
     using Rapporteur::message;
     void message(Icone icone, const QString& titre, const QString& texte) override;
     void pointeurOccupe(bool) override {}
-    void entreeControle(const QString& entree) override;
+    void selectionCopie(qsizetype fichiers) override;
+    void fichierCopie(qsizetype rang, const QString& nom, qint64 octets) override;
     bool arretDemande() override { return interruption && interruption->signal() != 0; }
 
     // A line of the standard output that is not a check-list entry (the PDF written).
     void ecritSortie(const QString& ligne);
-    // A failure that its message does not tell by its icon (a print that left files out).
+    // How a command ended, as its outcome says; the worst told wins.
     void signale(Issue issue);
 
     Issue issue() const { return issue_; }
-    const QStringList& entrees() const { return entrees_; }
-    // Told after each check-list entry, to follow the copy.
-    std::function<void(const QString&)> apresEntree;
+    // Told, to follow the copy, of the count of files it chose, then of each file's bytes once in place.
+    std::function<void(qsizetype fichiers)> apresSelection;
+    std::function<void(qint64 octets)> apresFichier;
     // What asks a copy to stop, where the signals are watched.
     const Interruption* interruption = nullptr;
 
@@ -49,7 +49,6 @@ private:
     bool sortieTerminal_;
     LigneProgression& progression_;
     Issue issue_ = Issue::Fait;
-    QStringList entrees_;
 };
 
 } // namespace brivelle

@@ -5,12 +5,10 @@
 #include "impression/nonimprimes.h"
 #include "operations/copie.h"
 #include "operations/liste.h"
-#include "operations/parcours.h"
 #include "settings/configuration.h"
 #include "settings/dateplancher.h"
 #include "settings/fichierconfiguration.h"
 #include "settings/texte.h"
-#include "systeme/dossier.h"
 #include "systeme/lecteurs.h"
 #include "terminal/aide.h"
 #include "terminal/chemins.h"
@@ -24,7 +22,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
-#include <QHash>
 
 #include <csignal>
 #include <memory>
@@ -44,33 +41,16 @@ QString repertoireDe(const LigneDeCommande& ligne, TypeSource type) {
     return cheminAbsolu(reglage).value_or(reglage);
 }
 
-// Files done of the total, and the rate: the total is counted first, the way the run will choose.
+// Files done of the total the run chose, and the rate since it started.
 class SuiviCopie {
 public:
-    SuiviCopie(const EtatCopie& etat, LigneProgression& progression) : progression_(progression) {
-        const Valeur<Dossier> source = Dossier::ouvre(etat.repertoireSource);
-        const std::optional<QDateTime> plancher = LitDatePlancher(etat.dateMAJ);
-        if (!source || !plancher)
-            return;
-        const Valeur<QStringList> noms = ParcourtRepertoire(*source);
-        if (!noms)
-            return;
-        const QStringList selection =
-            SelectionneFichiers(*source, *noms, etat.extensionsCopieCourantes, plancher);
-        for (const QString& nom : selection) {
-            if (const Valeur<InfoFichier> info = source->info(nom))
-                tailles_.insert(nom, info->taille);
-        }
-        total_ = selection.size();
-    }
+    explicit SuiviCopie(LigneProgression& progression) : progression_(progression) { depuis_.start(); }
 
-    // The rate counts from here: the run itself, not the counting.
-    void commence() { depuis_.start(); }
+    void selection(qsizetype fichiers) { total_ = fichiers; }
 
-    void entree(const QString& entree) {
+    void fichier(qint64 octets) {
         ++faits_;
-        // "N° 3 : nom": the name follows the first " : ".
-        octets_ += tailles_.value(entree.mid(entree.indexOf(QStringLiteral(" : ")) + 3));
+        octets_ += octets;
         progression_.montre([this] {
             const QString fichiers = total_ >= 0 ? QStringLiteral("%1 / %2 fichiers").arg(faits_).arg(total_)
                                                  : QStringLiteral("%1 fichiers").arg(faits_);
@@ -82,15 +62,28 @@ public:
 private:
     LigneProgression& progression_;
     QElapsedTimer depuis_;
-    QHash<QString, qint64> tailles_;
     qsizetype total_ = -1;
     qsizetype faits_ = 0;
     qint64 octets_ = 0;
 };
 
+Issue issueDe(Aboutissement fin) {
+    switch (fin) {
+    case Aboutissement::Fait:
+        return Issue::Fait;
+    case Aboutissement::RienAFaire:
+        return Issue::RienAFaire;
+    case Aboutissement::Echec:
+        break;
+    }
+    return Issue::Echec;
+}
+
 Issue liste(const LigneDeCommande& ligne, TypeSource type, RapporteurTerminal& rapporteur) {
     // As the Liste button: the copy directory as the settings hold it, shown as such in the main window.
-    EcritListe(type, repertoireDe(ligne, type), configuration().repertoireDestination[type], rapporteur);
+    const BilanListe bilan =
+        EcritListe(type, repertoireDe(ligne, type), configuration().repertoireDestination[type], rapporteur);
+    rapporteur.signale(issueDe(bilan.fin));
     return rapporteur.issue();
 }
 
@@ -103,14 +96,15 @@ Issue copie(const LigneDeCommande& ligne, TypeSource type, RapporteurTerminal& r
         etat.dateMAJ = *ligne.depuis;
     std::optional<SuiviCopie> suivi;
     if (progression.active()) {
-        suivi.emplace(etat, progression);
-        rapporteur.apresEntree = [&suivi](const QString& entree) { suivi->entree(entree); };
+        suivi.emplace(progression);
+        rapporteur.apresSelection = [&suivi](qsizetype fichiers) { suivi->selection(fichiers); };
+        rapporteur.apresFichier = [&suivi](qint64 octets) { suivi->fichier(octets); };
     }
-    if (suivi)
-        suivi->commence();
-    CopieFichiers(etat, rapporteur);
+    const BilanCopie bilan = CopieFichiers(etat, rapporteur);
+    rapporteur.signale(issueDe(bilan.fin));
     progression.efface();
-    rapporteur.apresEntree = nullptr;
+    rapporteur.apresSelection = nullptr;
+    rapporteur.apresFichier = nullptr;
     // The copies it replaced go before the program ends, rather than being left under temporary names.
     if (etat.remplaces)
         etat.remplaces->attends();
@@ -121,7 +115,7 @@ Issue copie(const LigneDeCommande& ligne, TypeSource type, RapporteurTerminal& r
         return rapporteur.issue();
 
     // As Imprimer: the kind's listing if it is there, then each file the run copied.
-    const QStringList noms = FichiersAImprimer(type, etat.repertoireCible, rapporteur.entrees());
+    const QStringList noms = FichiersAImprimer(type, etat.repertoireCible, bilan.copies);
     ImprimeDepuisTerminal(
         type, etat.repertoireCible, noms, ligne.destination, etat.repertoireCible, rapporteur, progression,
         OrigineCopie{etat.repertoireSource, LitDatePlancher(etat.dateMAJ).value_or(QDateTime())});

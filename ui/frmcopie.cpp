@@ -85,9 +85,9 @@ public:
         fenetre_.rapporteur_.message(icone, titre, texte);
     }
     void pointeurOccupe(bool occupe) override { fenetre_.rapporteur_.pointeurOccupe(occupe); }
-    void entreeControle(const QString& entree) override {
-        fenetre_.ajouteEntree(entree);
-        fenetre_.rapporteur_.entreeControle(entree);
+    void fichierCopie(qsizetype rang, const QString& nom, qint64 octets) override {
+        fenetre_.ajouteEntree(EntreeControle(rang, nom));
+        fenetre_.rapporteur_.fichierCopie(rang, nom, octets);
         if (!affichage_.isValid() || affichage_.elapsed() >= IntervalleAffichage) {
             fenetre_.lstControleCopie_->scrollToBottom();
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
@@ -263,7 +263,7 @@ void frmCopie::CopieFichiers() {
 
     etat_.dateMAJ = dateMAJ();
     RapporteurCopie rapporteurCopie(*this);
-    brivelle::CopieFichiers(etat_, rapporteurCopie);
+    copies_ += brivelle::CopieFichiers(etat_, rapporteurCopie).copies;
     lblDateMAJ_->setText(etat_.dateMAJ);
     lstControleCopie_->scrollToBottom();
 
@@ -295,13 +295,10 @@ void frmCopie::definitChoixImpression(ChoixImpression* choix) {
 void frmCopie::Imprime() {
     if (enCours_ || lstControleCopie_->count() == 0)
         return;
-    QStringList entrees;
-    for (int i = 0; i < lstControleCopie_->count(); ++i)
-        entrees.append(lstControleCopie_->item(i)->text());
     enCours_ = true;
     // The run chose its files at the floor date it then wrote.
     const OrigineCopie origine{etat_.repertoireSource, LitDatePlancher(dateMAJ()).value_or(QDateTime())};
-    ImprimeCopie(type_, origine, etat_.repertoireCible, entrees, *choixImpression_, rapporteur_, this);
+    ImprimeCopie(type_, origine, etat_.repertoireCible, copies_, *choixImpression_, rapporteur_, this);
     enCours_ = false;
 }
 

@@ -56,6 +56,7 @@ private:
     Rapporteur& rapporteur_;
     EtatCopie etat_;
     TypeSource type_ = TypeSource::C;
+    QStringList copies_; // by every run of the window, for Imprimer
     bool enCours_ = false;
     QLabel* lblCopieDesFichiers_ = nullptr;
     QLineEdit* txtRepertoireSource_ = nullptr;

@@ -191,10 +191,10 @@ void imprimeFichiers(TypeSource type, const OrigineCopie& origine, const QString
 } // namespace
 
 void ImprimeCopie(TypeSource type, const OrigineCopie& origine, const QString& repertoireCopie,
-                  const QStringList& entreesControle, ChoixImpression& choix, Rapporteur& rapporteur,
+                  const QStringList& copies, ChoixImpression& choix, Rapporteur& rapporteur,
                   QWidget* parent) {
-    imprimeFichiers(type, origine, repertoireCopie, FichiersAImprimer(type, repertoireCopie, entreesControle),
-                    choix, rapporteur, parent);
+    imprimeFichiers(type, origine, repertoireCopie, FichiersAImprimer(type, repertoireCopie, copies), choix,
+                    rapporteur, parent);
 }
 
 void ImprimeNonImprimes(TypeSource type, const QString& repertoireCopie, ChoixImpression& choix,

@@ -17,8 +17,7 @@ struct OrigineCopie;
 // the check list once. The user picks the printer or PDF file and the options through `choix`; a progress
 // window with Annuler follows the print; one message tells how it went.
 void ImprimeCopie(TypeSource type, const OrigineCopie& origine, const QString& repertoireCopie,
-                  const QStringList& entreesControle, ChoixImpression& choix, Rapporteur& rapporteur,
-                  QWidget* parent);
+                  const QStringList& copies, ChoixImpression& choix, Rapporteur& rapporteur, QWidget* parent);
 
 // Prints what is not on paper in the kind's copy directory (see FichiersNonImprimes), the same way; says so
 // when everything is.

@@ -11,7 +11,7 @@ public:
     using Rapporteur::message;
     void message(Icone icone, const QString& titre, const QString& texte) override;
     void pointeurOccupe(bool occupe) override;
-    void entreeControle(const QString&) override {}
+    void fichierCopie(qsizetype, const QString&, qint64) override {}
 
 private:
     int occupe_ = 0;

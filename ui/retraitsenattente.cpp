@@ -1,6 +1,6 @@
 #include "retraitsenattente.h"
 
-#include "moteur/effaceur.h"
+#include "operations/copie.h"
 #include "systeme/rapporteur.h"
 
 #include <QCoreApplication>
@@ -14,8 +14,8 @@
 namespace brivelle {
 
 void RetraitsEnAttente::garde(std::shared_ptr<Effaceur> effaceur) {
-    std::erase_if(effaceurs_, [](const std::shared_ptr<Effaceur>& e) { return e->restants() == 0; });
-    if (effaceur && effaceur->restants() > 0 &&
+    std::erase_if(effaceurs_, [](const std::shared_ptr<Effaceur>& e) { return RetraitsRestants(*e) == 0; });
+    if (effaceur && RetraitsRestants(*effaceur) > 0 &&
         std::find(effaceurs_.begin(), effaceurs_.end(), effaceur) == effaceurs_.end())
         effaceurs_.push_back(std::move(effaceur));
 }
@@ -23,13 +23,13 @@ void RetraitsEnAttente::garde(std::shared_ptr<Effaceur> effaceur) {
 qsizetype RetraitsEnAttente::restants() const {
     qsizetype total = 0;
     for (const std::shared_ptr<Effaceur>& effaceur : effaceurs_)
-        total += effaceur->restants();
+        total += RetraitsRestants(*effaceur);
     return total;
 }
 
 void RetraitsEnAttente::termine(QWidget* parent) {
     for (const std::shared_ptr<Effaceur>& effaceur : effaceurs_)
-        effaceur->commence();
+        CommenceRetraits(*effaceur);
     attendsLesRetraits([this] { return restants(); }, parent);
     effaceurs_.clear();
 }

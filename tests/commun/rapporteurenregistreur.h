@@ -1,5 +1,6 @@
 #pragma once
 
+#include "operations/bilan.h"
 #include "systeme/rapporteur.h"
 
 #include <QString>
@@ -25,7 +26,9 @@ public:
         messages.push_back({icone, titre, texte});
     }
     void pointeurOccupe(bool occupe) override { pointeurs.push_back(occupe); }
-    void entreeControle(const QString& entree) override {
+    void selectionCopie(qsizetype fichiers) override { selections.push_back(fichiers); }
+    void fichierCopie(qsizetype rang, const QString& nom, qint64) override {
+        const QString entree = EntreeControle(rang, nom);
         entrees.append(entree);
         if (pendantEntree)
             pendantEntree(entree);
@@ -35,6 +38,7 @@ public:
     std::vector<Message> messages;
     std::vector<bool> pointeurs;
     QStringList entrees;
+    std::vector<qsizetype> selections; // told by each copy run that chose files
     std::function<void(const QString&)> pendantEntree;
     bool arret = false; // the user asked the run to stop
 };

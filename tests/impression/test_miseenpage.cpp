@@ -345,8 +345,7 @@ TEST_F(MiseEnPagePdf, PdfImpossibleAOuvrirEchecNomme) {
 TEST(FichiersAImprimer, LaListePuisChaqueFichierCopieUneFoisParOrdreDeNom) {
     LecteursTemporaires lecteurs;
     lecteurs.creeRepertoire(QStringLiteral("D:\\COPIE"));
-    const QStringList entrees{QStringLiteral("N° 1 : b.c"), QStringLiteral("N° 2 : a : b.c"),
-                              QStringLiteral("N° 3 : b.c")};
+    const QStringList entrees{QStringLiteral("b.c"), QStringLiteral("a : b.c"), QStringLiteral("b.c")};
     EXPECT_EQ(FichiersAImprimer(TypeSource::C, QStringLiteral("D:\\COPIE"), entrees),
               (QStringList{QStringLiteral("a : b.c"), QStringLiteral("b.c")}));
     lecteurs.ecrit(QStringLiteral("D:\\COPIE\\@lst_c.doc"), "liste");

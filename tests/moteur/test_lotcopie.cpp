@@ -100,7 +100,7 @@ TEST_F(Lot, ceQuiPrendLaPlaceDUneCopiePrepareeLaGardeSaufUnFichierOuUnLien) {
                 break;
             }
 
-            const Resultat place = lot.place([&] { placees.append(QString()); });
+            const Resultat place = lot.place([&](const LotDeCopie::Preparee&) { placees.append(QString()); });
             EXPECT_EQ(place.reussi(), c.message.isEmpty());
             EXPECT_EQ(place.raison(), c.message);
             EXPECT_TRUE(lot.termine());
@@ -339,7 +339,7 @@ TEST_F(Lot, ceQuiPrendLaPlaceDUnTemporaireNePrendPasLeNomDeLaCopie) {
             lot.ajoute(*std::move(b));
             lot.ajoute(*std::move(cc));
 
-            const Resultat place = lot.place([&] { placees.append(QString()); });
+            const Resultat place = lot.place([&](const LotDeCopie::Preparee&) { placees.append(QString()); });
             EXPECT_EQ(
                 place.raison(),
                 QStringLiteral("Impossible d'écrire D:\\COPIE\\b.c : pendant la copie, autre chose a pris la "

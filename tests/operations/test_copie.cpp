@@ -419,5 +419,65 @@ TEST(CopieFichiers, dateNonEcriteApresLaCopie) {
     verifieProgrammeCourant();
 }
 
+// What a run hands back beside its messages, which the terminal's exit status and the print's files come
+// from: how it ended, the names placed in the check list's order (a failure keeps those already placed) and
+// the count chosen, told once before the first name.
+TEST(CopieFichiers, bilanDeChaqueFin) {
+    enum class Panne { Aucune, CopieAbsente, DateNonEcrite, SecondBloque };
+    const struct {
+        const char* cas;
+        QStringList sources; // written in this order, each modified after the floor
+        ListeExtensions extensions;
+        Panne panne;
+        Aboutissement fin;
+        qsizetype selection;
+        qsizetype copies; // the first ones of the selection, in its order
+    } cas[] = {
+        {"deux copiés", {"a.c", "b.h"}, {"c", "h"}, Panne::Aucune, Aboutissement::Fait, 2, 2},
+        {"extension répétée", {"a.c"}, {"c", "c"}, Panne::Aucune, Aboutissement::Fait, 2, 2},
+        {"répertoire vide", {}, {"c"}, Panne::Aucune, Aboutissement::RienAFaire, 0, 0},
+        {"aucune extension", {"a.pas"}, {"c"}, Panne::Aucune, Aboutissement::RienAFaire, 0, 0},
+        {"pas de répertoire de copie", {"a.c"}, {"c"}, Panne::CopieAbsente, Aboutissement::Echec, 1, 0},
+        {"date non écrite", {"a.c"}, {"c"}, Panne::DateNonEcrite, Aboutissement::Echec, 1, 1},
+        {"arrêt au second", {"a.c", "b.c"}, {"c"}, Panne::SecondBloque, Aboutissement::Echec, 2, 1},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.cas);
+        LecteursTemporaires lecteurs;
+        lecteurs.creeRepertoire(Source);
+        for (const QString& nom : c.sources)
+            lecteurs.ecrit(joint(Source, nom), nom.toUtf8(), le(2001, 1, 1, 0, 0));
+        if (c.panne != Panne::CopieAbsente)
+            lecteurs.creeRepertoire(Copie);
+        RapporteurEnregistreur rapporteur;
+        EtatCopie etat = etatFenetre(QStringLiteral("01/01/99 00:00"), c.extensions);
+        if (c.panne == Panne::DateNonEcrite)
+            etat.cheminFichierDate = QStringLiteral("C:\\NULLEPART\\@maj_c.dat");
+        const QStringList ordre = ordreDuRepertoire(Source);
+        // A directory where the second copy goes stops the run there.
+        if (c.panne == Panne::SecondBloque)
+            lecteurs.creeRepertoire(joint(Copie, ordre.at(1)));
+
+        const BilanCopie bilan = CopieFichiers(etat, rapporteur);
+        if (etat.remplaces)
+            etat.remplaces->attends();
+
+        EXPECT_EQ(bilan.fin, c.fin);
+        EXPECT_EQ(bilan.selection, c.selection);
+        QStringList attendues;
+        for (const QString& nom : ordre) {
+            for (const QString& extension : c.extensions) {
+                if (attendues.size() < c.copies && ExtensionDe(nom).toUpper() == extension.toUpper())
+                    attendues.append(nom);
+            }
+        }
+        EXPECT_EQ(bilan.copies, attendues);
+        EXPECT_EQ(rapporteur.entrees, entreesAttendues(attendues));
+        EXPECT_EQ(rapporteur.selections, c.selection > 0 && c.panne != Panne::CopieAbsente
+                                             ? std::vector<qsizetype>{c.selection}
+                                             : std::vector<qsizetype>{});
+    }
+}
+
 } // namespace
 } // namespace brivelle

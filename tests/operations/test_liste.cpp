@@ -6,6 +6,7 @@
 #include "operations/liste.h"
 #include "operations/texteliste.h"
 #include "settings/configuration.h"
+#include "settings/texte.h"
 #include "systeme/lecteurs.h"
 #include "systeme/nomsnatifs.h"
 
@@ -187,8 +188,10 @@ TEST(EcritListe, extensionRepeteeDonneDesLignesCoteACote) {
     lecteurs.creeRepertoire(Impression);
 
     RapporteurEnregistreur rapporteur;
-    EcritListe(TypeSource::C, Source, Impression, rapporteur);
+    const BilanListe bilan = EcritListe(TypeSource::C, Source, Impression, rapporteur);
 
+    EXPECT_EQ(bilan.fin, Aboutissement::Fait);
+    EXPECT_EQ(bilan.fichiers, 4);
     EXPECT_EQ(lecteurs.lit(Listing), "     Fichiers du r\xC3\xA9pertoire D:\\SRC\r\n"
                                      "\r\n"
                                      "a.c                            .c            1 01/01/01 01:01\r\n"
@@ -219,7 +222,8 @@ TEST(EcritListe, rienATraiterLaisseLAncienneListe) {
         configuration().extensionsListe[TypeSource::C] = {"c", "h"};
 
         RapporteurEnregistreur rapporteur;
-        EcritListe(TypeSource::C, Source, Impression, rapporteur);
+        EXPECT_EQ(EcritListe(TypeSource::C, Source, Impression, rapporteur).fin, Aboutissement::RienAFaire)
+            << c.cas;
 
         EXPECT_EQ(lecteurs.lit(Listing), "ancienne liste") << c.cas;
         ASSERT_EQ(rapporteur.messages.size(), 1u) << c.cas;
@@ -262,8 +266,9 @@ TEST(EcritListe, unEchecDitPourquoiEtNEcritRien) {
         ASSERT_TRUE(changeRepertoire(QStringLiteral("D:\\SRC")));
 
         RapporteurEnregistreur rapporteur;
-        EcritListe(TypeSource::C, c.source, c.copie, rapporteur);
+        const BilanListe bilan = EcritListe(TypeSource::C, c.source, c.copie, rapporteur);
 
+        EXPECT_EQ(bilan.fin, Aboutissement::Echec) << c.cas;
         ASSERT_EQ(rapporteur.messages.size(), 1u) << c.cas;
         EXPECT_EQ(rapporteur.messages[0].icone, Icone::Critique) << c.cas;
         EXPECT_EQ(rapporteur.messages[0].texte,

@@ -2,7 +2,7 @@
 #include "lecteurstemporaires.h"
 
 #include "operations/parcours.h"
-#include "operations/tri.h"
+#include "settings/tri.h"
 #include "systeme/lecteurs.h"
 
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "operations/tri.h"
+#include "settings/tri.h"
 
 #include "systeme/nomsnatifs.h"
 
