@@ -1,8 +1,7 @@
 #include "terminal/impressionterminal.h"
 
-#include "impression/envoicups.h"
+#include "commandes/imprimetravail.h"
 #include "impression/impression.h"
-#include "impression/messageimpression.h"
 #include "impression/nompdf.h"
 #include "impression/optionsimpression.h"
 #include "settings/configuration.h"
@@ -11,11 +10,9 @@
 #include "systeme/nomsnatifs.h"
 #include "terminal/chemins.h"
 
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 
 namespace brivelle {
 
@@ -24,8 +21,9 @@ namespace {
 // How long a command waits for the printer to finish its job before it leaves the versions waiting.
 constexpr qint64 AttenteImprimanteMs = 20000;
 
-// The progress window's text, on the terminal's line.
-class SuiviTerminal : public SuiviImpression {
+// The progress window's text, on the terminal's line. A command waits a while for the printer's pages, then
+// leaves the versions waiting.
+class SuiviTerminal : public SuiviEnvoi {
 public:
     SuiviTerminal(const QStringList& noms, LigneProgression& progression)
         : noms_(noms), progression_(progression) {}
@@ -37,18 +35,24 @@ public:
         });
         return true;
     }
+    bool envoiContinue() override {
+        progression_.montre([] { return QStringLiteral("Envoi à l'imprimante…"); });
+        return true;
+    }
+    void attendFin(int travail) override {
+        progression_.montre([travail] {
+            return QStringLiteral("Travail n° %1 à l'imprimante : en attente de ses pages…").arg(travail);
+        });
+        attente_.start();
+    }
+    bool attenteContinue() override { return attente_.elapsed() <= AttenteImprimanteMs; }
+    void termine() override { progression_.efface(); }
 
 private:
     const QStringList& noms_;
     LigneProgression& progression_;
+    QElapsedTimer attente_;
 };
-
-BilanImpression echec(const QString& raison) {
-    BilanImpression bilan;
-    bilan.echec = true;
-    bilan.raisonEchec = raison;
-    return bilan;
-}
 
 } // namespace
 
@@ -63,81 +67,35 @@ void ImprimeDepuisTerminal(TypeSource type, const QString& repertoire, const QSt
     const QPageLayout miseEnPage = MiseEnPageParDefaut();
     std::unique_ptr<TravailImpression> travail =
         PrepareTravail(repertoire, noms, type, options, miseEnPage, instant, origine);
-    SuiviTerminal suivi(noms, progression);
 
-    const bool versPdf = destination.sorte != DestinationImpression::Sorte::Imprimante;
-    QString cheminPdf;
+    DestinationTravail vers;
+    vers.versPdf = destination.sorte != DestinationImpression::Sorte::Imprimante;
+    vers.imprimante = destination.imprimante;
+    vers.miseEnPage = miseEnPage;
+    vers.titre = titre;
     QByteArray natif;
-    BilanImpression bilan;
-    ResultatEnvoi envoi;
-    if (versPdf) {
+    if (vers.versPdf) {
         if (destination.sorte == DestinationImpression::Sorte::Pdf) {
             natif = cheminNatifDeLaLigne(destination.pdf);
-            cheminPdf = natif.isEmpty() ? QString::fromUtf8(destination.pdf) : QFile::decodeName(natif);
+            vers.cheminPdf = natif.isEmpty() ? QString::fromUtf8(destination.pdf) : QFile::decodeName(natif);
         } else {
             const QString chemin = joint(repertoireCopie, nomPdf);
             natif = cheminNatif(chemin).value_or(QByteArray());
-            cheminPdf = natif.isEmpty() ? chemin : QFile::decodeName(natif);
+            vers.cheminPdf = natif.isEmpty() ? chemin : QFile::decodeName(natif);
         }
         if (natif.isEmpty())
-            bilan = echec(QStringLiteral("Le lecteur de %1 n'existe pas.").arg(cheminPdf));
-        else
-            bilan = ImprimeEnPdf(*travail, cheminPdf, miseEnPage, titre, {}, &suivi);
-    } else {
-        // The printer gets nothing of a job that failed half-way: it is drawn whole into a PDF first.
-        QTemporaryFile temporaire(QDir::tempPath() + QStringLiteral("/brivelle-XXXXXX.pdf"));
-        if (!temporaire.open()) {
-            bilan = echec(temporaire.errorString());
-        } else {
-            temporaire.close();
-            bilan = ImprimeEnPdf(*travail, temporaire.fileName(), miseEnPage, titre, {}, &suivi);
-            if (!bilan.echec && bilan.feuilles > 0) {
-                progression.montre([] { return QStringLiteral("Envoi à l'imprimante…"); });
-                ReglagesEnvoi reglages;
-                reglages.titre = titre;
-                envoi = EnvoieACups(destination.imprimante, temporaire.fileName(), reglages);
-                if (!envoi.raison.isEmpty()) {
-                    bilan = echec(envoi.raison);
-                } else {
-                    // Taken is not printed: the versions wait for the job's pages, a while; then they wait
-                    // beside the store, and the next print asks CUPS again.
-                    progression.montre([&envoi] {
-                        return QStringLiteral("Travail n° %1 à l'imprimante : en attente de ses pages…")
-                            .arg(envoi.travail);
-                    });
-                    QElapsedTimer attente;
-                    attente.start();
-                    const SuiviTravail fin =
-                        SuitTravailCups(destination.imprimante, envoi.travail,
-                                        [&attente] { return attente.elapsed() > AttenteImprimanteMs; });
-                    bilan.travailPerdu = fin.issue == IssueTravail::Perdu;
-                    bilan.enAttente = fin.issue == IssueTravail::EnAttente;
-                    bilan.raisonEchec = fin.raison;
-                }
-            }
-        }
+            vers.refus = QStringLiteral("Le lecteur de %1 n'existe pas.").arg(vers.cheminPdf);
     }
-    progression.efface();
-    // Only a print that ended well becomes the version the next one compares with.
-    QString versions;
-    if (!bilan.echec && !bilan.travailPerdu && bilan.feuilles > 0) {
-        const Resultat retenues = bilan.enAttente
-                                      ? travail->versionsEnAttente(destination.imprimante, envoi.travail)
-                                      : travail->valideVersions();
-        if (!retenues)
-            versions = retenues.raison();
-    }
-
-    const MessageImpression fin =
-        MessageFinImpression(bilan, versPdf, cheminPdf, destination.imprimante, envoi.travail, versions);
-    rapporteur.message(fin.icone, fin.texte);
+    SuiviTerminal suivi(noms, progression);
+    const BilanImpression bilan = ImprimeTravail(*travail, vers, suivi, rapporteur);
     // A print that left a file out, or printed nothing, did not do what was asked; with only the changed
     // pages asked for and none changed, there was nothing to do.
-    if (!bilan.sautes.isEmpty() || bilan.travailPerdu || (bilan.feuilles == 0 && !bilan.rienAImprimer))
+    if (bilan.echec || !bilan.sautes.isEmpty() || bilan.travailPerdu ||
+        (bilan.feuilles == 0 && !bilan.rienAImprimer))
         rapporteur.signale(Issue::Echec);
     else if (bilan.rienAImprimer)
         rapporteur.signale(Issue::RienAFaire);
-    if (versPdf && !bilan.echec && bilan.feuilles > 0)
+    if (vers.versPdf && !bilan.echec && bilan.feuilles > 0)
         rapporteur.ecritSortie(depuisNatif(natif));
 }
 

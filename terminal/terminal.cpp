@@ -2,7 +2,7 @@
 
 #include "impression/impression.h"
 #include "impression/messageimpression.h"
-#include "impression/nonimprimes.h"
+#include "commandes/nonimprimes.h"
 #include "operations/copie.h"
 #include "operations/liste.h"
 #include "settings/configuration.h"

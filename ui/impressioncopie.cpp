@@ -2,30 +2,29 @@
 
 #include "choiximpression.h"
 
+#include "commandes/imprimetravail.h"
+#include "commandes/nonimprimes.h"
 #include "impression/envoicups.h"
 #include "impression/impression.h"
 #include "impression/messageimpression.h"
 #include "impression/nompdf.h"
-#include "impression/nonimprimes.h"
 #include "settings/configuration.h"
 #include "systeme/horloge.h"
 #include "systeme/lecteurs.h"
 #include "systeme/nomsnatifs.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFileInfo>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QProgressDialog>
-#include <QTemporaryFile>
 
 namespace brivelle {
 
 namespace {
 
 // Keeps the progress window up to date and says whether the user pressed Annuler.
-class SuiviFenetre : public SuiviImpression {
+class SuiviFenetre : public SuiviEnvoi {
 public:
     SuiviFenetre(const QStringList& noms, QWidget* parent)
         : noms_(noms), progression_(QStringLiteral("Impression…"), QStringLiteral("Annuler"), 0,
@@ -45,13 +44,13 @@ public:
         QCoreApplication::processEvents();
         return !progression_.wasCanceled();
     }
-    bool envoiContinue() {
+    bool envoiContinue() override {
         progression_.setLabelText(QStringLiteral("Envoi à l'imprimante…"));
         QCoreApplication::processEvents();
         return !progression_.wasCanceled();
     }
     // The job is at the printer: Annuler now only stops the waiting, the job prints on.
-    void attendFin(int travail) {
+    void attendFin(int travail) override {
         progression_.reset();
         progression_.setRange(0, 0);
         progression_.setCancelButtonText(QStringLiteral("Ne plus attendre"));
@@ -60,9 +59,13 @@ public:
                                       .arg(travail));
         progression_.setMinimumDuration(0);
     }
-    bool attenteContinue() {
+    bool attenteContinue() override {
         QCoreApplication::processEvents();
         return !progression_.wasCanceled();
+    }
+    void termine() override {
+        progression_.reset();
+        progression_.hide();
     }
 
 private:
@@ -125,67 +128,19 @@ void imprimeFichiers(TypeSource type, const OrigineCopie& origine, const QString
         return;
     SauveOptionsImpression(fichierConfiguration, type, options);
 
-    const bool versPdf =
+    DestinationTravail destination;
+    destination.versPdf =
         imprimante.outputFormat() == QPrinter::PdfFormat || !imprimante.outputFileName().isEmpty();
-    const QString cheminPdf = imprimante.outputFileName();
-    const QString nomImprimante = imprimante.printerName();
+    destination.cheminPdf = imprimante.outputFileName();
+    destination.imprimante = imprimante.printerName();
+    destination.miseEnPage = imprimante.pageLayout();
+    destination.titre = imprimante.docName();
+    destination.plage = plageDe(imprimante);
+    destination.reglages = reglagesDe(imprimante);
     std::unique_ptr<TravailImpression> travail =
-        PrepareTravail(repertoireCopie, noms, type, options, imprimante.pageLayout(), instant, origine);
-
-    rapporteur.pointeurOccupe(true);
-    BilanImpression bilan;
-    ResultatEnvoi envoi;
-    {
-        SuiviFenetre suivi(noms, parent);
-        if (versPdf) {
-            bilan = ImprimeEnPdf(*travail, cheminPdf, imprimante.pageLayout(), imprimante.docName(),
-                                 plageDe(imprimante), &suivi);
-        } else {
-            // The job is drawn whole into a PDF of its own first: the printer gets nothing of a job that was
-            // cancelled or failed half-way.
-            QTemporaryFile temporaire(QDir::tempPath() + QStringLiteral("/brivelle-XXXXXX.pdf"));
-            if (!temporaire.open()) {
-                bilan.echec = true;
-                bilan.raisonEchec = temporaire.errorString();
-            } else {
-                temporaire.close();
-                const ReglagesEnvoi reglages = reglagesDe(imprimante);
-                bilan = ImprimeEnPdf(*travail, temporaire.fileName(), imprimante.pageLayout(),
-                                     imprimante.docName(), plageDe(imprimante), &suivi,
-                                     reglages.rectoVerso != ReglagesEnvoi::RectoVerso::Non);
-                if (!bilan.echec && !bilan.annule && bilan.feuilles > 0) {
-                    envoi = EnvoieACups(nomImprimante, temporaire.fileName(), reglages,
-                                        [&suivi] { return !suivi.envoiContinue(); });
-                    bilan.annule = envoi.annule;
-                    if (!envoi.raison.isEmpty()) {
-                        bilan.echec = true;
-                        bilan.raisonEchec = envoi.raison;
-                    } else if (!envoi.annule) {
-                        // Taken is not printed: the versions wait for the job's pages.
-                        suivi.attendFin(envoi.travail);
-                        const SuiviTravail fin = SuitTravailCups(
-                            nomImprimante, envoi.travail, [&suivi] { return !suivi.attenteContinue(); });
-                        bilan.travailPerdu = fin.issue == IssueTravail::Perdu;
-                        bilan.enAttente = fin.issue == IssueTravail::EnAttente;
-                        bilan.raisonEchec = fin.raison;
-                    }
-                }
-            }
-        }
-    }
-    // Only a print that ended well becomes the version the next one compares with.
-    QString versions;
-    if (!bilan.echec && !bilan.annule && !bilan.travailPerdu && bilan.feuilles > 0) {
-        const Resultat retenues = bilan.enAttente ? travail->versionsEnAttente(nomImprimante, envoi.travail)
-                                                  : travail->valideVersions();
-        if (!retenues)
-            versions = retenues.raison();
-    }
-    rapporteur.pointeurOccupe(false);
-
-    const MessageImpression fin =
-        MessageFinImpression(bilan, versPdf, cheminPdf, nomImprimante, envoi.travail, versions);
-    rapporteur.message(fin.icone, fin.texte);
+        PrepareTravail(repertoireCopie, noms, type, options, destination.miseEnPage, instant, origine);
+    SuiviFenetre suivi(noms, parent);
+    ImprimeTravail(*travail, destination, suivi, rapporteur);
 }
 
 } // namespace

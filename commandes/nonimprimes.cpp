@@ -1,8 +1,7 @@
-#include "nonimprimes.h"
+#include "commandes/nonimprimes.h"
 
-#include "travail.h"
-#include "versionsimprimees.h"
-
+#include "impression/travail.h"
+#include "impression/versionsimprimees.h"
 #include "operations/parcours.h"
 #include "settings/tri.h"
 #include "systeme/dossier.h"
