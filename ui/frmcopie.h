@@ -32,7 +32,6 @@ public:
     // "Dernière mise à jour": the floor of the next run, dd/mm/yy hh:mm.
     QString dateMAJ() const;
     void definitDateMAJ(const QString& date);
-    bool copieEnCours() const { return enCours_; }
     // The removals of the old copies that this window's runs replaced (see Effaceur).
     std::shared_ptr<Effaceur> retraits() const { return etat_.remplaces; }
     // Where the print asks for the printer and options; the dialogues unless a test answers instead.

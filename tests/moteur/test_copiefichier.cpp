@@ -1,5 +1,5 @@
+#include "copiefichier.h"
 #include "lecteurstemporaires.h"
-#include "moteur/copiefichier.h"
 #include "systeme/fichiers.h"
 #include "systeme/lecteurs.h"
 #include "utilisateurordinaire.h"

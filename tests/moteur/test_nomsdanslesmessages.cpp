@@ -1,7 +1,7 @@
 #include "lecteurstemporaires.h"
 #include "nomsdifficiles.h"
 
-#include "moteur/copiefichier.h"
+#include "copiefichier.h"
 
 #include <gtest/gtest.h>
 

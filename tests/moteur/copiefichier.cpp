@@ -1,4 +1,4 @@
-#include "moteur/copiefichier.h"
+#include "copiefichier.h"
 
 #include "moteur/effaceur.h"
 #include "moteur/lotcopie.h"
