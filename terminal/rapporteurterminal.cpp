@@ -1,7 +1,7 @@
 #include "terminal/rapporteurterminal.h"
 
 #include "systeme/nomsnatifs.h"
-#include "terminal/sortie.h"
+#include "systeme/temporaires.h"
 
 #include <unistd.h>
 

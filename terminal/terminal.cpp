@@ -12,6 +12,7 @@
 #include "settings/texte.h"
 #include "systeme/dossier.h"
 #include "systeme/lecteurs.h"
+#include "systeme/temporaires.h"
 #include "terminal/aide.h"
 #include "terminal/chemins.h"
 #include "terminal/impressionterminal.h"
@@ -19,7 +20,6 @@
 #include "terminal/lignedecommande.h"
 #include "terminal/progression.h"
 #include "terminal/rapporteurterminal.h"
-#include "terminal/sortie.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
