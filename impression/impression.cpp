@@ -12,9 +12,6 @@
 #include <QPdfWriter>
 #include <QSaveFile>
 
-#include <cerrno>
-#include <fcntl.h>
-
 namespace brivelle {
 
 namespace {
@@ -85,9 +82,7 @@ BilanImpression ImprimeEnPdf(TravailImpression& travail, const QString& cheminPd
         return bilan;
     }
     // The PDF's new name is durable too before the print is said to be done.
-    const QByteArray dossier = QFile::encodeName(QFileInfo(cheminPdf).absolutePath());
-    const Descripteur repertoire(::open(dossier.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (const int erreur = repertoire.valide() ? rendRepertoireDurable(repertoire.get()) : errno;
+    if (const int erreur = rendRepertoireNatifDurable(QFile::encodeName(QFileInfo(cheminPdf).absolutePath()));
         erreur != 0) {
         bilan.echec = true;
         bilan.raisonEchec = raisonSysteme(erreur);

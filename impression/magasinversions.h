@@ -4,16 +4,14 @@
 
 #include "versionsimprimees.h"
 
+#include "systeme/dossier.h"
 #include "systeme/echecs.h"
 #include "systeme/fichierlu.h"
 #include "systeme/raisonsysteme.h"
 #include "systeme/temporaires.h"
 
 #include <cerrno>
-#include <fcntl.h>
 #include <optional>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace brivelle {
@@ -43,38 +41,17 @@ inline QString nomDeVersion(qint64 taille, qint64 date) {
     return QString::number(taille) + QLatin1Char(' ') + QString::number(date);
 }
 
-inline bool ecritTout(int fd, const char* donnees, qint64 taille) {
-    while (taille > 0) {
-        const ssize_t n = ::write(fd, donnees, size_t(taille));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            if (n == 0)
-                errno = ENOSPC;
-            return false;
-        }
-        donnees += n;
-        taille -= n;
-    }
-    return true;
-}
-
 // A folder of the store, opened from its parent, never through a link, created for its owner alone when
-// asked: the descriptor, or -1 with errno set (ELOOP or ENOTDIR for a link or a file in its place).
-inline int ouvreDossier(int parent, const QByteArray& nom, bool cree) {
-    int fd = ::openat(parent, nom.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0 && errno == ENOENT && cree) {
-        if (::mkdirat(parent, nom.constData(), 0700) != 0 && errno != EEXIST)
-            return -1;
-        fd = ::openat(parent, nom.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    }
-    return fd;
+// asked (see Dossier::sousDossier).
+inline std::optional<Dossier> ouvreDossier(const Dossier& parent, const QByteArray& nom, bool cree) {
+    int erreur = 0;
+    return parent.sousDossier(nom, cree, erreur);
 }
 
 // A small file of the store (a page map, a note of a waiting job) read whole, never through a link; nothing
 // for one that cannot be read or is far larger than such a file ever is.
-inline std::optional<QByteArray> litPetitFichier(int dossier, const QByteArray& nom) {
-    const Valeur<FichierLu> lu = FichierLu::ouvreDans(dossier, nom, QString());
+inline std::optional<QByteArray> litPetitFichier(const Dossier& dossier, const QByteArray& nom) {
+    const Valeur<FichierLu> lu = FichierLu::ouvreDans(dossier.fd(), nom, QString());
     if (!lu || lu->info().taille > 16 * 1024 * 1024)
         return std::nullopt;
     QByteArray texte(lu->info().taille, Qt::Uninitialized);
@@ -87,36 +64,37 @@ inline std::optional<QByteArray> litPetitFichier(int dossier, const QByteArray& 
 // directory, goes aside into that directory's folder of ".autres", with its map; the one kept aside for
 // `source`, which the new version replaces, goes. Failures leave things as they were: the earlier version is
 // then only replaced, as it was before the folders were kept apart.
-inline void metDeCote(int versions, int pages, const QByteArray& nom, const QString& source) {
+inline void metDeCote(const Dossier& versions, const Dossier& pages, const QByteArray& nom,
+                      const QString& source) {
     if (source.isEmpty())
         return;
-    const Descripteur autres(ouvreDossier(versions, NomAutres, true));
-    if (!autres.valide())
+    const std::optional<Dossier> autres = ouvreDossier(versions, NomAutres, true);
+    if (!autres)
         return;
-    if (const Descripteur sienne(ouvreDossier(autres.get(), nomDeSource(source), false)); sienne.valide()) {
-        ::unlinkat(sienne.get(), nom.constData(), 0);
-        if (const Descripteur sesPages(ouvreDossier(sienne.get(), NomPages, false)); sesPages.valide())
-            ::unlinkat(sesPages.get(), nom.constData(), 0);
+    if (const std::optional<Dossier> sienne = ouvreDossier(*autres, nomDeSource(source), false)) {
+        sienne->retire(nom);
+        if (const std::optional<Dossier> sesPages = ouvreDossier(*sienne, NomPages, false))
+            sesPages->retire(nom);
     }
     const std::optional<QByteArray> texte = litPetitFichier(pages, nom);
     const std::optional<PlanClasseur> ancien = texte ? PlanClasseur::lit(*texte) : std::nullopt;
     if (!ancien || ancien->source.isEmpty() || ancien->source == source)
         return;
-    const Descripteur autre(ouvreDossier(autres.get(), nomDeSource(ancien->source), true));
-    const Descripteur autresPages(autre.valide() ? ouvreDossier(autre.get(), NomPages, true) : -1);
-    if (!autresPages.valide())
+    const std::optional<Dossier> autre = ouvreDossier(*autres, nomDeSource(ancien->source), true);
+    const std::optional<Dossier> autresPages = autre ? ouvreDossier(*autre, NomPages, true) : std::nullopt;
+    if (!autresPages)
         return;
-    if (::renameat(versions, nom.constData(), autre.get(), nom.constData()) == 0)
-        ::renameat(pages, nom.constData(), autresPages.get(), nom.constData());
+    if (versions.renomme(nom, *autre, nom) == 0)
+        pages.renomme(nom, *autresPages, nom);
 }
 
 } // namespace magasin
 
 struct VersionsImprimees::Magasin {
     QString chemin; // of the store, drive form
-    Descripteur dossier;
-    Descripteur versions;
-    Descripteur pages;
+    std::optional<Dossier> dossier;
+    std::optional<Dossier> versions;
+    std::optional<Dossier> pages;
     bool ouvert = false; // for writing: created, swept, owned
     std::optional<Resultat> refus;
     std::shared_ptr<Proprietaire> proprietaireVersions;
@@ -139,8 +117,7 @@ struct VersionsImprimees::Magasin {
                                                   "Brivelle n'y lit ni n'y écrit rien."));
         if (erreur != 0)
             return echecLectureRepertoire(chemin, erreur);
-        struct stat s;
-        if (::fstat(versions.get(), &s) == 0 && s.st_uid != ::geteuid())
+        if (versions && versions->aUnAutreProprietaire())
             return Resultat::echec(chemin +
                                    QStringLiteral(" appartient à un autre utilisateur : Brivelle y lit "
                                                   "les versions imprimées mais n'y écrit rien."));
@@ -149,9 +126,9 @@ struct VersionsImprimees::Magasin {
 
     void abandonne() {
         for (const EnAttente& attente : enAttente) {
-            ::unlinkat(versions.get(), attente.version.constData(), 0);
+            versions->retire(attente.version);
             if (!attente.pages.isEmpty())
-                ::unlinkat(pages.get(), attente.pages.constData(), 0);
+                pages->retire(attente.pages);
         }
         enAttente.clear();
         oublies.clear();

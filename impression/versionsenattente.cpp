@@ -2,9 +2,12 @@
 
 #include "magasinversions.h"
 
-#include "systeme/lecturerepertoire.h"
+#include "systeme/dossier.h"
+#include "systeme/temporaires.h"
 
 #include <QSet>
+
+#include <algorithm>
 
 // Versions of a print whose job was still at the printer when the print ended: kept aside until the printing
 // system says how the job ended.
@@ -16,7 +19,7 @@ using namespace magasin;
 namespace {
 
 // The source directory that the map of a waiting version names.
-QString sourceDuPlan(int attente, const QByteArray& fichier) {
+QString sourceDuPlan(const Dossier& attente, const QByteArray& fichier) {
     const std::optional<QByteArray> texte = litPetitFichier(attente, fichier + ".pages");
     const std::optional<PlanClasseur> plan = texte ? PlanClasseur::lit(*texte) : std::nullopt;
     return plan ? plan->source : QString();
@@ -35,8 +38,14 @@ Resultat VersionsImprimees::metEnAttente(const QString& file, int travail, const
             abandonne();
             return echecRetenue(magasin->chemin, raisonSysteme(erreur));
         };
-        const Descripteur attente(ouvreDossier(magasin->versions.get(), NomAttente, true));
-        if (!attente.valide())
+        int erreur = 0;
+        const std::optional<Dossier> attente = magasin->versions->sousDossier(NomAttente, true, erreur);
+        if (!attente)
+            return echec(erreur);
+        // Held until the note is written: what this print moves in before then is not a leftover to a print
+        // that settles the jobs meanwhile.
+        const std::shared_ptr<Proprietaire> ecrivain = Proprietaire::cree(attente->fd());
+        if (!ecrivain)
             return echec(errno);
         // Each version and its map go beside the note of the job, which is written last: a version without
         // a note is a leftover.
@@ -46,23 +55,18 @@ Resultat VersionsImprimees::metEnAttente(const QString& file, int travail, const
         int rang = 0;
         for (const Magasin::EnAttente& version : magasin->enAttente) {
             const QByteArray nom = QByteArray::number(travail) + '-' + QByteArray::number(++rang);
-            if (::renameat(magasin->versions.get(), version.version.constData(), attente.get(),
-                           nom.constData()) != 0 ||
-                ::renameat(magasin->pages.get(), version.pages.constData(), attente.get(),
-                           (nom + ".pages").constData()) != 0)
-                return echec(errno);
+            erreur = magasin->versions->renomme(version.version, *attente, nom);
+            if (erreur == 0)
+                erreur = magasin->pages->renomme(version.pages, *attente, nom + ".pages");
+            if (erreur != 0)
+                return echec(erreur);
             note += "version " + version.nom.toHex() + ' ' + nom + '\n';
         }
         magasin->enAttente.clear();
         note += "fin\n";
-        Remplacement remplacement(attente.get(), "travail-" + QByteArray::number(travail));
-        int erreur = remplacement.ouvre(0600);
-        if (erreur == 0 && !ecritTout(remplacement.fd(), note.constData(), note.size()))
-            erreur = errno;
-        if (erreur == 0)
-            erreur = remplacement.termine(0600);
-        if (erreur != 0)
-            return echec(erreur);
+        if (const int erreurNote = attente->remplace("travail-" + QByteArray::number(travail), note, 0600);
+            erreurNote != 0)
+            return echec(erreurNote);
     }
     return Resultat::succes();
 }
@@ -70,24 +74,23 @@ Resultat VersionsImprimees::metEnAttente(const QString& file, int travail, const
 // The jobs that were still at the printer: the versions of a job that completed take their names (unless a
 // later print kept newer ones), those of a job lost go; the others wait on.
 void VersionsImprimees::regle(Magasin& magasin) {
-    const Descripteur attente(ouvreDossier(magasin.versions.get(), NomAttente, false));
-    if (!attente.valide())
+    const std::optional<Dossier> attente = ouvreDossier(*magasin.versions, NomAttente, false);
+    if (!attente)
         return;
-    retireRestes(attente.get());
+    attente->retireRestes();
     std::vector<QByteArray> notes;
     QSet<QByteArray> gardes;
-    parcourtEntrees(attente.get(), [&](const dirent& entree) {
-        if (QByteArrayView(entree.d_name).startsWith("travail-"))
-            notes.emplace_back(entree.d_name);
-    });
+    for (const QByteArray& nom : attente->noms()) {
+        if (nom.startsWith("travail-"))
+            notes.push_back(nom);
+    }
     bool change = false;
     for (const QByteArray& note : notes) {
-        const QList<QByteArray> lignes =
-            litPetitFichier(attente.get(), note).value_or(QByteArray()).split('\n');
+        const QList<QByteArray> lignes = litPetitFichier(*attente, note).value_or(QByteArray()).split('\n');
         if (lignes.size() < 6 || lignes[0] != EnTeteAttente || !lignes[1].startsWith("file ") ||
             !lignes[2].startsWith("travail ") || !lignes[3].startsWith("date ") ||
             lignes[lignes.size() - 2] != "fin") {
-            ::unlinkat(attente.get(), note.constData(), 0);
+            attente->retire(note);
             continue;
         }
         const QString file = QString::fromUtf8(QByteArray::fromHex(lignes[1].sliced(5)));
@@ -105,43 +108,47 @@ void VersionsImprimees::regle(Magasin& magasin) {
                 gardes.insert(fichier + ".pages");
                 continue;
             }
-            struct stat actuelle;
-            const bool plusRecente =
-                ::fstatat(magasin.versions.get(), nom.constData(), &actuelle, AT_SYMLINK_NOFOLLOW) == 0 &&
-                actuelle.st_mtim.tv_sec > date;
+            int erreur = 0;
+            const std::optional<InfoFichier> actuelle = magasin.versions->infoEntree(nom, erreur);
+            const bool plusRecente = actuelle && actuelle->modification > date;
             const bool prend = etat == EtatEnAttente::Imprimee && !plusRecente && !nom.isEmpty() &&
-                               !nom.contains('/') && magasin.pages.valide();
+                               !nom.contains('/') && magasin.pages;
             if (prend)
-                metDeCote(magasin.versions.get(), magasin.pages.get(), nom,
-                          sourceDuPlan(attente.get(), fichier));
-            if (prend && ::renameat(attente.get(), fichier.constData(), magasin.versions.get(),
-                                    nom.constData()) == 0) {
-                ::renameat(attente.get(), (fichier + ".pages").constData(), magasin.pages.get(),
-                           nom.constData());
+                metDeCote(*magasin.versions, *magasin.pages, nom, sourceDuPlan(*attente, fichier));
+            if (prend && attente->renomme(fichier, *magasin.versions, nom) == 0) {
+                attente->renomme(fichier + ".pages", *magasin.pages, nom);
                 change = true;
             }
-            ::unlinkat(attente.get(), fichier.constData(), 0);
-            ::unlinkat(attente.get(), (fichier + ".pages").constData(), 0);
+            attente->retire(fichier);
+            attente->retire(fichier + ".pages");
         }
         if (etat == EtatEnAttente::EnAttente)
             gardes.insert(note);
         else
-            ::unlinkat(attente.get(), note.constData(), 0);
+            attente->retire(note);
     }
-    // What no note names is what a print cut short left.
+    // What no note names is what a print cut short left, unless a print still at work is moving its versions
+    // in (it holds a lock here until its note is written) or has just written its note.
     std::vector<QByteArray> restes;
-    parcourtEntrees(attente.get(), [&](const dirent& entree) {
-        const QByteArray nom(entree.d_name);
-        if (nom != "." && nom != ".." && !gardes.contains(nom) && !nom.startsWith(".~brivelle-"))
+    for (const QByteArray& nom : attente->noms()) {
+        if (!gardes.contains(nom) && !nom.startsWith(".~brivelle-"))
             restes.push_back(nom);
-    });
-    for (const QByteArray& nom : restes)
-        ::unlinkat(attente.get(), nom.constData(), 0);
-    if (change) {
-        rendRepertoireDurable(magasin.pages.get());
-        rendRepertoireDurable(magasin.versions.get());
     }
-    rendRepertoireDurable(attente.get());
+    const auto noteNouvelle = [&](const QByteArray& nom) {
+        return nom.startsWith("travail-") && std::find(notes.begin(), notes.end(), nom) == notes.end();
+    };
+    if (!restes.empty() && !ecrivainPresent(attente->fd())) {
+        const QList<QByteArray> presents = attente->noms();
+        if (std::none_of(presents.begin(), presents.end(), noteNouvelle)) {
+            for (const QByteArray& nom : restes)
+                attente->retire(nom);
+        }
+    }
+    if (change) {
+        magasin.pages->rendDurable();
+        magasin.versions->rendDurable();
+    }
+    attente->rendDurable();
 }
 
 } // namespace brivelle

@@ -2,21 +2,14 @@
 
 #include "magasinversions.h"
 
+#include "systeme/dossier.h"
 #include "systeme/echecs.h"
 #include "systeme/lecteurs.h"
-#include "systeme/lecturerepertoire.h"
 #include "systeme/nomsnatifs.h"
 #include "systeme/raisonsysteme.h"
 #include "systeme/temporaires.h"
 
-#include <QSet>
-
 #include <cerrno>
-#include <cstring>
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace brivelle {
@@ -26,7 +19,7 @@ using namespace magasin;
 namespace {
 
 // The page map `nom` of a folder of maps, if it is one and goes with that version.
-std::optional<PlanClasseur> litPlan(int pages, const QByteArray& nom, const FichierLu& version) {
+std::optional<PlanClasseur> litPlan(const Dossier& pages, const QByteArray& nom, const FichierLu& version) {
     const std::optional<QByteArray> texte = litPetitFichier(pages, nom);
     std::optional<PlanClasseur> plan = texte ? PlanClasseur::lit(*texte) : std::nullopt;
     if (!plan || plan->version != nomDeVersion(version.info().taille, version.info().modification))
@@ -53,20 +46,20 @@ std::pair<VersionsImprimees::Magasin*, QByteArray> VersionsImprimees::magasin(co
         place = std::make_unique<Magasin>();
         const QString dossier = sousDossier.isEmpty() ? repertoire_ : joint(repertoire_, sousDossier);
         place->chemin = joint(dossier, DossierVersionsImprimees);
-        const std::optional<QByteArray> natif = cheminNatif(dossier);
-        place->dossier =
-            Descripteur(natif ? ::open(natif->constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1);
-        if (!place->dossier.valide()) {
-            place->refus = natif ? echecLectureRepertoire(dossier, errno) : echecChemin(dossier);
+        int erreur = 0;
+        if (!cheminNatif(dossier)) {
+            place->refus = echecChemin(dossier);
+        } else if (place->dossier = Dossier::ouvre(dossier, erreur); !place->dossier) {
+            place->refus = echecLectureRepertoire(dossier, erreur);
         } else {
-            place->versions = Descripteur(ouvreDossier(place->dossier.get(), NomMagasin, false));
-            if (place->versions.valide()) {
+            place->versions = place->dossier->sousDossier(NomMagasin, false, erreur);
+            if (place->versions) {
                 place->refus = place->examine(0);
-                place->pages = Descripteur(ouvreDossier(place->versions.get(), NomPages, false));
+                place->pages = ouvreDossier(*place->versions, NomPages, false);
                 if (!place->refus)
                     regle(*place);
-            } else if (errno != ENOENT) {
-                place->refus = place->examine(errno);
+            } else if (erreur != ENOENT) {
+                place->refus = place->examine(erreur);
             }
         }
     }
@@ -74,27 +67,28 @@ std::pair<VersionsImprimees::Magasin*, QByteArray> VersionsImprimees::magasin(co
     if (dernier.isEmpty() || dernier.contains('/'))
         return {nullptr, dernier};
     if (pourEcrire && !magasin->ouvert && !magasin->refus) {
-        if (!magasin->versions.valide()) {
-            magasin->versions = Descripteur(ouvreDossier(magasin->dossier.get(), NomMagasin, true));
-            if (!magasin->versions.valide())
-                magasin->refus = errno == ELOOP || errno == ENOTDIR
-                                     ? magasin->examine(errno)
-                                     : echecCreationRepertoire(magasin->chemin, errno);
+        int erreur = 0;
+        if (!magasin->versions) {
+            magasin->versions = magasin->dossier->sousDossier(NomMagasin, true, erreur);
+            if (!magasin->versions)
+                magasin->refus = erreur == ELOOP || erreur == ENOTDIR
+                                     ? magasin->examine(erreur)
+                                     : echecCreationRepertoire(magasin->chemin, erreur);
         }
-        if (!magasin->refus && !magasin->pages.valide()) {
-            magasin->pages = Descripteur(ouvreDossier(magasin->versions.get(), NomPages, true));
-            if (!magasin->pages.valide())
-                magasin->refus = magasin->examine(errno == ELOOP || errno == ENOTDIR ? errno : 0)
+        if (!magasin->refus && !magasin->pages) {
+            magasin->pages = magasin->versions->sousDossier(NomPages, true, erreur);
+            if (!magasin->pages)
+                magasin->refus = magasin->examine(erreur == ELOOP || erreur == ENOTDIR ? erreur : 0)
                                      .value_or(echecCreationRepertoire(
-                                         joint(magasin->chemin, QStringLiteral(".pages")), errno));
+                                         joint(magasin->chemin, QStringLiteral(".pages")), erreur));
         }
         if (!magasin->refus) {
-            // What a print cut short left behind goes, whoever's process number it had.
-            retireRestes(magasin->versions.get());
-            retireRestes(magasin->pages.get());
-            magasin->proprietaireVersions = Proprietaire::cree(magasin->versions.get());
+            // What a print cut short left behind goes, as the lock of its writer says.
+            magasin->versions->retireRestes();
+            magasin->pages->retireRestes();
+            magasin->proprietaireVersions = Proprietaire::cree(magasin->versions->fd());
             magasin->proprietairePages =
-                magasin->proprietaireVersions ? Proprietaire::cree(magasin->pages.get()) : nullptr;
+                magasin->proprietaireVersions ? Proprietaire::cree(magasin->pages->fd()) : nullptr;
             if (!magasin->proprietairePages)
                 magasin->refus = echecEcriture(magasin->chemin, errno);
         }
@@ -105,10 +99,10 @@ std::pair<VersionsImprimees::Magasin*, QByteArray> VersionsImprimees::magasin(co
 
 std::optional<FichierLu> VersionsImprimees::version(const QString& nom) {
     const auto [magasin, dernier] = this->magasin(nom, false);
-    if (!magasin || !magasin->versions.valide())
+    if (!magasin || !magasin->versions)
         return std::nullopt;
     Valeur<FichierLu> lu =
-        FichierLu::ouvreDans(magasin->versions.get(), dernier, joint(magasin->chemin, depuisNatif(dernier)));
+        FichierLu::ouvreDans(magasin->versions->fd(), dernier, joint(magasin->chemin, depuisNatif(dernier)));
     if (!lu)
         return std::nullopt;
     return std::move(lu).operator*();
@@ -116,20 +110,21 @@ std::optional<FichierLu> VersionsImprimees::version(const QString& nom) {
 
 std::optional<PlanClasseur> VersionsImprimees::classeur(const QString& nom, const FichierLu& version) {
     const auto [magasin, dernier] = this->magasin(nom, false);
-    if (!magasin || !magasin->pages.valide())
+    if (!magasin || !magasin->pages)
         return std::nullopt;
-    return litPlan(magasin->pages.get(), dernier, version);
+    return litPlan(*magasin->pages, dernier, version);
 }
 
 std::optional<FichierLu> VersionsImprimees::versionDe(const QString& nom, const QString& source) {
     const auto [magasin, dernier] = this->magasin(nom, false);
-    if (!magasin || !magasin->versions.valide() || source.isEmpty())
+    if (!magasin || !magasin->versions || source.isEmpty())
         return std::nullopt;
-    const Descripteur autres(ouvreDossier(magasin->versions.get(), NomAutres, false));
-    const Descripteur dossier(autres.valide() ? ouvreDossier(autres.get(), nomDeSource(source), false) : -1);
-    if (!dossier.valide())
+    const std::optional<Dossier> autres = ouvreDossier(*magasin->versions, NomAutres, false);
+    const std::optional<Dossier> dossier =
+        autres ? ouvreDossier(*autres, nomDeSource(source), false) : std::nullopt;
+    if (!dossier)
         return std::nullopt;
-    Valeur<FichierLu> lu = FichierLu::ouvreDans(dossier.get(), dernier, magasin->chemin);
+    Valeur<FichierLu> lu = FichierLu::ouvreDans(dossier->fd(), dernier, magasin->chemin);
     if (!lu)
         return std::nullopt;
     return std::move(lu).operator*();
@@ -138,14 +133,15 @@ std::optional<FichierLu> VersionsImprimees::versionDe(const QString& nom, const 
 std::optional<PlanClasseur> VersionsImprimees::classeurDe(const QString& nom, const QString& source,
                                                           const FichierLu& version) {
     const auto [magasin, dernier] = this->magasin(nom, false);
-    if (!magasin || !magasin->versions.valide() || source.isEmpty())
+    if (!magasin || !magasin->versions || source.isEmpty())
         return std::nullopt;
-    const Descripteur autres(ouvreDossier(magasin->versions.get(), NomAutres, false));
-    const Descripteur dossier(autres.valide() ? ouvreDossier(autres.get(), nomDeSource(source), false) : -1);
-    const Descripteur pages(dossier.valide() ? ouvreDossier(dossier.get(), NomPages, false) : -1);
-    if (!pages.valide())
+    const std::optional<Dossier> autres = ouvreDossier(*magasin->versions, NomAutres, false);
+    const std::optional<Dossier> dossier =
+        autres ? ouvreDossier(*autres, nomDeSource(source), false) : std::nullopt;
+    const std::optional<Dossier> pages = dossier ? ouvreDossier(*dossier, NomPages, false) : std::nullopt;
+    if (!pages)
         return std::nullopt;
-    return litPlan(pages.get(), dernier, version);
+    return litPlan(*pages, dernier, version);
 }
 
 void VersionsImprimees::retient(const QString& nom, const FichierLu& fichier, const PlanClasseur& classeur) {
@@ -174,21 +170,20 @@ void VersionsImprimees::retient(const QString& nom, const FichierLu& fichier, co
         }
         if (*lus == 0)
             break;
-        if (!ecritTout(version.get(), tampon.constData(), *lus)) {
-            echec_ = echecRetenue(magasin->chemin, echecEcriture(magasin->chemin, errno).raison());
+        if (const int erreur = ecritTout(version.get(), QByteArrayView(tampon.constData(), *lus));
+            erreur != 0) {
+            echec_ = echecRetenue(magasin->chemin, echecEcriture(magasin->chemin, erreur).raison());
             return;
         }
         position += *lus;
     }
-    if (::fchmod(version.get(), mode) != 0 || ::fsync(version.get()) != 0) {
-        echec_ = echecRetenue(magasin->chemin, echecEcriture(magasin->chemin, errno).raison());
-        return;
-    }
+    if (const int erreur = rendFichierDurable(version.get(), mode); erreur != 0)
+        echec_ = echecRetenue(magasin->chemin, echecEcriture(magasin->chemin, erreur).raison());
 }
 
 void VersionsImprimees::oublie(const QString& nom) {
     const auto [magasin, dernier] = this->magasin(nom, false);
-    if (magasin && magasin->versions.valide() && !magasin->refus)
+    if (magasin && magasin->versions && !magasin->refus)
         magasin->oublies.push_back(dernier);
 }
 
@@ -200,24 +195,16 @@ Resultat VersionsImprimees::prepare(const QDateTime& instant) {
     }
     // The date of each version is the date of the print.
     const qint64 date = instant.toSecsSinceEpoch();
-    const timespec dates[2] = {{date, 0}, {date, 0}};
     for (auto& [sousDossier, magasin] : magasins_) {
         for (Magasin::EnAttente& attente : magasin->enAttente) {
             if (!attente.pages.isEmpty())
                 continue;
             // The map names its version, which takes the print's date.
             attente.classeur.version = nomDeVersion(attente.taille, date);
-            const QByteArray texte = attente.classeur.enTexte();
-            int erreur = 0;
-            {
-                const Descripteur fd(magasin->proprietairePages->creeTemporaire(0600, attente.pages));
-                if (!fd.valide() || !ecritTout(fd.get(), texte.constData(), texte.size()) ||
-                    ::fsync(fd.get()) != 0)
-                    erreur = errno;
-            }
-            if (erreur == 0 && ::utimensat(magasin->versions.get(), attente.version.constData(), dates,
-                                           AT_SYMLINK_NOFOLLOW) != 0)
-                erreur = errno;
+            int erreur =
+                magasin->proprietairePages->ecritTemporaire(0600, attente.classeur.enTexte(), attente.pages);
+            if (erreur == 0)
+                erreur = magasin->versions->dateLe(attente.version, date);
             if (erreur != 0) {
                 abandonne();
                 return echecRetenue(magasin->chemin, raisonSysteme(erreur));
@@ -232,64 +219,56 @@ Resultat VersionsImprimees::valide(const QDateTime& instant) {
         return pret;
     for (auto& [sousDossier, magasin] : magasins_) {
         for (const QByteArray& nom : magasin->oublies) {
-            ::unlinkat(magasin->versions.get(), nom.constData(), 0);
-            if (magasin->pages.valide())
-                ::unlinkat(magasin->pages.get(), nom.constData(), 0);
+            magasin->versions->retire(nom);
+            if (magasin->pages)
+                magasin->pages->retire(nom);
         }
         magasin->oublies.clear();
         if (magasin->enAttente.empty())
             continue;
         for (const Magasin::EnAttente& attente : magasin->enAttente) {
-            metDeCote(magasin->versions.get(), magasin->pages.get(), attente.nom, attente.classeur.source);
+            metDeCote(*magasin->versions, *magasin->pages, attente.nom, attente.classeur.source);
             // The version first: a map whose version did not come is never used.
-            if (::renameat(magasin->versions.get(), attente.version.constData(), magasin->versions.get(),
-                           attente.nom.constData()) != 0 ||
-                ::renameat(magasin->pages.get(), attente.pages.constData(), magasin->pages.get(),
-                           attente.nom.constData()) != 0) {
-                const int erreur = errno;
+            int erreur = magasin->versions->renomme(attente.version, *magasin->versions, attente.nom);
+            if (erreur == 0)
+                erreur = magasin->pages->renomme(attente.pages, *magasin->pages, attente.nom);
+            if (erreur != 0) {
                 abandonne();
                 return echecRetenue(magasin->chemin, raisonSysteme(erreur));
             }
         }
         magasin->enAttente.clear();
-        if (const int erreur = rendRepertoireDurable(magasin->pages.get()); erreur != 0)
+        if (const int erreur = magasin->pages->rendDurable(); erreur != 0)
             return echecRetenue(magasin->chemin, raisonSysteme(erreur));
-        if (const int erreur = rendRepertoireDurable(magasin->versions.get()); erreur != 0)
+        if (const int erreur = magasin->versions->rendDurable(); erreur != 0)
             return echecRetenue(magasin->chemin, raisonSysteme(erreur));
         // The versions of files that are no longer beside the store will never be compared again, nor those
         // kept aside for other source directories.
-        std::vector<Descripteur> dossiers;
-        dossiers.emplace_back(::fcntl(magasin->versions.get(), F_DUPFD_CLOEXEC, 0));
-        dossiers.emplace_back(::fcntl(magasin->pages.get(), F_DUPFD_CLOEXEC, 0));
-        if (const Descripteur autres(ouvreDossier(magasin->versions.get(), NomAutres, false));
-            autres.valide()) {
-            std::vector<QByteArray> sources;
-            parcourtEntrees(autres.get(), [&](const dirent& entree) {
-                if (entree.d_name[0] != '.')
-                    sources.emplace_back(entree.d_name);
-            });
-            for (const QByteArray& source : sources) {
-                Descripteur dossier(ouvreDossier(autres.get(), source, false));
-                if (!dossier.valide())
+        std::vector<Dossier> autres;
+        std::vector<const Dossier*> dossiers{&*magasin->versions, &*magasin->pages};
+        if (const std::optional<Dossier> deCote = ouvreDossier(*magasin->versions, NomAutres, false)) {
+            for (const QByteArray& source : deCote->noms()) {
+                if (source.startsWith('.'))
                     continue;
-                dossiers.emplace_back(ouvreDossier(dossier.get(), NomPages, false));
-                dossiers.push_back(std::move(dossier));
+                std::optional<Dossier> dossier = ouvreDossier(*deCote, source, false);
+                if (!dossier)
+                    continue;
+                if (std::optional<Dossier> sesPages = ouvreDossier(*dossier, NomPages, false))
+                    autres.push_back(*std::move(sesPages));
+                autres.push_back(*std::move(dossier));
             }
         }
-        for (const Descripteur& dossier : dossiers) {
-            if (!dossier.valide())
-                continue;
+        for (const Dossier& autre : autres)
+            dossiers.push_back(&autre);
+        for (const Dossier* dossier : dossiers) {
             std::vector<QByteArray> partis;
-            parcourtEntrees(dossier.get(), [&](const dirent& entree) {
-                if (entree.d_name[0] == '.')
-                    return;
-                struct stat s;
-                if (::fstatat(magasin->dossier.get(), entree.d_name, &s, AT_SYMLINK_NOFOLLOW) != 0 &&
-                    errno == ENOENT)
-                    partis.emplace_back(entree.d_name);
-            });
+            for (const QByteArray& nom : dossier->noms()) {
+                int erreur = 0;
+                if (!nom.startsWith('.') && !magasin->dossier->infoEntree(nom, erreur) && erreur == ENOENT)
+                    partis.push_back(nom);
+            }
             for (const QByteArray& nom : partis)
-                ::unlinkat(dossier.get(), nom.constData(), 0);
+                dossier->retire(nom);
         }
     }
     return Resultat::succes();

@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace brivelle {
 
@@ -67,20 +68,6 @@ Cible examineCible(int dossier, const QByteArray& nom) {
     return cible;
 }
 
-bool ecritTout(int fd, const char* donnees, qint64 taille) {
-    while (taille > 0) {
-        const ssize_t n = ::write(fd, donnees, size_t(std::min<qint64>(taille, 1 << 30)));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        donnees += n;
-        taille -= n;
-    }
-    return true;
-}
-
 } // namespace
 
 QDateTime InfoFichier::dateModification() const {
@@ -91,6 +78,16 @@ Dossier::Dossier(int fd, QString chemin) : fd_(fd), chemin_(std::move(chemin)) {
 
 Dossier::Dossier(Dossier&& autre) noexcept : fd_(autre.fd_), chemin_(std::move(autre.chemin_)) {
     autre.fd_ = -1;
+}
+
+Dossier& Dossier::operator=(Dossier&& autre) noexcept {
+    if (this != &autre) {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = std::exchange(autre.fd_, -1);
+        chemin_ = std::move(autre.chemin_);
+    }
+    return *this;
 }
 
 Dossier::~Dossier() {
@@ -168,15 +165,69 @@ Resultat Dossier::ecrit(const QString& nom, const QByteArray& contenu) const {
             return reel->ecrit(nomReel, contenu);
     }
     retireRestes();
-    Remplacement remplacement(fd_, natif);
-    int erreur = remplacement.ouvre(cible.mode);
-    if (erreur == 0 && !ecritTout(remplacement.fd(), contenu.constData(), contenu.size()))
-        erreur = errno;
-    if (erreur == 0)
-        erreur = remplacement.termine(cible.mode);
-    if (erreur != 0)
+    if (const int erreur = remplace(natif, contenu, cible.mode); erreur != 0)
         return echecEcriture(joint(chemin_, nom), erreur);
     return Resultat::succes();
+}
+
+std::optional<Dossier> Dossier::sousDossier(const QByteArray& nom, bool cree, int& erreur) const {
+    constexpr int Ouverture = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+    int fd = ::openat(fd_, nom.constData(), Ouverture);
+    if (fd < 0 && errno == ENOENT && cree) {
+        // Another run may make it in the same instant: whoever made it, it is opened.
+        if (::mkdirat(fd_, nom.constData(), 0700) == 0 || errno == EEXIST)
+            fd = ::openat(fd_, nom.constData(), Ouverture);
+    }
+    if (fd < 0) {
+        erreur = errno;
+        return std::nullopt;
+    }
+    return Dossier(fd, joint(chemin_, depuisNatif(nom)));
+}
+
+QList<QByteArray> Dossier::noms() const {
+    QList<QByteArray> noms;
+    parcourtEntrees(fd_, [&](const dirent& entree) {
+        const QByteArrayView nom(entree.d_name);
+        if (nom != "." && nom != "..")
+            noms.append(nom.toByteArray());
+    });
+    return noms;
+}
+
+std::optional<InfoFichier> Dossier::infoEntree(const QByteArray& nom, int& erreur) const {
+    struct stat s;
+    if (::fstatat(fd_, nom.constData(), &s, AT_SYMLINK_NOFOLLOW) != 0) {
+        erreur = errno;
+        return std::nullopt;
+    }
+    return InfoFichier{qint64(s.st_size), qint64(s.st_mtim.tv_sec)};
+}
+
+int Dossier::dateLe(const QByteArray& nom, qint64 secondes) const {
+    const timespec dates[2] = {{time_t(secondes), 0}, {time_t(secondes), 0}};
+    return ::utimensat(fd_, nom.constData(), dates, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : errno;
+}
+
+int Dossier::renomme(const QByteArray& nom, const Dossier& vers, const QByteArray& nouveau) const {
+    return ::renameat(fd_, nom.constData(), vers.fd_, nouveau.constData()) == 0 ? 0 : errno;
+}
+
+int Dossier::retire(const QByteArray& nom) const {
+    return ::unlinkat(fd_, nom.constData(), 0) == 0 ? 0 : errno;
+}
+
+int Dossier::remplace(const QByteArray& nom, QByteArrayView contenu, unsigned mode) const {
+    return remplaceEntier(fd_, nom, contenu, mode_t(mode));
+}
+
+int Dossier::rendDurable() const {
+    return rendRepertoireDurable(fd_);
+}
+
+bool Dossier::aUnAutreProprietaire() const {
+    struct stat s;
+    return ::fstat(fd_, &s) == 0 && s.st_uid != ::geteuid();
 }
 
 } // namespace brivelle

@@ -3,7 +3,9 @@
 #include "systeme/resultat.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QDateTime>
+#include <QList>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -29,7 +31,7 @@ public:
     // The same, with the errno of a failure for the caller to word.
     static std::optional<Dossier> ouvre(const QString& chemin, int& erreur);
     Dossier(Dossier&& autre) noexcept;
-    Dossier& operator=(Dossier&&) = delete;
+    Dossier& operator=(Dossier&& autre) noexcept;
     Dossier(const Dossier&) = delete;
     ~Dossier();
 
@@ -47,6 +49,30 @@ public:
     Resultat ecrit(const QString& nom, const QByteArray& contenu) const;
     // Removes what killed runs left here (see retireRestes), and gives the hashes of the other names.
     void retireRestes(QSet<size_t>* autres = nullptr) const;
+
+    // What follows works on the names of this directory as they are (bytes, never through a link), and says a
+    // failure as an errno for the caller to word.
+
+    // A directory of this one by its name, never through a link (ELOOP or ENOTDIR for a link or a file in its
+    // place), created for its owner alone when asked; nothing, with `erreur` set, when it cannot be had.
+    std::optional<Dossier> sousDossier(const QByteArray& nom, bool cree, int& erreur) const;
+    // Every name but "." and "..", in the file system's order; what was read before a failure.
+    QList<QByteArray> noms() const;
+    // The entry at a name, a link not followed; nothing, with `erreur` set (ENOENT when there is none).
+    std::optional<InfoFichier> infoEntree(const QByteArray& nom, int& erreur) const;
+    // Gives the entry at a name both its times, to the second: 0 or the errno.
+    int dateLe(const QByteArray& nom, qint64 secondes) const;
+    // Moves a name to `nouveau` of `vers` (this directory or another of the same file system): 0 or the
+    // errno.
+    int renomme(const QByteArray& nom, const Dossier& vers, const QByteArray& nouveau) const;
+    // Removes a file: 0 or the errno.
+    int retire(const QByteArray& nom) const;
+    // Replaces a name whole and durable with `contenu` and that mode (see remplaceEntier): 0 or the errno.
+    int remplace(const QByteArray& nom, QByteArrayView contenu, unsigned mode) const;
+    // Makes its names durable (see rendRepertoireDurable): 0 or the errno.
+    int rendDurable() const;
+    // Whether the directory belongs to a user other than the one the process acts as.
+    bool aUnAutreProprietaire() const;
 
 private:
     Dossier(int fd, QString chemin);

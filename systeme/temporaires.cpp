@@ -67,6 +67,18 @@ Jugement juge(int dossier, const QByteArray& nom) {
     return {processusVivant(nom), Descripteur()};
 }
 
+// The names of a directory that are Brivelle's temporaries or lock files.
+QList<QByteArray> nomsTemporaires(int dossier, QSet<size_t>* autres) {
+    QList<QByteArray> noms;
+    parcourtEntrees(dossier, [&](const dirent& entree) {
+        if (std::strncmp(entree.d_name, PrefixeTemporaire, LongueurPrefixe) == 0)
+            noms.append(QByteArray(entree.d_name));
+        else if (autres)
+            autres->insert(qHash(QByteArrayView(entree.d_name)));
+    });
+    return noms;
+}
+
 bool memeFichier(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
@@ -92,6 +104,23 @@ int Descripteur::relache() {
     const int fd = fd_;
     fd_ = -1;
     return fd;
+}
+
+int ecritTout(int fd, QByteArrayView octets) {
+    const char* donnees = octets.data();
+    qint64 taille = octets.size();
+    while (taille > 0) {
+        const ssize_t n = ::write(fd, donnees, size_t(std::min<qint64>(taille, 1 << 30)));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return errno;
+        if (n == 0)
+            return ENOSPC;
+        donnees += n;
+        taille -= n;
+    }
+    return 0;
 }
 
 int Descripteur::ferme() {
@@ -189,14 +218,37 @@ int Proprietaire::creeTemporaire(mode_t mode, QByteArray& nom) {
     return -1;
 }
 
+int Proprietaire::ecritTemporaire(mode_t mode, QByteArrayView contenu, QByteArray& nom) {
+    Descripteur fd(creeTemporaire(mode, nom));
+    if (!fd.valide()) {
+        const int erreur = errno;
+        nom.clear();
+        return erreur;
+    }
+    int erreur = ecritTout(fd.get(), contenu);
+    if (erreur == 0)
+        erreur = rendFichierDurable(fd.get(), mode);
+    if (const int fermeture = fd.ferme(); erreur == 0)
+        erreur = fermeture;
+    if (erreur != 0) {
+        ::unlinkat(dossier_.get(), nom.constData(), 0);
+        nom.clear();
+    }
+    return erreur;
+}
+
+bool ecrivainPresent(int dossier) {
+    for (const QByteArray& nom : nomsTemporaires(dossier, nullptr)) {
+        struct stat s;
+        if (nomDuVerrou(nom) == nom && ::fstatat(dossier, nom.constData(), &s, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(s.st_mode) && juge(dossier, nom).vivant)
+            return true;
+    }
+    return false;
+}
+
 void retireRestes(int dossier, QSet<size_t>* autres) {
-    QList<QByteArray> noms;
-    parcourtEntrees(dossier, [&](const dirent& entree) {
-        if (std::strncmp(entree.d_name, PrefixeTemporaire, LongueurPrefixe) == 0)
-            noms.append(QByteArray(entree.d_name));
-        else if (autres)
-            autres->insert(qHash(QByteArrayView(entree.d_name)));
-    });
+    const QList<QByteArray> noms = nomsTemporaires(dossier, autres);
     std::map<QByteArray, Jugement> jugements;
     for (const QByteArray& nom : noms) {
         struct stat s;
@@ -226,12 +278,18 @@ int Remplacement::ouvre(mode_t mode) {
     return 0;
 }
 
-int Remplacement::termine(mode_t mode) {
+int rendFichierDurable(int fd, mode_t mode) {
     // The creation mask may have taken bits that the replaced file had.
-    if ((mode & masqueCreation()) != 0 && ::fchmod(fd_.get(), mode) != 0)
+    if ((mode & masqueCreation()) != 0 && ::fchmod(fd, mode) != 0)
         return errno;
-    if (::fsync(fd_.get()) != 0)
+    if (::fsync(fd) != 0)
         return errno;
+    return 0;
+}
+
+int Remplacement::termine(mode_t mode) {
+    if (const int erreur = rendFichierDurable(fd_.get(), mode); erreur != 0)
+        return erreur;
     if (const int erreur = fd_.ferme(); erreur != 0)
         return erreur;
     if (::renameat(dossier_, temporaire_.constData(), dossier_, nom_.constData()) != 0)
@@ -241,10 +299,25 @@ int Remplacement::termine(mode_t mode) {
     return rendRepertoireDurable(dossier_);
 }
 
+int remplaceEntier(int dossier, const QByteArray& nom, QByteArrayView contenu, mode_t mode) {
+    Remplacement remplacement(dossier, nom);
+    int erreur = remplacement.ouvre(mode);
+    if (erreur == 0)
+        erreur = ecritTout(remplacement.fd(), contenu);
+    if (erreur == 0)
+        erreur = remplacement.termine(mode);
+    return erreur;
+}
+
 int rendRepertoireDurable(int dossier) {
     if (::fsync(dossier) == 0 || errno == EINVAL)
         return 0;
     return errno;
+}
+
+int rendRepertoireNatifDurable(const QByteArray& natif) {
+    const Descripteur repertoire(::open(natif.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return repertoire.valide() ? rendRepertoireDurable(repertoire.get()) : errno;
 }
 
 } // namespace brivelle

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QSet>
 
 #include <atomic>
@@ -30,6 +31,10 @@ private:
     int fd_;
 };
 
+// Writes all the bytes to the descriptor, through short writes and interruptions: 0, or the errno of the
+// failure (ENOSPC when the system takes nothing more).
+int ecritTout(int fd, QByteArrayView octets);
+
 // The creation mask of the process, as the kernel reports it ("Umask:" in /proc/self/status): reading it
 // changes nothing, so any thread may ask at any time. Where /proc cannot say, the mask is set and put back
 // once, as before.
@@ -57,6 +62,9 @@ public:
     // A new temporary (O_EXCL) with the mode given, the creation mask applying; its name goes to `nom`.
     // The descriptor, or -1 with errno set. Several threads may create at once.
     int creeTemporaire(mode_t mode, QByteArray& nom);
+    // A new temporary holding `contenu` whole with its mode, durable, its name in `nom`, for the caller to
+    // name later: 0, or the errno of the failure (nothing is left, `nom` is emptied).
+    int ecritTemporaire(mode_t mode, QByteArrayView contenu, QByteArray& nom);
     int dossier() const { return dossier_.get(); }
     const QByteArray& nom() const { return nom_; }
 
@@ -80,6 +88,13 @@ int creeTemporaireSeul(int dossier, mode_t mode, QByteArray& nom);
 // the next sweep tries again. The sweep reads every name of the directory: the hashes (qHash) of the others
 // go to `autres` when it is given.
 void retireRestes(int dossier, QSet<size_t>* autres = nullptr);
+
+// Whether a writer that is still alive holds one of the lock files of this directory (see Proprietaire).
+bool ecrivainPresent(int dossier);
+
+// A file written through its descriptor takes its mode (the creation mask may have taken bits) and is made
+// durable: 0 or the errno.
+int rendFichierDurable(int fd, mode_t mode);
 
 // Replaces a name of a directory whole or not at all: the bytes go to a temporary file of the same
 // directory, which is made durable, renamed over the name, and the directory made durable in turn; or the
@@ -106,9 +121,15 @@ private:
     bool fait_ = false;
 };
 
+// Replaces the name `nom` of a directory (never written through a link) with `contenu`, whole and durable,
+// through a Remplacement: 0 or the errno.
+int remplaceEntier(int dossier, const QByteArray& nom, QByteArrayView contenu, mode_t mode);
+
 // Makes the names of a directory durable (fsync): 0 or the errno. A file system that cannot flush a
 // directory (EINVAL, as some network and user-space file systems answer) has nothing to flush there: its
 // names are as durable as it makes them.
 int rendRepertoireDurable(int dossier);
+// The same for a directory given by its native path.
+int rendRepertoireNatifDurable(const QByteArray& natif);
 
 } // namespace brivelle

@@ -1,6 +1,6 @@
 #include "terminal/progression.h"
 
-#include "terminal/sortie.h"
+#include "systeme/temporaires.h"
 
 #include <QLocale>
 

@@ -2,7 +2,7 @@
 
 #include "operations/bilan.h"
 #include "systeme/nomsnatifs.h"
-#include "terminal/sortie.h"
+#include "systeme/temporaires.h"
 
 #include <unistd.h>
 

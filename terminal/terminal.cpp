@@ -10,6 +10,7 @@
 #include "settings/fichierconfiguration.h"
 #include "settings/texte.h"
 #include "systeme/lecteurs.h"
+#include "systeme/temporaires.h"
 #include "terminal/aide.h"
 #include "terminal/chemins.h"
 #include "terminal/impressionterminal.h"
@@ -17,7 +18,6 @@
 #include "terminal/lignedecommande.h"
 #include "terminal/progression.h"
 #include "terminal/rapporteurterminal.h"
-#include "terminal/sortie.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,6 +1,8 @@
 #include "impression/impression.h"
 #include "impression/versionsimprimees.h"
 
+#include "systeme/temporaires.h"
+
 #include "dates.h"
 #include "lecteurstemporaires.h"
 #include "textepdf.h"
@@ -10,7 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace brivelle;
@@ -195,6 +200,58 @@ TEST_F(MemoireImpressions, DeuxProjetsNeSeComparentPas) {
         ASSERT_TRUE(imprime({QStringLiteral("a.c")}, Copie, etape.source));
         EXPECT_TRUE(resumes_.value(0).startsWith(etape.resume)) << resumes_.value(0).toStdString();
     }
+}
+
+// A print moves the versions of a job still at the printer beside the store before it writes the job's note.
+// What it moved is its own while it lives, whichever process it runs in: a print meanwhile leaves it; once
+// that print is killed, the next one removes it, with the lock file it left.
+TEST_F(MemoireImpressions, LesVersionsSansNoteDUneImpressionVivanteRestent) {
+    ASSERT_TRUE(imprime({QStringLiteral("a.c")}));
+    const QString attente = Magasin + QStringLiteral("\\.attente");
+    lecteurs_.creeRepertoire(attente);
+    const Descripteur dossier(
+        ::open(QFile::encodeName(natif(attente)).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    ASSERT_TRUE(dossier.valide());
+    const QStringList enChemin = {QStringLiteral("7-1"), QStringLiteral("7-1.pages")};
+    const auto entrees = [&] {
+        return QDir(natif(attente)).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    };
+
+    int pret[2];
+    int fin[2];
+    ASSERT_EQ(::pipe(pret), 0);
+    ASSERT_EQ(::pipe(fin), 0);
+    const pid_t enfant = ::fork();
+    ASSERT_GE(enfant, 0);
+    if (enfant == 0) {
+        const std::shared_ptr<Proprietaire> ecrivain = Proprietaire::cree(dossier.get());
+        bool fait = bool(ecrivain);
+        for (const QString& nom : enChemin) {
+            const Descripteur fichier(
+                ::openat(dossier.get(), nom.toLatin1().constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
+            fait = fait && fichier.valide();
+        }
+        const char octet = fait ? 'o' : 'n';
+        [[maybe_unused]] const ssize_t e = ::write(pret[1], &octet, 1);
+        char rien;
+        [[maybe_unused]] const ssize_t l = ::read(fin[0], &rien, 1);
+        ::_exit(0);
+    }
+    char octet = 0;
+    ASSERT_EQ(::read(pret[0], &octet, 1), 1);
+    ASSERT_EQ(octet, 'o');
+    const QStringList duVivant = entrees();
+    ASSERT_EQ(duVivant.size(), 3) << duVivant.join(' ').toStdString();
+
+    ASSERT_TRUE(imprime({QStringLiteral("a.c")}));
+    EXPECT_EQ(entrees(), duVivant);
+
+    ::kill(enfant, SIGKILL);
+    ::waitpid(enfant, nullptr, 0);
+    ASSERT_TRUE(imprime({QStringLiteral("a.c")}));
+    EXPECT_EQ(entrees(), QStringList()) << entrees().join(' ').toStdString();
+    for (const int f : {pret[0], pret[1], fin[0], fin[1]})
+        ::close(f);
 }
 
 } // namespace

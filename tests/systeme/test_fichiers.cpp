@@ -139,4 +139,47 @@ TEST_F(Fichiers, lectureEtCreation) {
     EXPECT_EQ(*sousRepertoires("C:\\imprim"), QStringList{"z"});
 }
 
+// A folder reached from its parent for a store of its own: made for its owner alone, and never reached
+// through a link or in place of a file.
+TEST_F(Fichiers, unSousDossierNeSAtteintJamaisParUnLien) {
+    lecteurs.creeRepertoire("C:\\COPIE");
+    lecteurs.creeRepertoire("C:\\DEHORS");
+    lecteurs.ecrit("C:\\COPIE\\fichier", "");
+    ASSERT_EQ(::symlink(QFile::encodeName(lecteurs.natif("C:\\DEHORS")).constData(),
+                        QFile::encodeName(lecteurs.natif("C:\\COPIE\\lien")).constData()),
+              0);
+    const Valeur<Dossier> copie = Dossier::ouvre("C:\\COPIE");
+    ASSERT_TRUE(copie) << copie.raison().toStdString();
+    const ::mode_t masque = ::umask(0);
+    ::umask(masque);
+    const struct {
+        const char* nom;
+        bool cree;
+        int erreur; // 0: opened
+        int ouBien; // the other answer a kernel may give
+    } cas[] = {
+        {"absent", false, ENOENT, ENOENT},
+        {"fichier", true, ENOTDIR, ENOTDIR},
+        {"lien", true, ELOOP, ENOTDIR},
+        {"lien", false, ELOOP, ENOTDIR},
+        {"neuf", true, 0, 0},
+        {"neuf", false, 0, 0},
+    };
+    for (const auto& c : cas) {
+        int erreur = 0;
+        const std::optional<Dossier> dossier = copie->sousDossier(c.nom, c.cree, erreur);
+        const int vu = dossier ? 0 : erreur;
+        EXPECT_TRUE(vu == c.erreur || vu == c.ouBien) << c.nom << ": " << vu;
+        if (dossier) {
+            EXPECT_EQ(dossier->chemin(), QStringLiteral("C:\\COPIE\\") + QLatin1String(c.nom));
+        }
+    }
+    struct stat neuf;
+    ASSERT_EQ(::stat(QFile::encodeName(lecteurs.natif("C:\\COPIE\\neuf")).constData(), &neuf), 0);
+    EXPECT_EQ(neuf.st_mode & 0777, 0700u & ~masque);
+    EXPECT_FALSE(lecteurs.existe("C:\\DEHORS\\absent"));
+    EXPECT_EQ(QDir(lecteurs.natif("C:\\DEHORS")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              QStringList());
+}
+
 } // namespace

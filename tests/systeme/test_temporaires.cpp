@@ -113,6 +113,59 @@ TEST_F(Temporaires, lEcrivainDUnAutreProcessusVitTantQuIlTientSonVerrou) {
         ::close(f);
 }
 
+// Whether someone is at work in a directory goes by the locks, as leftovers do: a lock file that nobody
+// holds, a temporary without its lock file or a folder under the pattern say nobody is.
+TEST_F(Temporaires, unEcrivainEstPresentTantQuIlTientSonVerrou) {
+    EXPECT_FALSE(ecrivainPresent(fd));
+    ecrit(QStringLiteral(".~brivelle-1-abc"), "verrou de personne");
+    ecrit(QStringLiteral(".~brivelle-1-xyz-0"), "temporaire sans verrou");
+    ASSERT_TRUE(QDir(racine.path()).mkdir(QStringLiteral(".~brivelle-dossier")));
+    EXPECT_FALSE(ecrivainPresent(fd));
+
+    std::shared_ptr<Proprietaire> vivant = Proprietaire::cree(fd);
+    ASSERT_TRUE(vivant);
+    EXPECT_TRUE(ecrivainPresent(fd));
+    vivant.reset();
+    EXPECT_FALSE(ecrivainPresent(fd));
+
+    QByteArray seul;
+    Descripteur seulEnCours(creeTemporaireSeul(fd, 0600, seul));
+    ASSERT_TRUE(seulEnCours.valide());
+    EXPECT_TRUE(ecrivainPresent(fd));
+    seulEnCours.ferme();
+    EXPECT_FALSE(ecrivainPresent(fd));
+}
+
+// A temporary written whole for a name it takes later: there, whole and durable, or not there at all.
+TEST_F(Temporaires, unTemporaireEcritEstEntierOuAbsent) {
+    const std::shared_ptr<Proprietaire> ecrivain = Proprietaire::cree(fd);
+    ASSERT_TRUE(ecrivain);
+    const QString verrou = QString::fromLatin1(ecrivain->nom());
+    const struct {
+        const char* cas;
+        int panne;
+    } cas[] = {{"écrit", 0}, {"vidage refusé", EIO}};
+    for (const auto& c : cas) {
+        QByteArray nom;
+        int erreur = 0;
+        {
+            const PanneSysteme panne(PanneSysteme::Appel::FsyncFichier, c.panne);
+            erreur = ecrivain->ecritTemporaire(0600, "contenu", nom);
+            EXPECT_EQ(panne.appels(PanneSysteme::Appel::FsyncFichier), 1) << c.cas;
+        }
+        EXPECT_EQ(erreur, c.panne) << c.cas;
+        if (c.panne == 0) {
+            EXPECT_TRUE(nom.startsWith(ecrivain->nom() + '-')) << c.cas;
+            EXPECT_EQ(lit(QString::fromLatin1(nom)), "contenu") << c.cas;
+            EXPECT_EQ(entrees(), tries({verrou, QString::fromLatin1(nom)})) << c.cas;
+            ASSERT_EQ(::unlinkat(fd, nom.constData(), 0), 0);
+        } else {
+            EXPECT_TRUE(nom.isEmpty()) << c.cas;
+            EXPECT_EQ(entrees(), QStringList{verrou}) << c.cas;
+        }
+    }
+}
+
 TEST(MasqueDeCreation, seLitDansLeStatutDuProcessusSansLeChanger) {
     const struct {
         QByteArray statut;
