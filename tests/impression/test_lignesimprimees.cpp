@@ -95,10 +95,13 @@ TEST_P(LignesImprimeesCas, LeDiffEtLesPagesVoientLesMemesLignes) {
         imprimees.append(QString());
 
     ASSERT_EQ(imprimees.size(), diff.size());
+    const auto montre = [](QString ligne) {
+        return ligne.replace(QLatin1Char('\f'), QStringLiteral("<FF>")).toStdString();
+    };
     for (qsizetype i = 0; i < diff.size(); ++i)
         EXPECT_TRUE(memeLigneAuxSautsPres(diff[i], imprimees[i]))
-            << "ligne " << i + 1 << " : diff « " << diff[i].toStdString() << " », pages « "
-            << imprimees[i].toStdString() << " »";
+            << "ligne " << i + 1 << " : diff « " << montre(diff[i]) << " », pages « " << montre(imprimees[i])
+            << " »";
 }
 
 // A line longer than the reader's buffer, of accented letters and tabs, so that its pieces end anywhere.
