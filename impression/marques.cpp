@@ -1,13 +1,12 @@
 #include "marques.h"
 
-#include "lecteurlignes.h"
-#include "pagecode.h"
-#include "textesource.h"
+#include "lecteurimprime.h"
 
 #include <git2.h>
 
 #include <QHash>
 #include <QRegularExpression>
+#include <QStringEncoder>
 
 #include <algorithm>
 #include <mutex>
@@ -43,14 +42,6 @@ int chaqueBloc(const git_diff_delta*, const git_diff_hunk* bloc, void* donnees) 
     return 0;
 }
 
-// Printable ASCII prints as it is in every code page: most lines of code need no decoding to be compared.
-bool imprimeTelQuel(QByteArrayView octets) {
-    for (const char octet : octets)
-        if (uchar(octet) < 0x20 || uchar(octet) >= 0x7F)
-            return false;
-    return true;
-}
-
 // The file a listing's line names: its name and extension columns, or nothing for another line.
 std::optional<QString> fichierDeLaListe(const QByteArray& ligne) {
     static const QRegularExpression fichier(
@@ -84,25 +75,18 @@ int MarquesChangement::retraitApres(int ligne) const {
 }
 
 Valeur<QByteArray> LignesImprimees(const FichierLu& fichier, const Decodeur& decodeur) {
-    LecteurLignes lecteur(fichier);
+    LecteurImprime lecteur(fichier, decodeur);
+    QStringEncoder utf8(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
     QByteArray texte;
-    QByteArray ligne;
-    LecteurLignes::Morceau morceau;
-    bool premier = true;
+    LecteurImprime::Morceau morceau;
     while (lecteur.suivant(morceau)) {
-        QByteArrayView octets = morceau.octets;
-        if (premier && octets.startsWith("\xEF\xBB\xBF"))
-            octets = octets.sliced(3);
-        premier = false;
-        if (imprimeTelQuel(octets))
-            ligne += octets;
-        else
-            ligne += LigneVisible(decodeur.decode(octets)).toUtf8();
-        if (morceau.finLigne) {
-            texte += ligne;
-            texte += '\n';
-            ligne.clear();
-        }
+        // Encoded straight behind the text: no buffer per line.
+        const qsizetype avant = texte.size();
+        texte.resize(avant + utf8.requiredSpace(morceau.texte.size()) + 1);
+        char* fin = utf8.appendToBuffer(texte.data() + avant, morceau.texte);
+        if (morceau.finLigne)
+            *fin++ = '\n';
+        texte.resize(fin - texte.constData());
     }
     if (!lecteur.raison().isEmpty())
         return Resultat::echec(lecteur.raison());

@@ -39,8 +39,8 @@ struct MarquesChangement {
     bool vide() const { return changees.empty() && retraits.empty(); }
 };
 
-// The lines of a file as they print: decoded in the code page, tabs expanded, control characters shown, each
-// ended by LF in UTF-8, so that two versions compare as the reader sees them (CR LF and LF are the same).
+// The lines of a file as the pages print them (LecteurImprime), each ended by LF in UTF-8, so that two
+// versions compare as the reader sees them: CR LF and LF are the same, a form feed is not "^L".
 Valeur<QByteArray> LignesImprimees(const FichierLu& fichier, const Decodeur& decodeur);
 
 // Compares two such texts with libgit2's diff.

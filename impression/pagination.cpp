@@ -1,7 +1,5 @@
 #include "pagination.h"
 
-#include "textesource.h"
-
 #include <algorithm>
 
 namespace brivelle {
@@ -32,7 +30,7 @@ QList<Segment> segmentsDe(const QList<Segment>& segments, int debut, int longueu
 
 Pagination::Pagination(const FichierLu& fichier, const Decodeur& decodeur, const Coloration* coloration,
                        int colonnes, int rangeesParPage, int rangeesPremierePage)
-    : lecteur_(fichier), decodeur_(decodeur), coloration_(coloration), colonnes_(std::max(colonnes, 1)),
+    : lecteur_(fichier, decodeur), coloration_(coloration), colonnes_(std::max(colonnes, 1)),
       rangeesParPage_(std::max(rangeesParPage, 1)),
       rangeesPremierePage_(rangeesPremierePage > 0 ? rangeesPremierePage : rangeesParPage_) {}
 
@@ -64,20 +62,14 @@ void Pagination::reprend(const PositionPagination& position) {
 
 // Queues the rows (and page breaks) of the next line or piece; false at the end of the file.
 bool Pagination::ligneSuivante() {
-    LecteurLignes::Morceau morceau;
-    // A UTF-8 byte-order mark is not part of the text.
-    const bool premier = lecteur_.position() == 0;
-    if (!lecteur_.suivant(morceau))
+    if (!lecteur_.suivant(morceau_))
         return false;
-    ligneEnCours_ = {morceau.debut, lignesAvant_, 0, dansLigne_ ? elementsAvant_ : 0, dansLigne_, etat_};
-    QByteArrayView octets = morceau.octets;
-    if (premier && octets.startsWith("\xEF\xBB\xBF"))
-        octets = octets.sliced(3);
-    const QString ligne = decodeur_.decode(octets);
+    ligneEnCours_ = {morceau_.debut, lignesAvant_, 0, dansLigne_ ? elementsAvant_ : 0, dansLigne_, etat_};
+    const QString& ligne = morceau_.texte;
     const bool suite = dansLigne_;
     const int numero = lignesAvant_ + 1;
-    dansLigne_ = !morceau.finLigne;
-    if (morceau.finLigne)
+    dansLigne_ = !morceau_.finLigne;
+    if (morceau_.finLigne)
         ++lignesAvant_;
 
     // "a\fb" prints a, breaks the page, then b as the rest of the same line; a lone form feed only breaks.
@@ -88,11 +80,10 @@ bool Pagination::ligneSuivante() {
         const QStringView partie = QStringView(ligne).sliced(debut, (saut < 0 ? ligne.size() : saut) - debut);
         const bool dernier = saut < 0;
         if (!partie.isEmpty() || (dernier && debut == 0)) {
-            const QString visible = LigneVisible(partie);
             segments_.clear();
             if (coloration_)
-                coloration_->colore(visible, etat_, segments_);
-            coupe(visible, segments_, numeroDonne ? 0 : numero, numeroDonne, numero);
+                coloration_->colore(partie, etat_, segments_);
+            coupe(partie, segments_, numeroDonne ? 0 : numero, numeroDonne, numero);
             numeroDonne = true;
         }
         if (dernier)
@@ -100,7 +91,7 @@ bool Pagination::ligneSuivante() {
         enAttente_.push_back(Element{{}, true});
         debut = saut + 1;
     }
-    elementsAvant_ = morceau.finLigne ? 0 : ligneEnCours_.elementsAvant + int(enAttente_.size());
+    elementsAvant_ = morceau_.finLigne ? 0 : ligneEnCours_.elementsAvant + int(enAttente_.size());
     return true;
 }
 

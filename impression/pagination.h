@@ -1,8 +1,7 @@
 #pragma once
 
 #include "coloration.h"
-#include "lecteurlignes.h"
-#include "pagecode.h"
+#include "lecteurimprime.h"
 
 #include <QList>
 #include <QString>
@@ -73,8 +72,8 @@ private:
     bool ligneSuivante();
     void coupe(QStringView visible, const QList<Segment>& segments, int numero, bool suite, int ligne);
 
-    LecteurLignes lecteur_;
-    const Decodeur& decodeur_;
+    LecteurImprime lecteur_;
+    LecteurImprime::Morceau morceau_;
     const Coloration* coloration_;
     int colonnes_;
     int rangeesParPage_;

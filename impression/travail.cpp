@@ -205,7 +205,7 @@ TravailImpression::Plan& TravailImpression::ouvre(int fichier) {
     return plan;
 }
 
-bool TravailImpression::planifie(int pages) {
+bool TravailImpression::planifiePages(int pages) {
     int faites = 0;
     while (enCours_ < int(plans_.size()) && faites < pages) {
         Plan& plan = ouvre(enCours_);
@@ -262,13 +262,13 @@ void TravailImpression::termine(Plan& plan) {
 }
 
 bool TravailImpression::planifieTout(const std::function<bool(int fichier)>& continuer) {
-    while (planifie(64))
+    while (planifiePages(64))
         if (continuer && !continuer(enCours_))
             return false;
     return true;
 }
 
-bool TravailImpression::planifie() const {
+bool TravailImpression::estPlanifie() const {
     return enCours_ >= int(plans_.size());
 }
 
@@ -334,7 +334,7 @@ bool TravailImpression::feuillePrete(int feuille) const {
     const int parFeuille = gabarit_.deuxPages ? 2 : 1;
     for (int cote = 0; cote < parFeuille; ++cote) {
         const int page = feuille * parFeuille + cote;
-        if (situe(page).fichier == Aucun && !(planifie() && page >= pages() && cote > 0))
+        if (situe(page).fichier == Aucun && !(estPlanifie() && page >= pages() && cote > 0))
             return false;
     }
     return true;
@@ -424,7 +424,7 @@ void TravailImpression::peintFeuille(QPainter& peintre, int resolution, int feui
         pageDe(plan, ici.page, pagination, rangees);
         peint.peintPage(cote, entete(plan, ici.page), rangees, plan.gouttiere, marquesPage(plan, ici.page));
     }
-    peint.peintPied(pied(feuille, planifie() ? feuilles() : 0));
+    peint.peintPied(pied(feuille, estPlanifie() ? feuilles() : 0));
 }
 
 BilanImpression TravailImpression::imprime(QPagedPaintDevice& support, const PlageFeuilles& plage,

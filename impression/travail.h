@@ -108,10 +108,11 @@ public:
 
     // Plans a little more: at most `pages` pages. False once everything is planned. A planned page can be
     // painted alone by `peintFeuille`.
-    bool planifie(int pages);
+    bool planifiePages(int pages);
     // Plans everything; false when `continuer` stopped it.
     bool planifieTout(const std::function<bool(int fichier)>& continuer);
-    bool planifie() const;
+    // Every file's pages are counted: the totals are final.
+    bool estPlanifie() const;
 
     // Pages and sheets planned so far (all of them once planned).
     int pages() const;

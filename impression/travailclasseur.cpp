@@ -149,7 +149,7 @@ QList<ConsigneFichier> TravailImpression::consignes() const {
 }
 
 bool TravailImpression::rienAImprimer() const {
-    if (!options_.pagesModifieesSeulement || !planifie())
+    if (!options_.pagesModifieesSeulement || !estPlanifie())
         return false;
     bool lu = false;
     for (const auto& plan : plans_) {

@@ -41,7 +41,7 @@ signals:
 
 private:
     void avance() {
-        const bool reste = travail_->planifie(PagesParEtape);
+        const bool reste = travail_->planifiePages(PagesParEtape);
         emit compte(travail_->feuilles(), !reste);
         peintSiPret();
         if (!reste) {

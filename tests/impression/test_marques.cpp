@@ -77,7 +77,7 @@ protected:
     void peint(int rangees) {
         const auto travail =
             PrepareTravail(Copie, {QStringLiteral("a.c")}, TypeSource::C, {}, MiseEnPageParDefaut(), Instant);
-        while (travail->planifie(64)) {
+        while (travail->planifiePages(64)) {
         }
         ASSERT_TRUE(travail->feuillePrete(0));
         const Gabarit& g = travail->gabarit();
@@ -324,7 +324,7 @@ TEST_P(ApercuCommeImpression, ChaqueFeuillePeinteSeuleEstCelleImprimee) {
     ImprimeEnPdf(*impression, imprime, MiseEnPageParDefaut(), QStringLiteral("essai"));
 
     const auto apercu = PrepareTravail(Copie, noms, TypeSource::C, options, MiseEnPageParDefaut(), Instant);
-    while (apercu->planifie(7)) {
+    while (apercu->planifiePages(7)) {
     }
     const QString peint = lecteurs.natif(QStringLiteral("D:\\apercu.pdf"));
     {
@@ -420,7 +420,7 @@ TEST_F(Memoire, LaVersionRetenueEstCelleQuiAEteImprimee) {
     // b.c is replaced (as an editor saves) while the print is on it: the remembered version is the printed
     // one.
     SuiviQuiRemplace remplace([this](int fichier) {
-        if (fichier == 1 && travail_->planifie() &&
+        if (fichier == 1 && travail_->estPlanifie() &&
             lecteurs_.lit(Copie + QStringLiteral("\\b.c")) == "int b;\n")
             remplaceB("int b2;\n");
     });
