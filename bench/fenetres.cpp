@@ -11,7 +11,7 @@
 #include "frmcopie.h"
 #include "frmmain.h"
 #include "iconeprogramme.h"
-#include "impression/impression.h"
+#include "impression/travail/impression.h"
 #include "mesures.h"
 #include "rapporteurfenetres.h"
 #include "selecteurrepertoire.h"

@@ -4,10 +4,10 @@
 
 #include "mesures.h"
 
-#include "impression/impression.h"
-#include "impression/marques.h"
-#include "impression/pagecode.h"
-#include "impression/versionsimprimees.h"
+#include "impression/memoire/marques.h"
+#include "impression/memoire/versionsimprimees.h"
+#include "impression/texte/pagecode.h"
+#include "impression/travail/impression.h"
 #include "systeme/fichierlu.h"
 #include "systeme/lecteurs.h"
 

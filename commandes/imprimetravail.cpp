@@ -1,7 +1,7 @@
 #include "commandes/imprimetravail.h"
 
-#include "impression/impression.h"
-#include "impression/messageimpression.h"
+#include "impression/travail/impression.h"
+#include "impression/travail/messageimpression.h"
 
 #include <QDir>
 #include <QTemporaryFile>

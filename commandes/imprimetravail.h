@@ -1,7 +1,7 @@
 #pragma once
 
-#include "impression/envoicups.h"
-#include "impression/travail.h"
+#include "impression/sortie/envoicups.h"
+#include "impression/travail/travail.h"
 #include "systeme/rapporteur.h"
 
 #include <QPageLayout>

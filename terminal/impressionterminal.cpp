@@ -1,9 +1,9 @@
 #include "terminal/impressionterminal.h"
 
 #include "commandes/imprimetravail.h"
-#include "impression/impression.h"
-#include "impression/nompdf.h"
-#include "impression/optionsimpression.h"
+#include "impression/page/optionsimpression.h"
+#include "impression/sortie/nompdf.h"
+#include "impression/travail/impression.h"
 #include "settings/configuration.h"
 #include "systeme/horloge.h"
 #include "systeme/lecteurs.h"

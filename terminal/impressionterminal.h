@@ -1,6 +1,6 @@
 #pragma once
 
-#include "impression/travail.h"
+#include "impression/travail/travail.h"
 #include "settings/typesource.h"
 #include "terminal/lignedecommande.h"
 #include "terminal/progression.h"

@@ -1,8 +1,8 @@
 #include "terminal/terminal.h"
 
-#include "impression/impression.h"
-#include "impression/messageimpression.h"
 #include "commandes/nonimprimes.h"
+#include "impression/travail/impression.h"
+#include "impression/travail/messageimpression.h"
 #include "operations/copie.h"
 #include "operations/liste.h"
 #include "settings/configuration.h"

@@ -1,6 +1,6 @@
 #include "apercuenfond.h"
 
-#include "impression/travail.h"
+#include "impression/travail/travail.h"
 
 #include <QPainter>
 #include <QTimer>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "impression/optionsimpression.h"
-#include "impression/travail.h"
+#include "impression/page/optionsimpression.h"
+#include "impression/travail/travail.h"
 
 #include <QPageLayout>
 #include <QString>

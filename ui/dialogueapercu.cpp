@@ -2,7 +2,7 @@
 
 #include "apercuenfond.h"
 
-#include "impression/impression.h"
+#include "impression/travail/impression.h"
 
 #include <QCheckBox>
 #include <QComboBox>

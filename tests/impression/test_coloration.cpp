@@ -1,4 +1,4 @@
-#include "impression/coloration.h"
+#include "impression/coloration/coloration.h"
 
 #include <gtest/gtest.h>
 

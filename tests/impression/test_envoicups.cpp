@@ -1,6 +1,6 @@
-#include "impression/envoicups.h"
-#include "impression/impression.h"
-#include "impression/versionsimprimees.h"
+#include "impression/memoire/versionsimprimees.h"
+#include "impression/sortie/envoicups.h"
+#include "impression/travail/impression.h"
 
 #include "lecteurstemporaires.h"
 #include "systeme/fichierlu.h"

@@ -1,5 +1,5 @@
-#include "impression/marques.h"
-#include "impression/pagination.h"
+#include "impression/memoire/marques.h"
+#include "impression/page/pagination.h"
 
 #include "lecteurstemporaires.h"
 #include "systeme/fichierlu.h"

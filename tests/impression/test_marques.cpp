@@ -1,6 +1,6 @@
-#include "impression/impression.h"
-#include "impression/marques.h"
-#include "impression/versionsimprimees.h"
+#include "impression/memoire/marques.h"
+#include "impression/memoire/versionsimprimees.h"
+#include "impression/travail/impression.h"
 
 #include "dates.h"
 #include "lecteurstemporaires.h"

@@ -1,5 +1,5 @@
-#include "impression/impression.h"
-#include "impression/versionsimprimees.h"
+#include "impression/memoire/versionsimprimees.h"
+#include "impression/travail/impression.h"
 
 #include "systeme/temporaires.h"
 

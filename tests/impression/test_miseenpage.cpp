@@ -1,4 +1,4 @@
-#include "impression/impression.h"
+#include "impression/travail/impression.h"
 
 #include "dates.h"
 #include "lecteurstemporaires.h"

@@ -1,4 +1,4 @@
-#include "impression/nompdf.h"
+#include "impression/sortie/nompdf.h"
 
 #include "dates.h"
 #include "lecteurstemporaires.h"

@@ -1,4 +1,4 @@
-#include "impression/optionsimpression.h"
+#include "impression/page/optionsimpression.h"
 
 #include "lecteurstemporaires.h"
 #include "operations/impressionqt.h"

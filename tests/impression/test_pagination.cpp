@@ -1,4 +1,4 @@
-#include "impression/pagination.h"
+#include "impression/page/pagination.h"
 
 #include "lecteurstemporaires.h"
 #include "operations/impressionqt.h"

@@ -8,7 +8,7 @@
 #include "choiximpression.h"
 #include "frmcopie.h"
 #include "frmmain.h"
-#include "impression/optionsimpression.h"
+#include "impression/page/optionsimpression.h"
 #include "selecteurrepertoire.h"
 #include "settings/configuration.h"
 #include "settings/datemaj.h"

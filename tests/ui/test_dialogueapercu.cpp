@@ -2,7 +2,7 @@
 
 #include "essaifenetres.h"
 
-#include "impression/impression.h"
+#include "impression/travail/impression.h"
 
 #include <QCheckBox>
 #include <QLabel>

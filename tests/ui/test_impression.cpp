@@ -4,7 +4,7 @@
 #include "frmmain.h"
 #include "textepdf.h"
 
-#include "impression/impression.h"
+#include "impression/travail/impression.h"
 #include "operations/liste.h"
 #include "systeme/horloge.h"
 

@@ -9,7 +9,7 @@
 #include "frmmain.h"
 #include "traductionqt.h"
 
-#include "impression/impression.h"
+#include "impression/travail/impression.h"
 #include "operations/liste.h"
 #include "systeme/horloge.h"
 

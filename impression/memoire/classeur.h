@@ -1,0 +1,86 @@
+#pragma once
+
+#include "impression/texte/repereligne.h"
+
+#include <QByteArray>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <climits>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace brivelle {
+
+struct BlocChangement;
+
+// The place after a file's last row.
+inline constexpr RepereLigne FinFichier{INT_MAX, 0};
+
+// One page of a file as it stands in the user's binder: its label ("7", "7a"), where it starts in the version
+// last printed, and how its printed line numbers differ from that version's (printed = line + 1 + decalage),
+// for a page kept from an older print shows the numbers of its day.
+struct PageClasseur {
+    QString etiquette;
+    RepereLigne debut;
+    int decalage = 0;
+    bool operator==(const PageClasseur&) const = default;
+};
+
+// The pages of a file in the binder, with the layout they were laid out in: a page slots in only beside
+// pages of the same layout. `version` names the printed version the map goes with (its size and date), so
+// that a map is never used with another version.
+struct PlanClasseur {
+    QString miseEnPage;
+    int largeurGouttiere = 0;
+    QString version;
+    QString source; // the source directory the version was copied from, when known
+    std::vector<PageClasseur> pages;
+
+    QByteArray enTexte() const;
+    // Nothing for a text that is not such a map, whole and well formed.
+    static std::optional<PlanClasseur> lit(const QByteArray& texte);
+    bool operator==(const PlanClasseur&) const = default;
+};
+
+// The stretch of the new version that takes the place of one page of the binder. A page whose lines did not
+// change keeps its sheet; any other is printed again with the lines that now stand between its neighbours.
+struct PlaceClasseur {
+    int page = 0; // in the binder's map
+    RepereLigne debut;
+    RepereLigne fin; // FinFichier for the last page
+    bool changee = false;
+    int decalage = 0; // of a page kept, against the new version
+};
+
+// Where each page of the binder falls in the new version, given the differences from the version it was laid
+// out from (old lines then new lines, in order) and the line counts of both.
+std::vector<PlaceClasseur> PlacesDansClasseur(const PlanClasseur& plan,
+                                              const std::vector<BlocChangement>& blocs, int lignesAvant,
+                                              int lignesMaintenant);
+
+// The label of a page inserted after `apres`, unlike any label of the binder's file ("7" then "7a", "7b";
+// after "7a" when "7b" is taken, "7aa").
+QString EtiquetteInseree(const QString& apres, const QSet<QString>& prises);
+
+// What the user does with a file's sheets after a print of its changed pages.
+struct ConsigneClasseur {
+    QStringList remplacees;
+    std::vector<std::pair<QString, QStringList>> inserees; // after a page, the new ones
+    QStringList retirees;
+    // Kept pages whose printed numbers differ from the file's: from a page to another, what to add.
+    struct Decalage {
+        QString de;
+        QString a;
+        int ajout = 0;
+    };
+    std::vector<Decalage> numeros;
+
+    bool vide() const { return remplacees.isEmpty() && inserees.empty() && retirees.isEmpty(); }
+    // « Remplacer les pages 3 et 7 ; insérer 7a après 7 ; retirer la page 12. »
+    QString texte() const;
+};
+
+} // namespace brivelle

@@ -1,0 +1,459 @@
+#include "impression/sortie/envoicups.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+
+#include <cups/cups.h>
+
+#include <cerrno>
+#include <memory>
+
+namespace brivelle {
+
+namespace {
+
+struct FermeConnexion {
+    void operator()(http_t* http) const { httpClose(http); }
+};
+using Connexion = std::unique_ptr<http_t, FermeConnexion>;
+
+struct LibereDestination {
+    void operator()(cups_dest_t* destination) const { cupsFreeDests(1, destination); }
+};
+
+struct LibereReponse {
+    void operator()(ipp_t* reponse) const { ippDelete(reponse); }
+};
+
+// A cupsd that does not answer within this delay is taken as stopped.
+constexpr int DelaiConnexionMs = 30000;
+
+// The connection to the print service that the user's CUPS settings name (client.conf, CUPS_SERVER), one
+// per job so that no other part of the program shares its state. Without one, `erreur` says why (an errno
+// value, 0 when the server's name gave no address).
+Connexion Connecte(int* erreur = nullptr) {
+    // Made first and connected apart: httpConnect2 would close it on failure and lose the reason.
+    Connexion http(
+        httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 0, nullptr));
+    int raison = 0;
+    if (http && httpReconnect2(http.get(), DelaiConnexionMs, nullptr) != 0) {
+        raison = httpError(http.get());
+        http.reset();
+    }
+    if (erreur)
+        *erreur = raison;
+    return http;
+}
+
+// "name/instance" as CUPS splits it.
+struct NomFile {
+    QByteArray nom;
+    QByteArray instance;
+};
+
+NomFile SepareNom(const QString& file) {
+    const qsizetype barre = file.indexOf(QLatin1Char('/'));
+    if (barre < 0)
+        return {file.toUtf8(), {}};
+    return {file.left(barre).toUtf8(), file.mid(barre + 1).toUtf8()};
+}
+
+// The destination as cupsd knows it, and the name to show: an empty name is the user's default printer,
+// named by its own name in every message.
+struct Destination {
+    std::unique_ptr<cups_dest_t, LibereDestination> cups;
+    NomFile nom;
+    QString affiche;
+};
+
+Destination TrouveDestination(http_t* http, const QString& file) {
+    Destination destination;
+    destination.nom = SepareNom(file);
+    destination.affiche = file;
+    destination.cups.reset(cupsGetNamedDest(
+        http, file.isEmpty() ? nullptr : destination.nom.nom.constData(),
+        destination.nom.instance.isEmpty() ? nullptr : destination.nom.instance.constData()));
+    if (destination.cups && file.isEmpty()) {
+        destination.nom = {destination.cups->name, destination.cups->instance};
+        destination.affiche = QString::fromUtf8(destination.nom.nom);
+        if (!destination.nom.instance.isEmpty())
+            destination.affiche += QLatin1Char('/') + QString::fromUtf8(destination.nom.instance);
+    }
+    return destination;
+}
+
+QString DetailErrno(int erreur) {
+    switch (erreur) {
+    case ETIMEDOUT:
+        return QStringLiteral("délai dépassé");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("accès refusé");
+    case EHOSTUNREACH:
+    case ENETUNREACH:
+        return QStringLiteral("serveur injoignable");
+    case 0:
+        return QStringLiteral("adresse du serveur introuvable");
+    // No socket or nobody listening: cupsd is not running, which the main sentence already says. libcups
+    // gives EHOSTDOWN when no address of the server answered, whatever each one said.
+    case ENOENT:
+    case ECONNREFUSED:
+    case EHOSTDOWN:
+        return {};
+    default:
+        return QStringLiteral("erreur système %1").arg(erreur);
+    }
+}
+
+// How a message names the printer: by its name, or as the default one when none was given.
+QString Designation(const QString& file) {
+    return file.isEmpty() ? QStringLiteral("l'imprimante par défaut")
+                          : QStringLiteral("l'imprimante « %1 »").arg(file);
+}
+
+QString DesignationEnTete(const QString& file) {
+    QString designation = Designation(file);
+    designation[0] = designation[0].toUpper();
+    return designation;
+}
+
+QString ServiceMuet(const QString& file, const QString& detail = {}) {
+    return QStringLiteral("Le service d'impression (CUPS) ne répond pas%1 : rien n'a été envoyé à %2.")
+        .arg(detail.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(detail), Designation(file));
+}
+
+// The IPP status in French words, for the message that has no better sentence.
+QString StatutIpp(ipp_status_t statut) {
+    switch (statut) {
+    case IPP_STATUS_ERROR_BAD_REQUEST:
+        return QStringLiteral("requête invalide");
+    case IPP_STATUS_ERROR_FORBIDDEN:
+        return QStringLiteral("accès interdit");
+    case IPP_STATUS_ERROR_NOT_AUTHENTICATED:
+        return QStringLiteral("identification requise");
+    case IPP_STATUS_ERROR_NOT_AUTHORIZED:
+        return QStringLiteral("accès non autorisé");
+    case IPP_STATUS_ERROR_NOT_POSSIBLE:
+        return QStringLiteral("opération impossible");
+    case IPP_STATUS_ERROR_TIMEOUT:
+        return QStringLiteral("délai dépassé");
+    case IPP_STATUS_ERROR_NOT_FOUND:
+        return QStringLiteral("introuvable");
+    case IPP_STATUS_ERROR_GONE:
+        return QStringLiteral("n'existe plus");
+    case IPP_STATUS_ERROR_REQUEST_ENTITY:
+        return QStringLiteral("document trop volumineux");
+    case IPP_STATUS_ERROR_REQUEST_VALUE:
+        return QStringLiteral("valeur trop longue");
+    case IPP_STATUS_ERROR_DOCUMENT_FORMAT_NOT_SUPPORTED:
+        return QStringLiteral("format de document non pris en charge");
+    case IPP_STATUS_ERROR_ATTRIBUTES_OR_VALUES:
+        return QStringLiteral("réglages non pris en charge");
+    case IPP_STATUS_ERROR_URI_SCHEME:
+        return QStringLiteral("adresse non prise en charge");
+    case IPP_STATUS_ERROR_CHARSET:
+        return QStringLiteral("jeu de caractères non pris en charge");
+    case IPP_STATUS_ERROR_CONFLICTING:
+        return QStringLiteral("réglages incompatibles");
+    case IPP_STATUS_ERROR_COMPRESSION_NOT_SUPPORTED:
+        return QStringLiteral("compression non prise en charge");
+    case IPP_STATUS_ERROR_COMPRESSION_ERROR:
+        return QStringLiteral("document compressé illisible");
+    case IPP_STATUS_ERROR_DOCUMENT_FORMAT_ERROR:
+        return QStringLiteral("document illisible");
+    case IPP_STATUS_ERROR_DOCUMENT_ACCESS:
+        return QStringLiteral("document inaccessible");
+    case IPP_STATUS_ERROR_INTERNAL:
+        return QStringLiteral("erreur interne du service d'impression");
+    case IPP_STATUS_ERROR_OPERATION_NOT_SUPPORTED:
+        return QStringLiteral("opération non prise en charge");
+    case IPP_STATUS_ERROR_SERVICE_UNAVAILABLE:
+        return QStringLiteral("service indisponible");
+    case IPP_STATUS_ERROR_VERSION_NOT_SUPPORTED:
+        return QStringLiteral("version d'IPP non prise en charge");
+    case IPP_STATUS_ERROR_DEVICE:
+        return QStringLiteral("erreur de l'imprimante");
+    case IPP_STATUS_ERROR_TEMPORARY:
+        return QStringLiteral("erreur passagère");
+    case IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS:
+        return QStringLiteral("travaux refusés");
+    case IPP_STATUS_ERROR_BUSY:
+        return QStringLiteral("imprimante occupée");
+    case IPP_STATUS_ERROR_JOB_CANCELED:
+        return QStringLiteral("travail annulé");
+    case IPP_STATUS_ERROR_MULTIPLE_JOBS_NOT_SUPPORTED:
+        return QStringLiteral("documents multiples non pris en charge");
+    case IPP_STATUS_ERROR_CUPS_AUTHENTICATION_CANCELED:
+        return QStringLiteral("identification abandonnée");
+    case IPP_STATUS_ERROR_CUPS_PKI:
+        return QStringLiteral("certificat refusé");
+    case IPP_STATUS_ERROR_CUPS_UPGRADE_REQUIRED:
+        return QStringLiteral("connexion chiffrée exigée");
+    default:
+        return QStringLiteral("erreur IPP 0x%1").arg(int(statut), 4, 16, QLatin1Char('0'));
+    }
+}
+
+// CUPS's last answer on this thread, as a sentence that names the printer.
+QString RaisonCups(const QString& file) {
+    const ipp_status_t statut = cupsLastError();
+    const QString imprimante = DesignationEnTete(file);
+    switch (statut) {
+    case IPP_STATUS_ERROR_NOT_FOUND:
+    case IPP_STATUS_ERROR_GONE:
+        if (file.isEmpty())
+            return QStringLiteral("L'imprimante par défaut est introuvable : choisissez une imprimante.");
+        return QStringLiteral("%1 est introuvable.").arg(imprimante);
+    case IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS:
+        return QStringLiteral("%1 refuse les travaux.").arg(imprimante);
+    case IPP_STATUS_ERROR_FORBIDDEN:
+    case IPP_STATUS_ERROR_NOT_AUTHORIZED:
+        return QStringLiteral("Vous n'avez pas le droit d'imprimer sur %1.").arg(Designation(file));
+    case IPP_STATUS_ERROR_NOT_AUTHENTICATED:
+    case IPP_STATUS_ERROR_CUPS_AUTHENTICATION_CANCELED:
+        return QStringLiteral("%1 demande une identification qui n'a pas été donnée.").arg(imprimante);
+    case IPP_STATUS_ERROR_DOCUMENT_FORMAT_NOT_SUPPORTED:
+        return QStringLiteral("%1 n'accepte pas les documents PDF.").arg(imprimante);
+    case IPP_STATUS_ERROR_ATTRIBUTES_OR_VALUES:
+        return QStringLiteral("%1 n'accepte pas ces réglages (copies, recto verso, assemblage).")
+            .arg(imprimante);
+    case IPP_STATUS_ERROR_BUSY:
+        return QStringLiteral("%1 est occupée : réessayez plus tard.").arg(imprimante);
+    // libcups says so when the connection broke or could not be made.
+    case IPP_STATUS_ERROR_SERVICE_UNAVAILABLE:
+        return ServiceMuet(file);
+    default:
+        break;
+    }
+    QString texte = QStringLiteral("%1 n'a pas accepté l'impression : %2").arg(imprimante, StatutIpp(statut));
+    const QString texteCups = QString::fromUtf8(cupsLastErrorString());
+    if (!texteCups.isEmpty() && texteCups != QString::fromUtf8(ippErrorString(statut)))
+        texte += QStringLiteral(" (%1)").arg(texteCups);
+    return texte + QLatin1Char('.');
+}
+
+struct EtatTravail {
+    ipp_jstate_t etat = ipp_jstate_t(0);
+    QString message;
+};
+
+// The job's state as cupsd sees it now; a state of 0 when it cannot say (history not kept, no answer).
+EtatTravail EtatDuTravail(http_t* http, int travail) {
+    ipp_t* requete = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+    char uri[HTTP_MAX_URI];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(), "/jobs/%d",
+                     travail);
+    ippAddString(requete, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri);
+    ippAddString(requete, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    static const char* const voulus[] = {"job-state", "job-state-message"};
+    ippAddStrings(requete, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2, nullptr, voulus);
+    const std::unique_ptr<ipp_t, LibereReponse> reponse(cupsDoRequest(http, requete, "/jobs/"));
+    EtatTravail etat;
+    if (!reponse || ippGetStatusCode(reponse.get()) >= IPP_STATUS_ERROR_BAD_REQUEST)
+        return etat;
+    if (ipp_attribute_t* attribut = ippFindAttribute(reponse.get(), "job-state", IPP_TAG_ENUM))
+        etat.etat = ipp_jstate_t(ippGetInteger(attribut, 0));
+    if (ipp_attribute_t* attribut = ippFindAttribute(reponse.get(), "job-state-message", IPP_TAG_TEXT))
+        etat.message = QString::fromUtf8(ippGetString(attribut, 0, nullptr));
+    return etat;
+}
+
+SuiviTravail suiviDe(const EtatTravail& etat, const QString& file, int travail) {
+    switch (etat.etat) {
+    case IPP_JSTATE_COMPLETED:
+        return {IssueTravail::Imprime, QString()};
+    case IPP_JSTATE_ABORTED:
+    case IPP_JSTATE_CANCELED: {
+        QString raison = etat.etat == IPP_JSTATE_ABORTED
+                             ? QStringLiteral("%1 a abandonné le travail n° %2")
+                                   .arg(DesignationEnTete(file), QString::number(travail))
+                             : QStringLiteral("Le travail n° %1 a été annulé sur %2")
+                                   .arg(QString::number(travail), Designation(file));
+        if (!etat.message.isEmpty())
+            raison += QStringLiteral(" (%1)").arg(etat.message);
+        return {IssueTravail::Perdu, raison + QLatin1Char('.')};
+    }
+    default:
+        break;
+    }
+    return {IssueTravail::EnAttente, QString()};
+}
+
+// Cancels a job whose document is still on its way, on a connection of its own: the one of the upload is
+// in the middle of a request. The caller then drops the upload without its end, so the document is never
+// complete and nothing prints even if the cancellation itself could not be made.
+void AnnuleTravail(const NomFile& nom, int travail) {
+    if (const Connexion http = Connecte())
+        cupsCancelJob2(http.get(), nom.nom.constData(), travail, 0);
+}
+
+QString LectureImpossible(const QString& cheminPdf, const QString& file) {
+    return QStringLiteral("Le fichier à imprimer « %1 » n'a pas pu être lu : rien n'a été envoyé à %2.")
+        .arg(cheminPdf, Designation(file));
+}
+
+const char* CoteCups(ReglagesEnvoi::RectoVerso rectoVerso) {
+    switch (rectoVerso) {
+    case ReglagesEnvoi::RectoVerso::BordLong:
+        return CUPS_SIDES_TWO_SIDED_PORTRAIT;
+    case ReglagesEnvoi::RectoVerso::BordCourt:
+        return CUPS_SIDES_TWO_SIDED_LANDSCAPE;
+    case ReglagesEnvoi::RectoVerso::Non:
+        break;
+    }
+    return CUPS_SIDES_ONE_SIDED;
+}
+
+class OptionsCups {
+public:
+    OptionsCups() = default;
+    OptionsCups(const OptionsCups&) = delete;
+    OptionsCups& operator=(const OptionsCups&) = delete;
+    ~OptionsCups() { cupsFreeOptions(nombre_, options_); }
+
+    void ajoute(const char* nom, const char* valeur) {
+        nombre_ = cupsAddOption(nom, valeur, nombre_, &options_);
+    }
+    // The destination's own settings (lpoptions, instance) where Brivelle gives none, as lp does.
+    void completeAvec(const cups_dest_t& destination) {
+        for (int i = 0; i < destination.num_options; ++i)
+            if (!cupsGetOption(destination.options[i].name, nombre_, options_))
+                ajoute(destination.options[i].name, destination.options[i].value);
+    }
+    int nombre() const { return nombre_; }
+    cups_option_t* options() const { return options_; }
+
+private:
+    int nombre_ = 0;
+    cups_option_t* options_ = nullptr;
+};
+
+ResultatEnvoi Annule(int travail) {
+    ResultatEnvoi resultat;
+    resultat.travail = travail;
+    resultat.annule = true;
+    resultat.message = QStringLiteral("Impression annulée : rien n'a été imprimé.");
+    return resultat;
+}
+
+ResultatEnvoi Echec(int travail, const QString& raison) {
+    ResultatEnvoi resultat;
+    resultat.travail = travail;
+    resultat.raison = raison;
+    resultat.message = raison;
+    return resultat;
+}
+
+} // namespace
+
+ResultatEnvoi EnvoieACups(const QString& file, const QString& cheminPdf, const ReglagesEnvoi& reglages,
+                          const std::function<bool()>& annuler) {
+    const auto annulation = [&annuler] { return annuler && annuler(); };
+
+    QFile pdf(cheminPdf);
+    if (!pdf.open(QIODevice::ReadOnly))
+        return Echec(0, LectureImpossible(cheminPdf, file));
+    if (pdf.size() == 0)
+        return Echec(0, QStringLiteral("Le fichier à imprimer « %1 » est vide : rien n'a été envoyé à %2.")
+                            .arg(cheminPdf, Designation(file)));
+    if (annulation())
+        return Annule(0);
+
+    int erreur = 0;
+    const Connexion http = Connecte(&erreur);
+    if (!http)
+        return Echec(0, ServiceMuet(file, DetailErrno(erreur)));
+
+    const Destination destination = TrouveDestination(http.get(), file);
+    if (!destination.cups)
+        return Echec(0, RaisonCups(file));
+    const NomFile& nom = destination.nom;
+    const QString& imprimante = destination.affiche;
+
+    OptionsCups options;
+    options.ajoute("copies", QByteArray::number(reglages.copies).constData());
+    options.ajoute("sides", CoteCups(reglages.rectoVerso));
+    options.ajoute("collate", reglages.assembler ? "true" : "false");
+    options.completeAvec(*destination.cups);
+
+    const QByteArray titre =
+        (reglages.titre.isEmpty() ? QFileInfo(cheminPdf).fileName() : reglages.titre).toUtf8();
+    const int travail = cupsCreateJob(http.get(), nom.nom.constData(), titre.constData(), options.nombre(),
+                                      options.options());
+    if (travail <= 0)
+        return Echec(0, RaisonCups(imprimante));
+
+    // Any way out before the end leaves the document incomplete and cancels the job.
+    if (cupsStartDocument(http.get(), nom.nom.constData(), travail, titre.constData(), CUPS_FORMAT_PDF, 1) !=
+        HTTP_STATUS_CONTINUE) {
+        cupsFinishDocument(http.get(), nom.nom.constData());
+        const QString raison = RaisonCups(imprimante);
+        AnnuleTravail(nom, travail);
+        return Echec(travail, raison);
+    }
+    QByteArray morceau(TailleMorceauEnvoi, Qt::Uninitialized);
+    for (;;) {
+        if (annulation()) {
+            AnnuleTravail(nom, travail);
+            return Annule(travail);
+        }
+        const qint64 lus = pdf.read(morceau.data(), morceau.size());
+        if (lus < 0) {
+            AnnuleTravail(nom, travail);
+            return Echec(travail, LectureImpossible(cheminPdf, imprimante));
+        }
+        if (lus == 0)
+            break;
+        if (cupsWriteRequestData(http.get(), morceau.constData(), size_t(lus)) != HTTP_STATUS_CONTINUE) {
+            // cupsd answered before the end: its answer says why.
+            cupsFinishDocument(http.get(), nom.nom.constData());
+            const QString raison = RaisonCups(imprimante);
+            AnnuleTravail(nom, travail);
+            return Echec(travail, raison);
+        }
+    }
+    if (cupsFinishDocument(http.get(), nom.nom.constData()) >= IPP_STATUS_ERROR_BAD_REQUEST) {
+        const QString raison = RaisonCups(imprimante);
+        AnnuleTravail(nom, travail);
+        return Echec(travail, raison);
+    }
+
+    // Taken: only a job that cupsd already stopped for good will not print.
+    if (const SuiviTravail suivi = suiviDe(EtatDuTravail(http.get(), travail), imprimante, travail);
+        suivi.issue == IssueTravail::Perdu)
+        return Echec(travail, suivi.raison);
+    ResultatEnvoi resultat;
+    resultat.travail = travail;
+    resultat.message = QStringLiteral("Travail d'impression n° %1 envoyé à %2.")
+                           .arg(QString::number(travail), Designation(imprimante));
+    return resultat;
+}
+
+SuiviTravail EtatTravailCups(const QString& file, int travail) {
+    const Connexion http = Connecte();
+    if (!http)
+        return {};
+    return suiviDe(EtatDuTravail(http.get(), travail), file, travail);
+}
+
+SuiviTravail SuitTravailCups(const QString& file, int travail, const std::function<bool()>& arreter) {
+    for (;;) {
+        const SuiviTravail suivi = EtatTravailCups(file, travail);
+        if (suivi.issue != IssueTravail::EnAttente || (arreter && arreter()))
+            return suivi;
+        QThread::msleep(100);
+        if (arreter && arreter())
+            return suivi;
+    }
+}
+
+bool FileCupsConnue(const QString& file) {
+    const Connexion http = Connecte();
+    if (!http)
+        return false;
+    return TrouveDestination(http.get(), file).cups != nullptr;
+}
+
+} // namespace brivelle

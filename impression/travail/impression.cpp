@@ -1,0 +1,93 @@
+#include "impression/travail/impression.h"
+
+#include "settings/tri.h"
+#include "systeme/fichiers.h"
+#include "systeme/lecteurs.h"
+#include "systeme/raisonsysteme.h"
+#include "systeme/temporaires.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QPageSize>
+#include <QPdfWriter>
+#include <QSaveFile>
+
+namespace brivelle {
+
+namespace {
+
+// Text is laid on a grid of points; this is fine enough that no glyph lands off it.
+constexpr int ResolutionPdf = 1200;
+
+} // namespace
+
+QStringList FichiersAImprimer(TypeSource type, const QString& repertoireCopie, const QStringList& copies) {
+    const QString liste = description(type).fichierListe;
+    QStringList fichiers = copies;
+    fichiers.removeDuplicates();
+    fichiers.removeAll(liste);
+    TriRapide(fichiers);
+    if (infoFichier(joint(repertoireCopie, liste)))
+        fichiers.prepend(liste);
+    return fichiers;
+}
+
+QPageLayout MiseEnPageParDefaut() {
+    return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(15, 12, 12, 12),
+                       QPageLayout::Millimeter);
+}
+
+QPageLayout MiseEnPageFeuille(QPageLayout miseEnPage, bool deuxPagesParFeuille) {
+    miseEnPage.setOrientation(deuxPagesParFeuille ? QPageLayout::Landscape : QPageLayout::Portrait);
+    return miseEnPage;
+}
+
+std::unique_ptr<TravailImpression> PrepareTravail(const QString& repertoire, const QStringList& noms,
+                                                  TypeSource type, const OptionsImpression& options,
+                                                  const QPageLayout& miseEnPage, const QDateTime& instant,
+                                                  const OrigineCopie& origine) {
+    const QPageLayout feuille = MiseEnPageFeuille(miseEnPage, options.deuxPagesParFeuille);
+    auto travail = std::make_unique<TravailImpression>(repertoire, noms, type, options,
+                                                       feuille.paintRectPoints().size().toSizeF(), instant);
+    travail->definitOrigine(origine);
+    return travail;
+}
+
+BilanImpression ImprimeEnPdf(TravailImpression& travail, const QString& cheminPdf,
+                             const QPageLayout& miseEnPage, const QString& titre, const PlageFeuilles& plage,
+                             SuiviImpression* suivi, bool rectoVerso) {
+    QSaveFile fichier(cheminPdf);
+    if (!fichier.open(QIODevice::WriteOnly)) {
+        BilanImpression bilan;
+        bilan.echec = true;
+        bilan.raisonEchec = fichier.errorString();
+        return bilan;
+    }
+    BilanImpression bilan;
+    {
+        QPdfWriter pdf(&fichier);
+        pdf.setPageLayout(MiseEnPageFeuille(miseEnPage, travail.gabarit().deuxPages));
+        pdf.setResolution(ResolutionPdf);
+        pdf.setTitle(titre);
+        pdf.setCreator(QStringLiteral("Brivelle"));
+        bilan = travail.imprime(pdf, plage, suivi, rectoVerso);
+    }
+    if (bilan.echec || bilan.annule || bilan.feuilles == 0) {
+        fichier.cancelWriting();
+        return bilan;
+    }
+    if (!fichier.commit()) {
+        bilan.echec = true;
+        bilan.raisonEchec = fichier.errorString();
+        return bilan;
+    }
+    // The PDF's new name is durable too before the print is said to be done.
+    if (const int erreur = rendRepertoireNatifDurable(QFile::encodeName(QFileInfo(cheminPdf).absolutePath()));
+        erreur != 0) {
+        bilan.echec = true;
+        bilan.raisonEchec = raisonSysteme(erreur);
+    }
+    return bilan;
+}
+
+} // namespace brivelle
