@@ -33,7 +33,7 @@ constexpr int DelaiConnexionMs = 30000;
 // The connection to the print service that the user's CUPS settings name (client.conf, CUPS_SERVER), one
 // per job so that no other part of the program shares its state. Without one, `erreur` says why (an errno
 // value, 0 when the server's name gave no address).
-Connexion Connecte(int* erreur = nullptr) {
+Connexion connecte(int* erreur = nullptr) {
     // Made first and connected apart: httpConnect2 would close it on failure and lose the reason.
     Connexion http(
         httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 0, nullptr));
@@ -53,7 +53,7 @@ struct NomFile {
     QByteArray instance;
 };
 
-NomFile SepareNom(const QString& file) {
+NomFile separeNom(const QString& file) {
     const qsizetype barre = file.indexOf(QLatin1Char('/'));
     if (barre < 0)
         return {file.toUtf8(), {}};
@@ -68,9 +68,9 @@ struct Destination {
     QString affiche;
 };
 
-Destination TrouveDestination(http_t* http, const QString& file) {
+Destination trouveDestination(http_t* http, const QString& file) {
     Destination destination;
-    destination.nom = SepareNom(file);
+    destination.nom = separeNom(file);
     destination.affiche = file;
     destination.cups.reset(cupsGetNamedDest(
         http, file.isEmpty() ? nullptr : destination.nom.nom.constData(),
@@ -84,7 +84,7 @@ Destination TrouveDestination(http_t* http, const QString& file) {
     return destination;
 }
 
-QString DetailErrno(int erreur) {
+QString detailErrno(int erreur) {
     switch (erreur) {
     case ETIMEDOUT:
         return QStringLiteral("délai dépassé");
@@ -108,24 +108,24 @@ QString DetailErrno(int erreur) {
 }
 
 // How a message names the printer: by its name, or as the default one when none was given.
-QString Designation(const QString& file) {
+QString designation(const QString& file) {
     return file.isEmpty() ? QStringLiteral("l'imprimante par défaut")
                           : QStringLiteral("l'imprimante « %1 »").arg(file);
 }
 
-QString DesignationEnTete(const QString& file) {
-    QString designation = Designation(file);
-    designation[0] = designation[0].toUpper();
-    return designation;
+QString designationEnTete(const QString& file) {
+    QString texte = designation(file);
+    texte[0] = texte[0].toUpper();
+    return texte;
 }
 
-QString ServiceMuet(const QString& file, const QString& detail = {}) {
+QString serviceMuet(const QString& file, const QString& detail = {}) {
     return QStringLiteral("Le service d'impression (CUPS) ne répond pas%1 : rien n'a été envoyé à %2.")
-        .arg(detail.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(detail), Designation(file));
+        .arg(detail.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(detail), designation(file));
 }
 
 // The IPP status in French words, for the message that has no better sentence.
-QString StatutIpp(ipp_status_t statut) {
+QString statutIpp(ipp_status_t statut) {
     switch (statut) {
     case IPP_STATUS_ERROR_BAD_REQUEST:
         return QStringLiteral("requête invalide");
@@ -197,9 +197,9 @@ QString StatutIpp(ipp_status_t statut) {
 }
 
 // CUPS's last answer on this thread, as a sentence that names the printer.
-QString RaisonCups(const QString& file) {
+QString raisonCups(const QString& file) {
     const ipp_status_t statut = cupsLastError();
-    const QString imprimante = DesignationEnTete(file);
+    const QString imprimante = designationEnTete(file);
     switch (statut) {
     case IPP_STATUS_ERROR_NOT_FOUND:
     case IPP_STATUS_ERROR_GONE:
@@ -210,7 +210,7 @@ QString RaisonCups(const QString& file) {
         return QStringLiteral("%1 refuse les travaux.").arg(imprimante);
     case IPP_STATUS_ERROR_FORBIDDEN:
     case IPP_STATUS_ERROR_NOT_AUTHORIZED:
-        return QStringLiteral("Vous n'avez pas le droit d'imprimer sur %1.").arg(Designation(file));
+        return QStringLiteral("Vous n'avez pas le droit d'imprimer sur %1.").arg(designation(file));
     case IPP_STATUS_ERROR_NOT_AUTHENTICATED:
     case IPP_STATUS_ERROR_CUPS_AUTHENTICATION_CANCELED:
         return QStringLiteral("%1 demande une identification qui n'a pas été donnée.").arg(imprimante);
@@ -223,11 +223,11 @@ QString RaisonCups(const QString& file) {
         return QStringLiteral("%1 est occupée : réessayez plus tard.").arg(imprimante);
     // libcups says so when the connection broke or could not be made.
     case IPP_STATUS_ERROR_SERVICE_UNAVAILABLE:
-        return ServiceMuet(file);
+        return serviceMuet(file);
     default:
         break;
     }
-    QString texte = QStringLiteral("%1 n'a pas accepté l'impression : %2").arg(imprimante, StatutIpp(statut));
+    QString texte = QStringLiteral("%1 n'a pas accepté l'impression : %2").arg(imprimante, statutIpp(statut));
     const QString texteCups = QString::fromUtf8(cupsLastErrorString());
     if (!texteCups.isEmpty() && texteCups != QString::fromUtf8(ippErrorString(statut)))
         texte += QStringLiteral(" (%1)").arg(texteCups);
@@ -240,7 +240,7 @@ struct EtatTravail {
 };
 
 // The job's state as cupsd sees it now; a state of 0 when it cannot say (history not kept, no answer).
-EtatTravail EtatDuTravail(http_t* http, int travail) {
+EtatTravail etatDuTravail(http_t* http, int travail) {
     ipp_t* requete = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
     char uri[HTTP_MAX_URI];
     httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(), "/jobs/%d",
@@ -268,9 +268,9 @@ SuiviTravail suiviDe(const EtatTravail& etat, const QString& file, int travail) 
     case IPP_JSTATE_CANCELED: {
         QString raison = etat.etat == IPP_JSTATE_ABORTED
                              ? QStringLiteral("%1 a abandonné le travail n° %2")
-                                   .arg(DesignationEnTete(file), QString::number(travail))
+                                   .arg(designationEnTete(file), QString::number(travail))
                              : QStringLiteral("Le travail n° %1 a été annulé sur %2")
-                                   .arg(QString::number(travail), Designation(file));
+                                   .arg(QString::number(travail), designation(file));
         if (!etat.message.isEmpty())
             raison += QStringLiteral(" (%1)").arg(etat.message);
         return {IssueTravail::Perdu, raison + QLatin1Char('.')};
@@ -284,17 +284,17 @@ SuiviTravail suiviDe(const EtatTravail& etat, const QString& file, int travail) 
 // Cancels a job whose document is still on its way, on a connection of its own: the one of the upload is
 // in the middle of a request. The caller then drops the upload without its end, so the document is never
 // complete and nothing prints even if the cancellation itself could not be made.
-void AnnuleTravail(const NomFile& nom, int travail) {
-    if (const Connexion http = Connecte())
+void annuleTravail(const NomFile& nom, int travail) {
+    if (const Connexion http = connecte())
         cupsCancelJob2(http.get(), nom.nom.constData(), travail, 0);
 }
 
-QString LectureImpossible(const QString& cheminPdf, const QString& file) {
+QString lectureImpossible(const QString& cheminPdf, const QString& file) {
     return QStringLiteral("Le fichier à imprimer « %1 » n'a pas pu être lu : rien n'a été envoyé à %2.")
-        .arg(cheminPdf, Designation(file));
+        .arg(cheminPdf, designation(file));
 }
 
-const char* CoteCups(ReglagesEnvoi::RectoVerso rectoVerso) {
+const char* coteCups(ReglagesEnvoi::RectoVerso rectoVerso) {
     switch (rectoVerso) {
     case ReglagesEnvoi::RectoVerso::BordLong:
         return CUPS_SIDES_TWO_SIDED_PORTRAIT;
@@ -330,7 +330,7 @@ private:
     cups_option_t* options_ = nullptr;
 };
 
-ResultatEnvoi Annule(int travail) {
+ResultatEnvoi annule(int travail) {
     ResultatEnvoi resultat;
     resultat.travail = travail;
     resultat.annule = true;
@@ -338,7 +338,7 @@ ResultatEnvoi Annule(int travail) {
     return resultat;
 }
 
-ResultatEnvoi Echec(int travail, const QString& raison) {
+ResultatEnvoi echec(int travail, const QString& raison) {
     ResultatEnvoi resultat;
     resultat.travail = travail;
     resultat.raison = raison;
@@ -354,27 +354,27 @@ ResultatEnvoi EnvoieACups(const QString& file, const QString& cheminPdf, const R
 
     QFile pdf(cheminPdf);
     if (!pdf.open(QIODevice::ReadOnly))
-        return Echec(0, LectureImpossible(cheminPdf, file));
+        return echec(0, lectureImpossible(cheminPdf, file));
     if (pdf.size() == 0)
-        return Echec(0, QStringLiteral("Le fichier à imprimer « %1 » est vide : rien n'a été envoyé à %2.")
-                            .arg(cheminPdf, Designation(file)));
+        return echec(0, QStringLiteral("Le fichier à imprimer « %1 » est vide : rien n'a été envoyé à %2.")
+                            .arg(cheminPdf, designation(file)));
     if (annulation())
-        return Annule(0);
+        return annule(0);
 
     int erreur = 0;
-    const Connexion http = Connecte(&erreur);
+    const Connexion http = connecte(&erreur);
     if (!http)
-        return Echec(0, ServiceMuet(file, DetailErrno(erreur)));
+        return echec(0, serviceMuet(file, detailErrno(erreur)));
 
-    const Destination destination = TrouveDestination(http.get(), file);
+    const Destination destination = trouveDestination(http.get(), file);
     if (!destination.cups)
-        return Echec(0, RaisonCups(file));
+        return echec(0, raisonCups(file));
     const NomFile& nom = destination.nom;
     const QString& imprimante = destination.affiche;
 
     OptionsCups options;
     options.ajoute("copies", QByteArray::number(reglages.copies).constData());
-    options.ajoute("sides", CoteCups(reglages.rectoVerso));
+    options.ajoute("sides", coteCups(reglages.rectoVerso));
     options.ajoute("collate", reglages.assembler ? "true" : "false");
     options.completeAvec(*destination.cups);
 
@@ -383,59 +383,59 @@ ResultatEnvoi EnvoieACups(const QString& file, const QString& cheminPdf, const R
     const int travail = cupsCreateJob(http.get(), nom.nom.constData(), titre.constData(), options.nombre(),
                                       options.options());
     if (travail <= 0)
-        return Echec(0, RaisonCups(imprimante));
+        return echec(0, raisonCups(imprimante));
 
     // Any way out before the end leaves the document incomplete and cancels the job.
     if (cupsStartDocument(http.get(), nom.nom.constData(), travail, titre.constData(), CUPS_FORMAT_PDF, 1) !=
         HTTP_STATUS_CONTINUE) {
         cupsFinishDocument(http.get(), nom.nom.constData());
-        const QString raison = RaisonCups(imprimante);
-        AnnuleTravail(nom, travail);
-        return Echec(travail, raison);
+        const QString raison = raisonCups(imprimante);
+        annuleTravail(nom, travail);
+        return echec(travail, raison);
     }
     QByteArray morceau(TailleMorceauEnvoi, Qt::Uninitialized);
     for (;;) {
         if (annulation()) {
-            AnnuleTravail(nom, travail);
-            return Annule(travail);
+            annuleTravail(nom, travail);
+            return annule(travail);
         }
         const qint64 lus = pdf.read(morceau.data(), morceau.size());
         if (lus < 0) {
-            AnnuleTravail(nom, travail);
-            return Echec(travail, LectureImpossible(cheminPdf, imprimante));
+            annuleTravail(nom, travail);
+            return echec(travail, lectureImpossible(cheminPdf, imprimante));
         }
         if (lus == 0)
             break;
         if (cupsWriteRequestData(http.get(), morceau.constData(), size_t(lus)) != HTTP_STATUS_CONTINUE) {
             // cupsd answered before the end: its answer says why.
             cupsFinishDocument(http.get(), nom.nom.constData());
-            const QString raison = RaisonCups(imprimante);
-            AnnuleTravail(nom, travail);
-            return Echec(travail, raison);
+            const QString raison = raisonCups(imprimante);
+            annuleTravail(nom, travail);
+            return echec(travail, raison);
         }
     }
     if (cupsFinishDocument(http.get(), nom.nom.constData()) >= IPP_STATUS_ERROR_BAD_REQUEST) {
-        const QString raison = RaisonCups(imprimante);
-        AnnuleTravail(nom, travail);
-        return Echec(travail, raison);
+        const QString raison = raisonCups(imprimante);
+        annuleTravail(nom, travail);
+        return echec(travail, raison);
     }
 
     // Taken: only a job that cupsd already stopped for good will not print.
-    if (const SuiviTravail suivi = suiviDe(EtatDuTravail(http.get(), travail), imprimante, travail);
+    if (const SuiviTravail suivi = suiviDe(etatDuTravail(http.get(), travail), imprimante, travail);
         suivi.issue == IssueTravail::Perdu)
-        return Echec(travail, suivi.raison);
+        return echec(travail, suivi.raison);
     ResultatEnvoi resultat;
     resultat.travail = travail;
     resultat.message = QStringLiteral("Travail d'impression n° %1 envoyé à %2.")
-                           .arg(QString::number(travail), Designation(imprimante));
+                           .arg(QString::number(travail), designation(imprimante));
     return resultat;
 }
 
 SuiviTravail EtatTravailCups(const QString& file, int travail) {
-    const Connexion http = Connecte();
+    const Connexion http = connecte();
     if (!http)
         return {};
-    return suiviDe(EtatDuTravail(http.get(), travail), file, travail);
+    return suiviDe(etatDuTravail(http.get(), travail), file, travail);
 }
 
 SuiviTravail SuitTravailCups(const QString& file, int travail, const std::function<bool()>& arreter) {
@@ -450,10 +450,10 @@ SuiviTravail SuitTravailCups(const QString& file, int travail, const std::functi
 }
 
 bool FileCupsConnue(const QString& file) {
-    const Connexion http = Connecte();
+    const Connexion http = connecte();
     if (!http)
         return false;
-    return TrouveDestination(http.get(), file).cups != nullptr;
+    return trouveDestination(http.get(), file).cups != nullptr;
 }
 
 } // namespace brivelle
