@@ -1,6 +1,7 @@
 #include "impressioncopie.h"
 
 #include "choiximpression.h"
+#include "fenetreprogression.h"
 
 #include "commandes/imprimetravail.h"
 #include "commandes/nonimprimes.h"
@@ -29,12 +30,8 @@ public:
     SuiviFenetre(const QStringList& noms, QWidget* parent)
         : noms_(noms), progression_(QStringLiteral("Impression…"), QStringLiteral("Annuler"), 0,
                                     int(noms.size()), parent) {
-        progression_.setObjectName(QStringLiteral("dlgProgressionImpression"));
-        progression_.setWindowTitle(TitreProgramme);
-        progression_.setWindowModality(Qt::WindowModal);
-        progression_.setMinimumDuration(500);
-        progression_.setAutoClose(false);
-        progression_.setAutoReset(false);
+        prepareFenetreProgression(progression_, QStringLiteral("dlgProgressionImpression"), Qt::WindowModal,
+                                  500);
     }
     bool continuer(int fichier, int nombreFichiers, int pages) override {
         progression_.setValue(fichier);

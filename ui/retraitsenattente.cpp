@@ -1,5 +1,7 @@
 #include "retraitsenattente.h"
 
+#include "fenetreprogression.h"
+
 #include "operations/copie.h"
 #include "systeme/rapporteur.h"
 
@@ -52,12 +54,7 @@ void attendsLesRetraits(const std::function<qsizetype()>& restants, QWidget* par
         return;
     QProgressDialog fenetre(texteRetraits(total - restants(), total), QString(), 0,
                             int(std::min<qsizetype>(total, INT_MAX)), parent);
-    fenetre.setObjectName(QStringLiteral("frmRetraits"));
-    fenetre.setWindowTitle(TitreProgramme);
-    fenetre.setWindowModality(Qt::ApplicationModal);
-    fenetre.setMinimumDuration(0);
-    fenetre.setAutoClose(false);
-    fenetre.setAutoReset(false);
+    prepareFenetreProgression(fenetre, QStringLiteral("frmRetraits"), Qt::ApplicationModal, 0);
     fenetre.show();
     for (qsizetype reste = restants(); reste > 0; reste = restants()) {
         const qsizetype faits = std::max<qsizetype>(total - reste, 0);
