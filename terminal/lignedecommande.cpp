@@ -69,12 +69,16 @@ std::variant<LigneDeCommande, ErreurUtilisation> LitLigneDeCommande(const QList<
     for (const QByteArray& argument : arguments) {
         if (argument == "--")
             break;
-        if (argument == "--help" || argument == "--version") {
+        if (argument == "--help" || argument == "-h" || argument == "--version" || argument == "-V") {
             LigneDeCommande ligne;
-            ligne.commande = argument == "--help" ? Commande::Aide : Commande::Version;
+            ligne.commande = argument == "--help" || argument == "-h" ? Commande::Aide : Commande::Version;
             return ligne;
         }
     }
+    // An unset variable gives an empty argument: it names nothing, least of all the working directory.
+    if (arguments.contains(QByteArray()))
+        return erreur(
+            QStringLiteral("Un argument est vide (une variable non définie ?) : il ne désigne rien."));
     if (arguments.isEmpty())
         return erreur(QStringLiteral("Il manque la commande : liste, copie ou imprime."));
 
@@ -99,12 +103,17 @@ std::variant<LigneDeCommande, ErreurUtilisation> LitLigneDeCommande(const QList<
     QList<QString> donnees; // each option once
     bool finOptions = false;
     for (qsizetype i = 1; i < arguments.size(); ++i) {
-        const QByteArray& argument = arguments.at(i);
-        if (finOptions || !argument.startsWith("--")) {
-            // A lone "-" or "-x" is a name too: Brivelle has no short options.
+        QByteArray argument = arguments.at(i);
+        // "-t pas" and "-tpas" are "--type pas"; a name that begins with "-" follows "--".
+        if (!finOptions && argument.startsWith("-t") && !argument.startsWith("--"))
+            argument = argument.size() > 2 ? "--type=" + argument.mid(2) : QByteArray("--type");
+        if (finOptions || !argument.startsWith("-") || argument == "-") {
             ligne.chemins.append(argument);
             continue;
         }
+        if (!argument.startsWith("--"))
+            return erreur(
+                QStringLiteral("Option inconnue pour « %1 » : « %2 ».").arg(commande, texte(argument)));
         if (argument == "--") {
             finOptions = true;
             continue;

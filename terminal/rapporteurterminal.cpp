@@ -1,9 +1,11 @@
 #include "terminal/rapporteurterminal.h"
 
 #include "operations/bilan.h"
+#include "settings/texte.h"
 #include "systeme/nomsnatifs.h"
 #include "systeme/temporaires.h"
 
+#include <cerrno>
 #include <unistd.h>
 
 namespace brivelle {
@@ -24,7 +26,12 @@ void RapporteurTerminal::message(Icone icone, const QString& titre, const QStrin
         progression_.termine();
     else
         progression_.efface();
-    ecritTout(erreurs_, versNatif(ligne) + '\n');
+    // A name in the message keeps its line: only the message's own line breaks reach the terminal.
+    const QStringList lignes = ligne.split(QLatin1Char('\n'));
+    QStringList affichables;
+    for (const QString& morceau : lignes)
+        affichables.append(sansControles(morceau));
+    ecritTout(erreurs_, versNatif(affichables.join(QLatin1Char('\n'))) + '\n');
 }
 
 void RapporteurTerminal::selectionCopie(qsizetype fichiers) {
@@ -33,7 +40,7 @@ void RapporteurTerminal::selectionCopie(qsizetype fichiers) {
 }
 
 void RapporteurTerminal::fichierCopie(qsizetype rang, const QString& nom, qint64 octets) {
-    ecritSortie(EntreeControle(rang, nom));
+    ecritSortie(EntreeControle(rang, sansControles(nom)));
     if (apresFichier)
         apresFichier(octets);
 }
@@ -42,7 +49,10 @@ void RapporteurTerminal::ecritSortie(const QString& ligne) {
     // Both may go to the same terminal; a pipe on the standard output leaves the line where it is.
     if (sortieTerminal_)
         progression_.efface();
-    ecritTout(sortie_, versNatif(ligne) + '\n');
+    const int erreur = ecritTout(sortie_, versNatif(ligne) + '\n');
+    // A reader that went away ("| head") is not a failure of the command; a full disk is.
+    if (erreur != 0 && erreur != EPIPE && erreurSortie_ == 0)
+        erreurSortie_ = erreur;
 }
 
 void RapporteurTerminal::signale(Issue issue) {

@@ -37,6 +37,8 @@ public:
     void signale(Issue issue);
 
     Issue issue() const { return issue_; }
+    // Why a line of the standard output could not be written, or 0.
+    int erreurSortie() const { return erreurSortie_; }
     // Told, to follow the copy, of the count of files it chose, then of each file's bytes once in place.
     std::function<void(qsizetype fichiers)> apresSelection;
     std::function<void(qint64 octets)> apresFichier;
@@ -49,6 +51,7 @@ private:
     bool sortieTerminal_;
     LigneProgression& progression_;
     Issue issue_ = Issue::Fait;
+    int erreurSortie_ = 0;
 };
 
 } // namespace brivelle

@@ -7,9 +7,12 @@
 #include "operations/liste.h"
 #include "settings/configuration.h"
 #include "settings/dateplancher.h"
+#include "settings/emplacementconfiguration.h"
 #include "settings/fichierconfiguration.h"
 #include "settings/texte.h"
 #include "systeme/lecteurs.h"
+#include "systeme/nomsnatifs.h"
+#include "systeme/raisonsysteme.h"
 #include "systeme/temporaires.h"
 #include "terminal/aide.h"
 #include "terminal/chemins.h"
@@ -177,12 +180,35 @@ Issue imprime(const LigneDeCommande& ligne, TypeSource type, RapporteurTerminal&
     return rapporteur.issue();
 }
 
+// A listing or a copy writes into the kind's copy directory: never into one the user did not choose, such as
+// the first run's "c:\", which is the root of the system.
+bool repertoireDeCopieChoisi(TypeSource type, bool premierLancement, Rapporteur& rapporteur) {
+    const Configuration& config = configuration();
+    const QString copie = NettoieTexte(config.repertoireDestination[type]);
+    const std::optional<QByteArray> reglages = cheminNatif(config.cheminConfiguration);
+    if (!premierLancement && copie.compare(QStringLiteral("c:\\"), Qt::CaseInsensitive) != 0)
+        return true;
+    rapporteur.message(
+        Icone::Critique,
+        QStringLiteral("Le répertoire de copie du type %1 n'a pas été choisi (il vaut « %2 », la racine du "
+                       "système) : rien n'est écrit.\nChoisissez-le dans la fenêtre Config de Brivelle "
+                       "(« brivelle » sans argument) ou, dans %3, par la clé %4.")
+            .arg(description(type).etiquette, copie,
+                 reglages ? depuisNatif(*reglages) : config.cheminConfiguration,
+                 cleRepertoireDestination(type)));
+    return false;
+}
+
 Issue execute(const LigneDeCommande& ligne, RapporteurTerminal& rapporteur, LigneProgression& progression,
               Interruption* interruption) {
+    const bool premierLancement = !FichierExiste(choisitCheminConfiguration());
     ChargeConfiguration(rapporteur);
     Configuration& config = configuration();
     const TypeSource type = ligne.type.value_or(config.typeParDefaut);
     config.typeCourant = type;
+    if ((ligne.commande == Commande::Liste || ligne.commande == Commande::Copie) &&
+        !repertoireDeCopieChoisi(type, premierLancement, rapporteur))
+        return Issue::Echec;
     switch (ligne.commande) {
     case Commande::Liste:
         return liste(ligne, type, rapporteur);
@@ -253,6 +279,13 @@ int LanceTerminal(int argc, char* argv[]) {
     const Issue issue = execute(ligne, rapporteur, progression, interruption ? &*interruption : nullptr);
     if (interruption && interruption->signal() != 0)
         return 128 + interruption->signal();
+    // A check list or a PDF's name that did not reach its reader: the script would trust what it missed.
+    if (const int erreur = rapporteur.erreurSortie(); erreur != 0) {
+        rapporteur.message(
+            Icone::Critique,
+            QStringLiteral("La sortie standard n'a pas pu être écrite : %1").arg(raisonSysteme(erreur)));
+        return int(Issue::Echec);
+    }
     return int(issue);
 }
 

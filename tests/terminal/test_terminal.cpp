@@ -242,6 +242,16 @@ QByteArray litBrut(const Montage& m, const char* repertoire, const QByteArray& n
 QStringList args(std::initializer_list<QString> liste) {
     return QStringList(liste);
 }
+// What liste and copie say when the kind's copy directory was never chosen.
+QString refusCopieParDefaut(const Montage& m, const QString& cle) {
+    const QString type = cle.section(QLatin1Char(' '), -1);
+    return QStringLiteral(
+               "Le répertoire de copie du type %1 n'a pas été choisi (il vaut « %2 », la racine du "
+               "système) : rien n'est écrit.\nChoisissez-le dans la fenêtre Config de Brivelle "
+               "(« brivelle » sans argument) ou, dans %3, par la clé %4.\n")
+        .arg(type, type == QLatin1String("C") ? QStringLiteral("c:\\") : QStringLiteral("C:\\"),
+             m.natif(QStringLiteral("prog/brivelle.ini")), cle);
+}
 QString utilisation(const QString& texte) {
     return texte + QStringLiteral("\nEssayez « brivelle --help ».\n");
 }
@@ -269,6 +279,16 @@ const Cas TousLesCas[] = {
     {"liste_pascal_du_repertoire_de_travail", rien,
      [](const Montage&) {
          return args({"liste", "--type", "pas", "."});
+     },
+     "src/prog", 0,
+     [](Fenetres& f, const Execution&) {
+         f.type("optTypesourcePAS");
+         f.repertoire("src/prog");
+         f.liste();
+     }},
+    {"liste_type_court", rien,
+     [](const Montage&) {
+         return args({"liste", "-tpas", "."});
      },
      "src/prog", 0,
      [](Fenetres& f, const Execution&) {
@@ -309,15 +329,32 @@ const Cas TousLesCas[] = {
          f.repertoire("src/vide");
          f.liste();
      }},
-    {"liste_premier_lancement", [](const Montage& m) { m.retire("prog/brivelle.ini"); },
+    // A first run or a copy directory left at "c:\\" (the system's root): nothing written, unlike the
+    // windows.
+    {"liste_premier_lancement",
+     [](const Montage& m) { m.retire("prog/brivelle.ini"); },
      [](const Montage& m) {
-         return args({"liste", m.lecteur("src/vide")});
+         return args({"liste", m.lecteur("src/prog")});
      },
-     "", 1,
-     [](Fenetres& f, const Execution&) {
-         f.repertoire("src/vide");
-         f.liste();
+     "",
+     2,
+     {},
+     [](const Montage& m) {
+         return QStringLiteral("Le fichier d'initialisation n'existe pas. Vous devez le configurer\n"
+                               "Utilisez la commande Config pour cela.\n") +
+                refusCopieParDefaut(m, QStringLiteral("Répertoire destination C"));
      }},
+    {"copie_repertoire_de_copie_par_defaut",
+     [](const Montage& m) {
+         m.reglages({{QStringLiteral("Répertoire destination PAS"), QStringLiteral(" C:\\ ")}});
+     },
+     [](const Montage&) {
+         return args({"copie", "-t", "pas", "src/prog"});
+     },
+     "",
+     2,
+     {},
+     [](const Montage& m) { return refusCopieParDefaut(m, QStringLiteral("Répertoire destination PAS")); }},
     {"liste_repertoire_de_copie_absent", [](const Montage& m) { m.retire("copie"); },
      [](const Montage&) { return args({"liste"}); }, "", 2, [](Fenetres& f, const Execution&) { f.liste(); }},
     {"liste_repertoire_absent",
@@ -562,6 +599,35 @@ const Cas TousLesCas[] = {
      64,
      {},
      [](const Montage&) { return utilisation("L'option « --depuis » attend une valeur."); }},
+    {"argument_vide",
+     rien,
+     [](const Montage&) {
+         return args({"copie", ""});
+     },
+     "src/prog",
+     64,
+     {},
+     [](const Montage&) {
+         return utilisation("Un argument est vide (une variable non définie ?) : il ne désigne rien.");
+     }},
+    {"option_courte_inconnue",
+     rien,
+     [](const Montage&) {
+         return args({"liste", "-x"});
+     },
+     "",
+     64,
+     {},
+     [](const Montage&) { return utilisation("Option inconnue pour « liste » : « -x »."); }},
+    {"option_courte_sans_valeur",
+     rien,
+     [](const Montage&) {
+         return args({"liste", "-t"});
+     },
+     "",
+     64,
+     {},
+     [](const Montage&) { return utilisation("L'option « --type » attend une valeur."); }},
     {"commande_inconnue",
      rien,
      [](const Montage&) { return args({"copy"}); },
@@ -651,6 +717,29 @@ const Cas TousLesCas[] = {
                "\n  2   échec : le message dit quel fichier et pourquoi ;\n", "\n  64  mauvaise utilisation"})
              EXPECT_TRUE(aide.contains(QString::fromUtf8(ligne))) << ligne;
      }},
+    {"version_courte",
+     rien,
+     [](const Montage&) {
+         return args({"copie", "-V"});
+     },
+     "",
+     0,
+     {},
+     [](const Montage&) { return QString(); },
+     [](const Montage&, const Execution& e) { EXPECT_EQ(e.sortie, "Brivelle " BRIVELLE_VERSION "\n"); }},
+    // A name never splits its check-list line, nor a message's.
+    {"copie_nom_avec_saut_de_ligne",
+     [](const Montage& m) { ecritBrut(m, "src", "deux\nlignes.c", "x"); },
+     [](const Montage&) { return args({"copie"}); },
+     "",
+     0,
+     {},
+     {},
+     [](const Montage& m, const Execution& e) {
+         EXPECT_TRUE(e.sortie.contains(" : deux?lignes.c\n")) << e.sortie.toStdString();
+         EXPECT_FALSE(e.sortie.contains("\nlignes.c")) << e.sortie.toStdString();
+         EXPECT_EQ(litBrut(m, "copie", "deux\nlignes.c"), "x");
+     }},
     {"version",
      rien,
      [](const Montage&) { return args({"--version"}); },
@@ -737,6 +826,21 @@ INSTANTIATE_TEST_SUITE_P(Terminal, Commande, ::testing::ValuesIn(TousLesCas),
 // With only the changed pages asked for in [Impression], printing again files unchanged since their last
 // print has nothing to do: the message says so and the status is 1, as for a copy with nothing to copy. A
 // file that changed prints its page again, and the message says what to do with the binder.
+// What a script reads must reach it: a standard output that refuses the check list fails the command.
+TEST(SortieStandard, uneSortiePleineEstUnEchec) {
+    Montage m;
+    montageCommun(m);
+    const Execution e = m.lance({QStringLiteral("copie")}, QString(), [] {
+        const int plein = ::open("/dev/full", O_WRONLY);
+        if (plein >= 0)
+            ::dup2(plein, STDOUT_FILENO);
+    });
+    EXPECT_EQ(e.statut, 2);
+    EXPECT_TRUE(QString::fromUtf8(e.erreurs).startsWith(
+        QStringLiteral("La sortie standard n'a pas pu être écrite : ")))
+        << e.erreurs.toStdString();
+}
+
 TEST(PagesModifiees, rienAImprimerPuisLaPageChangee) {
     Montage m;
     montageCommun(m);
