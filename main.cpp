@@ -10,6 +10,8 @@
 int main(int argc, char* argv[]) {
     if (argc > 1)
         return brivelle::LanceTerminal(argc, argv);
+    if (const std::optional<int> statut = brivelle::SansSessionGraphique())
+        return *statut;
 
     QApplication application(argc, argv);
     application.setApplicationName(QStringLiteral("Brivelle"));

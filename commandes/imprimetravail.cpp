@@ -3,8 +3,12 @@
 #include "impression/travail/impression.h"
 #include "impression/travail/messageimpression.h"
 
+#include "systeme/raisonsysteme.h"
+
 #include <QDir>
 #include <QTemporaryFile>
+
+#include <cerrno>
 
 namespace brivelle {
 
@@ -21,8 +25,15 @@ BilanImpression echec(const QString& raison) {
 BilanImpression imprimeParCups(TravailImpression& travail, const DestinationTravail& destination,
                                SuiviEnvoi& suivi, ResultatEnvoi& envoi) {
     QTemporaryFile temporaire(QDir::tempPath() + QStringLiteral("/brivelle-XXXXXX.pdf"));
-    if (!temporaire.open())
-        return echec(temporaire.errorString());
+    errno = 0;
+    if (!temporaire.open()) {
+        const int erreur = errno;
+        return echec(erreur != 0
+                         ? QStringLiteral("Le fichier temporaire de l'impression n'a pas pu être créé "
+                                          "dans %1 : %2")
+                               .arg(QDir::toNativeSeparators(QDir::tempPath()), raisonSysteme(erreur))
+                         : temporaire.errorString());
+    }
     temporaire.close();
     ReglagesEnvoi reglages = destination.reglages;
     reglages.titre = destination.titre;

@@ -289,4 +289,16 @@ int LanceTerminal(int argc, char* argv[]) {
     return int(issue);
 }
 
+std::optional<int> SansSessionGraphique() {
+    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        if (!qEnvironmentVariableIsEmpty(variable))
+            return std::nullopt;
+    }
+    ecritTout(STDERR_FILENO, QStringLiteral("Les fenêtres de Brivelle ont besoin d'une session graphique "
+                                            "(DISPLAY ou WAYLAND_DISPLAY) ; « brivelle --help » donne les "
+                                            "commandes qui travaillent sans fenêtre.\n")
+                                 .toUtf8());
+    return int(Issue::Echec);
+}
+
 } // namespace brivelle

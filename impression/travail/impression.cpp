@@ -16,6 +16,11 @@ namespace brivelle {
 
 namespace {
 
+// Qt words its reasons in English; the system's own, when it left one, is said in French.
+QString raisonDe(const QFileDevice& fichier, int erreur) {
+    return erreur != 0 ? raisonSysteme(erreur) : fichier.errorString();
+}
+
 // Text is laid on a grid of points; this is fine enough that no glyph lands off it.
 constexpr int ResolutionPdf = 1200;
 
@@ -57,10 +62,11 @@ BilanImpression ImprimeEnPdf(TravailImpression& travail, const QString& cheminPd
                              const QPageLayout& miseEnPage, const QString& titre, const PlageFeuilles& plage,
                              SuiviImpression* suivi, bool rectoVerso) {
     QSaveFile fichier(cheminPdf);
+    errno = 0;
     if (!fichier.open(QIODevice::WriteOnly)) {
         BilanImpression bilan;
         bilan.echec = true;
-        bilan.raisonEchec = fichier.errorString();
+        bilan.raisonEchec = raisonDe(fichier, errno);
         return bilan;
     }
     BilanImpression bilan;
@@ -76,9 +82,10 @@ BilanImpression ImprimeEnPdf(TravailImpression& travail, const QString& cheminPd
         fichier.cancelWriting();
         return bilan;
     }
+    errno = 0;
     if (!fichier.commit()) {
         bilan.echec = true;
-        bilan.raisonEchec = fichier.errorString();
+        bilan.raisonEchec = raisonDe(fichier, errno);
         return bilan;
     }
     // The PDF's new name is durable too before the print is said to be done.

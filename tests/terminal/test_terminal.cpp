@@ -599,6 +599,18 @@ const Cas TousLesCas[] = {
      64,
      {},
      [](const Montage&) { return utilisation("L'option « --depuis » attend une valeur."); }},
+    {"sans_argument_ni_session_graphique",
+     rien,
+     [](const Montage&) { return QStringList(); },
+     "",
+     2,
+     {},
+     [](const Montage&) {
+         return QStringLiteral(
+             "Les fenêtres de Brivelle ont besoin d'une session graphique (DISPLAY ou "
+             "WAYLAND_DISPLAY) ; « brivelle --help » donne les commandes qui travaillent sans "
+             "fenêtre.\n");
+     }},
     {"argument_vide",
      rien,
      [](const Montage&) {
