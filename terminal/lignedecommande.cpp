@@ -54,6 +54,21 @@ ErreurUtilisation erreur(const QString& texte) {
     return ErreurUtilisation{texte};
 }
 
+// A floor date as the copy window writes it (dd/mm/yy hh:mm), or as a script does: yyyy-mm-dd, with hh:mm
+// or not (midnight). Empty when it is neither, or when the window's two-digit year could not hold it.
+QString datePlancherDe(const QString& valeur) {
+    if (LitDatePlancher(valeur))
+        return valeur;
+    for (const QString& format : {QStringLiteral("yyyy-MM-dd HH:mm"), QStringLiteral("yyyy-MM-dd")}) {
+        const QDateTime date = QDateTime::fromString(valeur, format);
+        if (!date.isValid())
+            continue;
+        const QString texte = FormateDatePlancher(date);
+        return LitDatePlancher(texte) == date ? texte : QString();
+    }
+    return {};
+}
+
 } // namespace
 
 std::optional<TypeSource> typeDeNom(const QString& nom) {
@@ -156,13 +171,14 @@ std::variant<LigneDeCommande, ErreurUtilisation> LitLigneDeCommande(const QList<
                                   .arg(texte(valeur)));
             }
         } else if (option == QLatin1String("--depuis")) {
-            if (!LitDatePlancher(texte(valeur))) {
+            const QString date = datePlancherDe(texte(valeur));
+            if (date.isEmpty()) {
                 return erreur(
                     QStringLiteral("La date de « --depuis » n'est pas valide : « %1 ». Elle s'écrit "
                                    "JJ/MM/AA HH:MM, par exemple \"02/06/96 12:45\".")
                         .arg(texte(valeur)));
             }
-            ligne.depuis = texte(valeur);
+            ligne.depuis = date;
         } else if (option == QLatin1String("--pdf")) {
             ligne.destination.sorte = DestinationImpression::Sorte::Pdf;
             ligne.destination.pdf = valeur;

@@ -379,6 +379,17 @@ const Cas TousLesCas[] = {
          return args({"copie", "--depuis", "02/01/00 03:04"});
      },
      "", 0, [](Fenetres& f, const Execution&) { f.copie(QStringLiteral("02/01/00 03:04")); }},
+    // The same dates as a script writes them.
+    {"copie_depuis_une_date_iso", rien,
+     [](const Montage&) {
+         return args({"copie", "--depuis", "2000-01-02 03:04"});
+     },
+     "", 0, [](Fenetres& f, const Execution&) { f.copie(QStringLiteral("02/01/00 03:04")); }},
+    {"copie_depuis_un_jour_iso", rien,
+     [](const Montage&) {
+         return args({"copie", "--depuis=2024-05-06"});
+     },
+     "", 0, [](Fenetres& f, const Execution&) { f.copie(QStringLiteral("06/05/24 00:00")); }},
     {"copie_pascal_d_un_ancien_fichier_de_date",
      [](const Montage& m) {
          m.ecrit("src/prog/@maj_pas.dat", QByteArray::fromHex("cb070c00180012001e000500"),
@@ -576,6 +587,18 @@ const Cas TousLesCas[] = {
      {},
      [](const Montage&) {
          return utilisation("La date de « --depuis » n'est pas valide : « 31/02/96 10:00 ». Elle s'écrit "
+                            "JJ/MM/AA HH:MM, par exemple \"02/06/96 12:45\".");
+     }},
+    {"depuis_iso_hors_des_annees_de_la_fenetre",
+     rien,
+     [](const Montage&) {
+         return args({"copie", "--depuis", "1975-01-01"});
+     },
+     "",
+     64,
+     {},
+     [](const Montage&) {
+         return utilisation("La date de « --depuis » n'est pas valide : « 1975-01-01 ». Elle s'écrit "
                             "JJ/MM/AA HH:MM, par exemple \"02/06/96 12:45\".");
      }},
     {"depuis_sans_heure",
