@@ -8,11 +8,13 @@
 #include "settings/datemaj.h"
 #include "settings/dateplancher.h"
 #include "settings/texte.h"
+#include "systeme/dossier.h"
 #include "systeme/fichiers.h"
 #include "systeme/horloge.h"
 #include "systeme/lecteurs.h"
 
 #include <QElapsedTimer>
+#include <QLocale>
 #include <QScopeGuard>
 
 namespace brivelle {
@@ -25,6 +27,12 @@ constexpr qint64 DureeLotMs = 250;
 
 QString copieAbandonnee(const QString& raison) {
     return QStringLiteral("Aucun fichier n'a été copié.\n%1").arg(raison);
+}
+
+QString dateNonValide(const QString& date) {
+    return QStringLiteral(
+               "La date de dernière mise à jour « %1 » n'est pas une date valide (jj/mm/aa hh:mm).")
+        .arg(date);
 }
 
 QString copieArretee(const QString& nom, const QString& raison) {
@@ -82,10 +90,7 @@ BilanCopie CopieFichiers(EtatCopie& etat, Rapporteur& rapporteur) {
         return rienAFaire(QStringLiteral("Pas de fichier à traiter !"));
     const std::optional<QDateTime> plancher = LitDatePlancher(etat.dateMAJ);
     if (!plancher) {
-        return dit(Icone::Critique,
-                   copieAbandonnee(QStringLiteral("La date de dernière mise à jour « %1 » n'est pas une "
-                                                  "date valide (jj/mm/aa hh:mm).")
-                                       .arg(etat.dateMAJ)));
+        return dit(Icone::Critique, copieAbandonnee(dateNonValide(etat.dateMAJ)));
     }
     const auto rienAvecCesExtensions = [&] {
         return rienAFaire(QStringLiteral("Pas de fichier à traiter avec les extensions de copie !"));
@@ -179,6 +184,62 @@ BilanCopie CopieFichiers(EtatCopie& etat, Rapporteur& rapporteur) {
                    QStringLiteral("Erreur avec l'écriture du fichier de date de mise à jour"));
     bilan.fin = Aboutissement::Fait;
     return bilan;
+}
+
+BilanCopie EssaieCopie(const EtatCopie& etat, Rapporteur& rapporteur) {
+    RetourAuProgramme retour(rapporteur);
+    BilanCopie bilan;
+    const auto dit = [&](Icone icone, const QString& texte) {
+        retour.termine();
+        rapporteur.message(icone, texte);
+        return bilan;
+    };
+    const auto rienAFaire = [&](const QString& texte) {
+        bilan.fin = Aboutissement::RienAFaire;
+        return dit(Icone::Exclamation, texte);
+    };
+
+    if (const Resultat courant = rendCourant(etat.repertoireSource); !courant)
+        return dit(Icone::Critique, copieAbandonnee(courant.raison()));
+    retour.occupe();
+    const Valeur<Dossier> source = Dossier::courant();
+    if (!source)
+        return dit(Icone::Critique, copieAbandonnee(source.raison()));
+    const Valeur<QStringList> noms = ParcourtRepertoire(*source);
+    if (!noms)
+        return dit(Icone::Critique, copieAbandonnee(noms.raison()));
+    if (noms->isEmpty())
+        return rienAFaire(QStringLiteral("Pas de fichier à traiter !"));
+    const std::optional<QDateTime> plancher = LitDatePlancher(etat.dateMAJ);
+    if (!plancher)
+        return dit(Icone::Critique, copieAbandonnee(dateNonValide(etat.dateMAJ)));
+    const QStringList selection =
+        SelectionneFichiers(*source, *noms, etat.extensionsCopieCourantes, plancher);
+    bilan.selection = selection.size();
+    if (selection.isEmpty())
+        return rienAFaire(QStringLiteral("Pas de fichier à traiter avec les extensions de copie !"));
+    if (const Valeur<Dossier> cible = Dossier::ouvre(etat.repertoireCible); !cible)
+        return dit(Icone::Critique, copieArretee(selection.first(), cible.raison()));
+
+    rapporteur.selectionCopie(bilan.selection);
+    qint64 octets = 0;
+    for (qsizetype rang = 1; rang <= selection.size(); ++rang) {
+        const Valeur<InfoFichier> info = source->info(selection.at(rang - 1));
+        const qint64 taille = info ? info->taille : 0;
+        octets += taille;
+        rapporteur.fichierCopie(rang, selection.at(rang - 1), taille);
+    }
+    bilan.fin = Aboutissement::Fait;
+    const QLocale francais(QLocale::French);
+    const QString fichiers =
+        bilan.selection == 1
+            ? QStringLiteral("1 fichier serait copié")
+            : QStringLiteral("%1 fichiers seraient copiés").arg(francais.toString(bilan.selection));
+    return dit(
+        Icone::Information,
+        QStringLiteral("Essai : %1 (%2 octets) dans %3 ; rien n'a été écrit et la date de dernière mise à "
+                       "jour reste %4.")
+            .arg(fichiers, francais.toString(octets), etat.repertoireCible, etat.dateMAJ));
 }
 
 qsizetype RetraitsRestants(const Effaceur& remplaces) {

@@ -37,6 +37,10 @@ EtatCopie PrepareCopie(TypeSource type, const QString& repertoireSource, Rapport
 // `EtatCopie::remplaces`).
 BilanCopie CopieFichiers(EtatCopie& etat, Rapporteur& rapporteur);
 
+// What CopieFichiers would copy, writing nothing and leaving the date: the files it would choose, one
+// check-list entry each, then one message with their count and size. `copies` stays empty.
+BilanCopie EssaieCopie(const EtatCopie& etat, Rapporteur& rapporteur);
+
 // The removals that the runs left going (`EtatCopie::remplaces`), as a window follows them: how many names
 // are not yet removed, and starting them now rather than when the last reference goes.
 qsizetype RetraitsRestants(const Effaceur& remplaces);
