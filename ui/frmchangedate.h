@@ -2,8 +2,11 @@
 
 #include <QDialog>
 
-class QLineEdit;
-class QToolButton;
+#include <memory>
+
+namespace Ui {
+class frmChangeDate;
+}
 
 namespace brivelle {
 
@@ -13,6 +16,7 @@ class frmChangeDate : public QDialog {
     Q_OBJECT
 public:
     explicit frmChangeDate(QWidget* parent = nullptr);
+    ~frmChangeDate() override;
 
     // The current floor date in long form ("dimanche 2 juin 1996 12:45").
     void definitDateActuelle(const QString& texte);
@@ -25,9 +29,7 @@ private:
     void dateModifiee();
     void accepteDate();
 
-    QLineEdit* txtDateTempsMAJ_ = nullptr;
-    QLineEdit* mskDateNouvelle_ = nullptr;
-    QToolButton* aniOK_ = nullptr;
+    std::unique_ptr<Ui::frmChangeDate> ui;
 };
 
 } // namespace brivelle

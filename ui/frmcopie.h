@@ -8,11 +8,11 @@
 
 #include <memory>
 
-class QLabel;
-class QLineEdit;
-class QListWidget;
 class QTimer;
-class QToolButton;
+
+namespace Ui {
+class frmCopie;
+}
 
 namespace brivelle {
 
@@ -47,7 +47,6 @@ protected:
     void closeEvent(QCloseEvent* evenement) override;
 
 private:
-    void construit();
     void afficheHeure();
     void ajouteEntree(const QString& entree);
 
@@ -57,16 +56,7 @@ private:
     TypeSource type_ = TypeSource::C;
     QStringList copies_; // by every run of the window, for Imprimer
     bool enCours_ = false;
-    QLabel* lblCopieDesFichiers_ = nullptr;
-    QLineEdit* txtRepertoireSource_ = nullptr;
-    QLineEdit* txtRepertoireCopie_ = nullptr;
-    QLabel* lblDateSysteme_ = nullptr;
-    QLabel* lblDateMAJ_ = nullptr;
-    QListWidget* lstControleCopie_ = nullptr;
-    QToolButton* boutonOK_ = nullptr;
-    QToolButton* boutonChangeDate_ = nullptr;
-    QToolButton* boutonImprimer_ = nullptr;
-    QToolButton* boutonAnnuler_ = nullptr;
+    std::unique_ptr<Ui::frmCopie> ui;
     QTimer* tmrDateSysteme_ = nullptr;
     QPointer<frmChangeDate> changeDate_;
     std::unique_ptr<ChoixImpression> dialoguesImpression_;

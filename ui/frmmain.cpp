@@ -1,4 +1,5 @@
 #include "frmmain.h"
+#include "ui_frmmain.h"
 
 #include "boutonimage.h"
 #include "champs.h"
@@ -18,20 +19,14 @@
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QCoreApplication>
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QLineEdit>
 #include <QRadioButton>
 #include <QScreen>
 #include <QToolButton>
-#include <QTreeWidget>
-#include <QVBoxLayout>
 #include <QWindow>
 
 #include <exception>
+#include <utility>
 
 namespace brivelle {
 
@@ -46,33 +41,47 @@ const QString MessageErreurDemarrage =
     QStringLiteral("des répertoires inexistants ou des extensions mal écrites. Vous devez corriger ") +
     QStringLiteral("les erreurs dans se fichier ou le supprimer complètement et relancer le programme.");
 
-QLineEdit* texteSansBord(const QString& nom, const QString& nomAccessible, QWidget* parent) {
-    auto* texte = new QLineEdit(parent);
-    texte->setObjectName(nom);
-    texte->setAccessibleName(nomAccessible);
-    texte->setReadOnly(true);
-    texte->setFrame(false);
-    texte->setFocusPolicy(Qt::ClickFocus);
-    QFont gras = texte->font();
-    gras.setBold(true);
-    texte->setFont(gras);
-    grise(texte);
-    return texte;
-}
-
-QGroupBox* cadre(const QString& nom, const QString& titre, QWidget* parent) {
-    auto* groupe = new QGroupBox(titre, parent);
-    groupe->setObjectName(nom);
-    return groupe;
-}
-
 } // namespace
 
 frmMain::frmMain(Rapporteur& rapporteur, QWidget* parent)
-    : QWidget(parent), rapporteur_(rapporteur),
+    : QWidget(parent), rapporteur_(rapporteur), ui(std::make_unique<Ui::frmMain>()),
       dialoguesImpression_(std::make_unique<ChoixImpressionDialogues>()),
       choixImpression_(dialoguesImpression_.get()) {
-    construit();
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
+    chargeRessources();
+    ui->setupUi(this);
+    grise(ui->txtRépertoireCopie);
+    grise(ui->txtRépertoireSélectionné);
+
+    options_ = {ui->optTypeSourceC, ui->optTypesourcePAS, ui->optTypesourceASM, ui->optTypesourceBAS};
+    for (const TypeSource type : TousLesTypes) {
+        connect(options_[indice(type)], &QRadioButton::toggled, this, [this, type](bool coche) {
+            if (coche)
+                SelectionneType(type);
+        });
+    }
+    // Catching up a print that was cancelled, failed or never made: no button of its own, the window's
+    // commands stay as they are.
+    connect(ui->actImprimeNonImprimes, &QAction::triggered, this, &frmMain::imprimeNonImprimes);
+    const std::array<std::pair<QToolButton*, void (frmMain::*)()>, 6> commandes = {{
+        {ui->AniPushButtonListe, &frmMain::ecritListe},
+        {ui->AniPushButtonCopie, &frmMain::ouvreCopie},
+        {ui->AniPushButtonConfig, &frmMain::ouvreConfiguration},
+        {ui->AniPushButtonAide, &frmMain::ouvreAide},
+        {ui->AniPushButtonAuSujet, &frmMain::ouvreAuSujet},
+        {ui->AniPushButtonSortie, &frmMain::sortie},
+    }};
+    for (const auto& [bouton, action] : commandes)
+        connect(bouton, &QToolButton::clicked, this, action);
+
+    selecteur_ = new SelecteurRepertoire(ui->drvFichierSource, ui->dirFichierSource,
+                                         ui->txtRépertoireSélectionné, this);
+    connect(selecteur_, &SelecteurRepertoire::cheminChange, this, [this] { afficheEtat(QString()); });
+    connect(selecteur_, &SelecteurRepertoire::echec, this, &frmMain::afficheEtat);
+
+    setFixedSize(QSize(LargeurFenetre, HauteurFenetre).expandedTo(minimumSizeHint()));
     connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &frmMain::termineRetraits);
 }
 
@@ -84,130 +93,6 @@ void frmMain::termineRetraits() {
 }
 
 frmMain::~frmMain() = default;
-
-void frmMain::construit() {
-    setObjectName(QStringLiteral("frmMain"));
-    setWindowTitle(QStringLiteral("Mise à jour des fichiers sources"));
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
-
-    auto* frame1 = cadre(QStringLiteral("Frame1"), QStringLiteral("Type des sources"), this);
-    auto* typesLayout = new QVBoxLayout(frame1);
-    typesLayout->setSpacing(2);
-    typesLayout->setContentsMargins(9, 4, 9, 4);
-    static const std::array<const char*, 4> nomsOptions = {"optTypeSourceC", "optTypesourcePAS",
-                                                           "optTypesourceASM", "optTypesourceBAS"};
-    for (const TypeSource type : TousLesTypes) {
-        auto* option = new QRadioButton(description(type).optionPrincipale, frame1);
-        option->setObjectName(QString::fromLatin1(nomsOptions[indice(type)]));
-        option->setAccessibleName(QString(description(type).optionPrincipale).remove(QLatin1Char('&')));
-        typesLayout->addWidget(option);
-        connect(option, &QRadioButton::toggled, this, [this, type](bool coche) {
-            if (coche)
-                SelectionneType(type);
-        });
-        options_[indice(type)] = option;
-    }
-
-    auto* frame2 = cadre(QStringLiteral("Frame2"), QStringLiteral("Répertoire de copie"), this);
-    txtRepertoireCopie_ =
-        texteSansBord(QStringLiteral("txtRépertoireCopie"), QStringLiteral("Répertoire de copie"), frame2);
-    // Catching up a print that was cancelled, failed or never made: no button of its own, the window's
-    // commands stay as they are.
-    auto* nonImprimes = new QAction(QStringLiteral("Imprimer ce qui n'est pas encore sur papier…"), this);
-    nonImprimes->setObjectName(QStringLiteral("actImprimeNonImprimes"));
-    nonImprimes->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
-    nonImprimes->setShortcutContext(Qt::WindowShortcut);
-    connect(nonImprimes, &QAction::triggered, this, &frmMain::imprimeNonImprimes);
-    addAction(nonImprimes);
-    txtRepertoireCopie_->setContextMenuPolicy(Qt::ActionsContextMenu);
-    txtRepertoireCopie_->addAction(nonImprimes);
-    auto* copieLayout = new QVBoxLayout(frame2);
-    copieLayout->setContentsMargins(9, 2, 9, 2);
-    copieLayout->addWidget(txtRepertoireCopie_);
-
-    auto* frame3 = cadre(QStringLiteral("Frame3"), QStringLiteral("Fichiers sources à traiter"), this);
-    auto* drvFichierSource = new QComboBox(frame3);
-    drvFichierSource->setObjectName(QStringLiteral("drvFichierSource"));
-    auto* dirFichierSource = new QTreeWidget(frame3);
-    dirFichierSource->setObjectName(QStringLiteral("dirFichierSource"));
-    auto* sourcesLayout = new QVBoxLayout(frame3);
-    sourcesLayout->setContentsMargins(9, 4, 9, 6);
-    sourcesLayout->addWidget(drvFichierSource);
-    sourcesLayout->addWidget(dirFichierSource, 1);
-
-    auto* frame4 = cadre(QStringLiteral("Frame4"), QStringLiteral("Répertoire sélectionné"), this);
-    txtRepertoireSelectionne_ = texteSansBord(QStringLiteral("txtRépertoireSélectionné"),
-                                              QStringLiteral("Répertoire sélectionné"), frame4);
-    auto* selectionLayout = new QVBoxLayout(frame4);
-    selectionLayout->setContentsMargins(9, 2, 9, 2);
-    selectionLayout->addWidget(txtRepertoireSelectionne_);
-
-    auto* frame5 = cadre(QStringLiteral("Frame5"), QStringLiteral("Commandes"), this);
-    auto* commandesLayout = new QVBoxLayout(frame5);
-    commandesLayout->setSpacing(4);
-    struct Commande {
-        const char* nom;
-        const char* image;
-        QString legende;
-        QString commande;
-        QString bulle;
-        void (frmMain::*action)();
-    };
-    const std::array<Commande, 6> commandes = {{
-        {"AniPushButtonListe", "liste", QStringLiteral("&Liste"), QStringLiteral("Liste"),
-         QStringLiteral("Écrire la liste des fichiers du répertoire sélectionné dans le répertoire de copie"),
-         &frmMain::ecritListe},
-        {"AniPushButtonCopie", "copie", QStringLiteral("C&opie"), QStringLiteral("Copie"),
-         QStringLiteral("Copier les fichiers modifiés depuis la dernière mise à jour"), &frmMain::ouvreCopie},
-        {"AniPushButtonConfig", "config", QStringLiteral("Co&nfig"), QStringLiteral("Config"),
-         QStringLiteral("Configurer les répertoires et les extensions"), &frmMain::ouvreConfiguration},
-        {"AniPushButtonAide", "aide", QStringLiteral("Ai&de"), QStringLiteral("Aide"),
-         QStringLiteral("Aide sur le programme"), &frmMain::ouvreAide},
-        {"AniPushButtonAuSujet", "ausujet", QStringLiteral("Au s&ujet"), QStringLiteral("Au sujet"),
-         QStringLiteral("Au sujet de Brivelle"), &frmMain::ouvreAuSujet},
-        {"AniPushButtonSortie", "sortie", QStringLiteral("&Sortie"), QStringLiteral("Sortie"),
-         QStringLiteral("Quitter le programme"), &frmMain::sortie},
-    }};
-    for (const Commande& c : commandes) {
-        QToolButton* bouton = creeBoutonImage(QString::fromLatin1(c.nom), QString::fromLatin1(c.image),
-                                              c.legende, c.commande, c.bulle, frame5);
-        bouton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-        bouton->setIconSize(QSize(26, 26));
-        commandesLayout->addWidget(bouton);
-        connect(bouton, &QToolButton::clicked, this, c.action);
-    }
-
-    lblEtat_ = new QLabel(this);
-    lblEtat_->setObjectName(QStringLiteral("lblEtat"));
-    // A screen reader reads the status itself; what the line is for goes in its description.
-    lblEtat_->setAccessibleDescription(QStringLiteral("État"));
-    lblEtat_->setWordWrap(true);
-    QPalette rouge = lblEtat_->palette();
-    rouge.setColor(QPalette::WindowText, QColor(0xa0, 0x10, 0x10));
-    lblEtat_->setPalette(rouge);
-
-    auto* gauche = new QVBoxLayout;
-    gauche->setSpacing(4);
-    gauche->addWidget(frame1);
-    gauche->addWidget(frame2);
-    gauche->addWidget(frame3, 1);
-    auto* haut = new QHBoxLayout;
-    haut->addLayout(gauche, 1);
-    haut->addWidget(frame5);
-    auto* principal = new QVBoxLayout(this);
-    principal->setSpacing(4);
-    principal->addLayout(haut, 1);
-    principal->addWidget(frame4);
-    principal->addWidget(lblEtat_);
-
-    selecteur_ = new SelecteurRepertoire(drvFichierSource, dirFichierSource, txtRepertoireSelectionne_, this);
-    connect(selecteur_, &SelecteurRepertoire::cheminChange, this, [this] { afficheEtat(QString()); });
-    connect(selecteur_, &SelecteurRepertoire::echec, this, &frmMain::afficheEtat);
-
-    setFixedSize(QSize(LargeurFenetre, HauteurFenetre).expandedTo(minimumSizeHint()));
-}
 
 bool frmMain::demarre() {
     CentreFenetre();
@@ -234,7 +119,7 @@ void frmMain::CentreFenetre() {
 Resultat frmMain::SelectionneType(TypeSource type) {
     Configuration& config = configuration();
     config.typeCourant = type;
-    txtRepertoireCopie_->setText(config.repertoireDestination[type]);
+    ui->txtRépertoireCopie->setText(config.repertoireDestination[type]);
     Resultat resultat = selecteur_->positionne(config.repertoireSource[type]);
     if (!resultat)
         afficheEtat(resultat.raison());
@@ -252,15 +137,15 @@ Resultat frmMain::positionneSurType(TypeSource type) {
 }
 
 QString frmMain::repertoireSelectionne() const {
-    return txtRepertoireSelectionne_->text();
+    return ui->txtRépertoireSélectionné->text();
 }
 
 QString frmMain::repertoireCopie() const {
-    return txtRepertoireCopie_->text();
+    return ui->txtRépertoireCopie->text();
 }
 
 void frmMain::afficheEtat(const QString& texte) {
-    lblEtat_->setText(texte);
+    ui->lblEtat->setText(texte);
 }
 
 void frmMain::ecritListe() {

@@ -11,10 +11,11 @@
 #include <array>
 #include <memory>
 
-class QLabel;
-class QLineEdit;
 class QRadioButton;
-class QToolButton;
+
+namespace Ui {
+class frmMain;
+}
 
 namespace brivelle {
 
@@ -73,15 +74,12 @@ private slots:
     void sortie();
 
 private:
-    void construit();
     void CentreFenetre();
     void afficheEtat(const QString& texte);
 
     Rapporteur& rapporteur_;
+    std::unique_ptr<Ui::frmMain> ui;
     std::array<QRadioButton*, 4> options_{};
-    QLineEdit* txtRepertoireCopie_ = nullptr;
-    QLineEdit* txtRepertoireSelectionne_ = nullptr;
-    QLabel* lblEtat_ = nullptr;
     SelecteurRepertoire* selecteur_ = nullptr;
     QPointer<frmCopie> copie_;
     QPointer<frmConfiguration> configuration_;

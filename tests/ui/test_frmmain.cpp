@@ -197,6 +197,26 @@ private slots:
         QCOMPARE(configuration().typeCourant, type);
     }
 
+    // The form holds its own copy of the captions: it must follow the kinds' descriptions.
+    void chaqueOptionPorteLaLegendeDeSonType_data() {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<TypeSource>("type");
+        QTest::newRow("C") << "optTypeSourceC" << TypeSource::C;
+        QTest::newRow("Pascal") << "optTypesourcePAS" << TypeSource::PAS;
+        QTest::newRow("Assembleur") << "optTypesourceASM" << TypeSource::ASM;
+        QTest::newRow("Basic") << "optTypesourceBAS" << TypeSource::BAS;
+    }
+    void chaqueOptionPorteLaLegendeDeSonType() {
+        QFETCH(QString, option);
+        QFETCH(TypeSource, type);
+        ecritConfiguration(*lecteurs_, {});
+        QVERIFY(demarre());
+        const auto* bouton = enfant<QRadioButton>(option.toUtf8().constData());
+        QCOMPARE(bouton->text(), description(type).optionPrincipale);
+        QCOMPARE(bouton->accessibleName(),
+                 QString(description(type).optionPrincipale).remove(QLatin1Char('&')));
+    }
+
     void unSousRepertoireParcouruEstCeluiDeLaListe() {
         lecteurs_->ecrit(QStringLiteral("C:\\SRC\\haut.c"), "int h;\n");
         lecteurs_->ecrit(QStringLiteral("C:\\SRC\\prog\\bas.c"), "int b;\n");
