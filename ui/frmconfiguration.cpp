@@ -373,12 +373,26 @@ void frmConfiguration::nouveauRepertoire(int numero) {
         nouveauRepertoire_->activateWindow();
         return;
     }
-    nouveauRepertoire_ = new frmNouveauRepertoire(this, rapporteur_, this);
+    nouveauRepertoire_ = new frmNouveauRepertoire(texteSelecteur(numero), rapporteur_, this);
     nouveauRepertoire_->setAttribute(Qt::WA_DeleteOnClose);
+    connect(nouveauRepertoire_, &frmNouveauRepertoire::repertoireCree, this,
+            &frmConfiguration::repertoireCree);
     nouveauRepertoire_->show();
     // The name is typed at once, without a click in the dialog first.
     nouveauRepertoire_->raise();
     nouveauRepertoire_->activateWindow();
+}
+
+// The picker of the last "Nouveau répertoire" pressed goes onto the directory made; if it cannot, the dialog
+// stays open for another name.
+void frmConfiguration::repertoireCree(const QString& chemin) {
+    SelecteurRepertoire* cible = selecteur(cibleNouveauRepertoire);
+    if (!cible)
+        return;
+    if (cible->definitChemin(chemin))
+        repertoireChange(cibleNouveauRepertoire);
+    else if (nouveauRepertoire_)
+        nouveauRepertoire_->refuse();
 }
 
 void frmConfiguration::oui() {

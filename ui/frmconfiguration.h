@@ -36,15 +36,14 @@ public:
     explicit frmConfiguration(Rapporteur& rapporteur, QWidget* parent = nullptr);
     ~frmConfiguration() override;
 
-    // The picker the new-directory dialog works on, set by the last "Nouveau répertoire" pressed.
+    // The picker that a directory made by the new-directory dialog goes to: the last "Nouveau répertoire"
+    // pressed.
     int cibleNouveauRepertoire = -1;
 
     // Null outside 0 to 7.
     SelecteurRepertoire* selecteur(int numero) const;
     // The read-only path text of a picker; empty outside 0 to 7.
     QString texteSelecteur(int numero) const;
-    // Runs the named change handler of that picker.
-    void repertoireChange(int numero);
 
     // A directory list's handler mirrors its path into the text under it.
     void dirSourceDéfautC_Change();
@@ -88,7 +87,10 @@ private:
     QWidget* creeCadreExtensions(TypeSource type, bool copie);
     void charge();
     void avertit(const QString& ligne, const QString& details);
+    // Runs the named change handler of that picker.
+    void repertoireChange(int numero);
     void nouveauRepertoire(int numero);
+    void repertoireCree(const QString& chemin);
     void ajoute(const Extensions& extensions);
     void oui();
 
