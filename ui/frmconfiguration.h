@@ -9,15 +9,16 @@
 #include <QStringList>
 
 #include <array>
+#include <memory>
 #include <optional>
 
 class QButtonGroup;
-class QComboBox;
-class QLabel;
 class QLineEdit;
 class QListWidget;
-class QTabWidget;
-class QTreeWidget;
+
+namespace Ui {
+class frmConfiguration;
+}
 
 namespace brivelle {
 
@@ -68,8 +69,6 @@ public slots:
 
 private:
     struct Selecteur {
-        QComboBox* drv = nullptr;
-        QTreeWidget* dir = nullptr;
         QLineEdit* txt = nullptr;
         SelecteurRepertoire* selecteur = nullptr;
         QString reglage; // "Prépositionnement Source (Pascal)", for the warning line
@@ -81,10 +80,8 @@ private:
         QLineEdit* txt = nullptr;
     };
 
-    QWidget* creeOngletGeneral();
-    QWidget* creeOngletType(TypeSource type);
-    QWidget* creeCadreRepertoire(TypeSource type, bool copie);
-    QWidget* creeCadreExtensions(TypeSource type, bool copie);
+    void brancheSelecteurs();
+    void brancheExtensions();
     void charge();
     void avertit(const QString& ligne, const QString& details);
     // Runs the named change handler of that picker.
@@ -94,10 +91,9 @@ private:
     void ajoute(const Extensions& extensions);
     void oui();
 
+    std::unique_ptr<Ui::frmConfiguration> ui;
     Rapporteur& rapporteur_;
-    QTabWidget* onglets_ = nullptr;
     QButtonGroup* typesParDefaut_ = nullptr;
-    QLabel* avertissement_ = nullptr;
     std::array<Selecteur, NombreSelecteurs> selecteurs_{};
     std::array<Extensions, 4> extensionsListe_{};
     std::array<Extensions, 4> extensionsCopie_{};
