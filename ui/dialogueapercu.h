@@ -7,13 +7,11 @@
 
 #include <memory>
 
-class QCheckBox;
-class QComboBox;
-class QLabel;
 class QPushButton;
-class QScrollArea;
-class QSpinBox;
-class QToolButton;
+
+namespace Ui {
+class DialogueApercu;
+}
 
 namespace brivelle {
 
@@ -51,23 +49,7 @@ private:
     QPrinter& imprimante_;
     ApercuImpression apercu_;
     std::unique_ptr<ApercuEnFond> enFond_;
-    QSpinBox* taillePolice_ = nullptr;
-    QSpinBox* reliure_ = nullptr;
-    QLabel* grille_ = nullptr;
-    QCheckBox* numerosLignes_ = nullptr;
-    QCheckBox* deuxPages_ = nullptr;
-    QCheckBox* coloration_ = nullptr;
-    QCheckBox* couleur_ = nullptr;
-    QComboBox* pageCode_ = nullptr;
-    QCheckBox* marquer_ = nullptr;
-    QCheckBox* modifiees_ = nullptr;
-    QCheckBox* table_ = nullptr;
-    QLabel* total_ = nullptr;
-    QToolButton* precedente_ = nullptr;
-    QToolButton* suivante_ = nullptr;
-    QLabel* position_ = nullptr;
-    QScrollArea* defilement_ = nullptr;
-    QLabel* image_ = nullptr;
+    std::unique_ptr<Ui::DialogueApercu> ui;
     QPushButton* imprimer_ = nullptr;
     int feuille_ = 0;
     int feuilles_ = 0;

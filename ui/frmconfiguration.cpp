@@ -1,4 +1,5 @@
 #include "frmconfiguration.h"
+#include "ui_frmconfiguration.h"
 
 #include "boutonimage.h"
 #include "champs.h"
@@ -10,28 +11,10 @@
 
 #include <QButtonGroup>
 #include <QCollator>
-#include <QComboBox>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QLineEdit>
-#include <QListWidget>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QTabWidget>
-#include <QToolButton>
-#include <QTreeWidget>
-#include <QVBoxLayout>
 
 namespace brivelle {
 
 namespace {
-
-// The kind's suffix in control names: the tab "Langage C" holds lstExtCopieC, the tab "Basic" lstExtCopieBAS.
-QString suffixe(TypeSource type) {
-    return description(type).etiquette;
-}
 
 // Sorted ignoring case by the user's collation; a new item goes after the ones it equals.
 void ajouteTrie(QListWidget* liste, const QString& texte) {
@@ -47,204 +30,120 @@ void ajouteTrie(QListWidget* liste, const QString& texte) {
     liste->insertItem(rang, texte);
 }
 
-QPushButton* creeBouton(const QString& nom, const QString& texte, QWidget* parent) {
-    auto* bouton = new QPushButton(texte, parent);
-    bouton->setObjectName(nom);
-    bouton->setAutoDefault(false);
-    return bouton;
-}
-
 } // namespace
 
 frmConfiguration::frmConfiguration(Rapporteur& rapporteur, QWidget* parent)
-    : QDialog(parent), rapporteur_(rapporteur) {
+    : QDialog(parent), ui(std::make_unique<Ui::frmConfiguration>()), rapporteur_(rapporteur) {
     chargeRessources();
-    setObjectName(QStringLiteral("frmConfiguration"));
-    setWindowTitle(QStringLiteral("Configuration"));
-    setAccessibleName(windowTitle());
+    ui->setupUi(this);
 
-    onglets_ = new QTabWidget(this);
-    onglets_->setObjectName(QStringLiteral("SSTab1"));
-    onglets_->setAccessibleName(QStringLiteral("Configuration"));
-    onglets_->addTab(creeOngletGeneral(), QStringLiteral("Général"));
+    typesParDefaut_ = new QButtonGroup(this);
+    const std::array<QRadioButton*, 4> options = {ui->optFichierSourceDéfautC, ui->optFichierSourceDéfautPAS,
+                                                  ui->optFichierSourceDéfautASM,
+                                                  ui->optFichierSourceDéfautBAS};
     for (const TypeSource type : TousLesTypes)
-        onglets_->addTab(creeOngletType(type), description(type).optionConfiguration);
-
-    avertissement_ = new QLabel(this);
-    avertissement_->setObjectName(QStringLiteral("lblAvertissement"));
-    avertissement_->setWordWrap(true);
-    avertissement_->setTextFormat(Qt::PlainText);
-    avertissement_->setStyleSheet(QStringLiteral("color: #a00000;"));
-    avertissement_->hide();
-
-    auto* panneau = new QFrame(this);
-    panneau->setObjectName(QStringLiteral("SSPanel1"));
-    panneau->setFrameShape(QFrame::Panel);
-    panneau->setFrameShadow(QFrame::Raised);
-    panneau->setLineWidth(2);
-    auto* question = new QLabel(QStringLiteral("  Valider les modifications ?"), panneau);
-    question->setTextFormat(Qt::PlainText);
-    QFont gras = question->font();
-    gras.setBold(true);
-    question->setFont(gras);
-    auto* oui =
-        creeBoutonImage(QStringLiteral("AniConfigModifOui"), QStringLiteral("1001"), QStringLiteral("&Oui"),
-                        QStringLiteral("Oui"), QStringLiteral("Enregistrer la configuration"), panneau);
-    auto* non = creeBoutonImage(QStringLiteral("AniConfigModifNon"), QStringLiteral("annuler"),
-                                QStringLiteral("&Non"), QStringLiteral("Non"),
-                                QStringLiteral("Fermer sans rien changer"), panneau);
-    for (QToolButton* bouton : {oui, non}) {
-        bouton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-        bouton->setIconSize(QSize(24, 24));
-    }
-    auto* dispositionPanneau = new QHBoxLayout(panneau);
-    dispositionPanneau->setContentsMargins(6, 4, 6, 4);
-    dispositionPanneau->addWidget(question, 1);
-    dispositionPanneau->addWidget(oui);
-    dispositionPanneau->addWidget(non);
-    connect(oui, &QToolButton::clicked, this, &frmConfiguration::oui);
-    connect(non, &QToolButton::clicked, this, &QDialog::close);
-
-    auto* disposition = new QVBoxLayout(this);
-    disposition->setContentsMargins(6, 6, 6, 6);
-    disposition->setSpacing(4);
-    disposition->addWidget(onglets_, 1);
-    disposition->addWidget(avertissement_);
-    disposition->addWidget(panneau);
+        typesParDefaut_->addButton(options[indice(type)], int(type));
+    brancheSelecteurs();
+    brancheExtensions();
+    connect(ui->AniConfigModifOui, &QToolButton::clicked, this, &frmConfiguration::oui);
+    connect(ui->AniConfigModifNon, &QToolButton::clicked, this, &QDialog::close);
 
     prepareFenetreFixe(this, 1890, 1230, 5865, 7125);
     charge();
-    onglets_->setCurrentIndex(1 + int(TypeSource::ASM));
 }
 
 frmConfiguration::~frmConfiguration() = default;
 
-QWidget* frmConfiguration::creeOngletGeneral() {
-    auto* onglet = new QWidget;
-    auto* cadre = new QGroupBox(QStringLiteral("Fichiers source par défaut"), onglet);
-    cadre->setObjectName(QStringLiteral("FrameFichiersSourceDéfaut"));
-    auto* dispositionCadre = new QVBoxLayout(cadre);
-    typesParDefaut_ = new QButtonGroup(this);
+void frmConfiguration::brancheSelecteurs() {
+    struct Controles {
+        QComboBox* drv;
+        QTreeWidget* dir;
+        QPushButton* nouveau;
+        QLineEdit* txt;
+    };
+    const std::array<Controles, NombreSelecteurs> controles = {{
+        {ui->drvSourceDéfautC, ui->dirSourceDéfautC, ui->cmdNouveauRepSourceC,
+         ui->txtRépertoireSourceDéfautC},
+        {ui->drvSourceDéfautPAS, ui->dirSourceDéfautPAS, ui->cmdNouveauRepSourcePAS,
+         ui->txtRépertoireSourceDéfautPAS},
+        {ui->drvSourceDéfautASM, ui->dirSourceDéfautASM, ui->cmdNouveauRepSourceASM,
+         ui->txtRépertoireSourceDéfautASM},
+        {ui->drvSourceDéfautBAS, ui->dirSourceDéfautBAS, ui->cmdNouveauRepSourceBAS,
+         ui->txtRépertoireSourceDéfautBAS},
+        {ui->drvDestDéfautC, ui->dirDestDéfautC, ui->cmdNouveauRepDestC, ui->txtRépertoireDestDéfautC},
+        {ui->drvDestDéfautPAS, ui->dirDestDéfautPAS, ui->cmdNouveauRepDestPAS,
+         ui->txtRépertoireDestDéfautPAS},
+        {ui->drvDestDéfautASM, ui->dirDestDéfautASM, ui->cmdNouveauRepDestASM,
+         ui->txtRépertoireDestDéfautASM},
+        {ui->drvDestDéfautBAS, ui->dirDestDéfautBAS, ui->cmdNouveauRepDestBAS,
+         ui->txtRépertoireDestDéfautBAS},
+    }};
     for (const TypeSource type : TousLesTypes) {
-        auto* option = new QRadioButton(description(type).optionConfiguration, cadre);
-        option->setObjectName(QStringLiteral("optFichierSourceDéfaut") + suffixe(type));
-        typesParDefaut_->addButton(option, int(type));
-        dispositionCadre->addWidget(option);
+        for (const bool copie : {false, true}) {
+            const int numero = copie ? numeroCopie(type) : numeroSource(type);
+            const Controles& c = controles[std::size_t(numero)];
+            grise(c.txt);
+            Selecteur& selecteur = selecteurs_[std::size_t(numero)];
+            selecteur.txt = c.txt;
+            selecteur.selecteur = new SelecteurRepertoire(c.drv, c.dir, c.txt, this);
+            selecteur.reglage = QStringLiteral("%1 (%2)").arg(
+                copie ? QStringLiteral("Répertoire de copie") : QStringLiteral("Prépositionnement Source"),
+                description(type).optionConfiguration);
+            connect(selecteur.selecteur, &SelecteurRepertoire::cheminChange, this, [this, numero] {
+                selecteurs_[std::size_t(numero)].reglageGarde.reset();
+                repertoireChange(numero);
+            });
+            connect(selecteur.selecteur, &SelecteurRepertoire::echec, this,
+                    [this](const QString& raison) { avertit(raison, raison); });
+            connect(c.nouveau, &QPushButton::clicked, this, [this, numero] { nouveauRepertoire(numero); });
+        }
     }
-    auto* disposition = new QVBoxLayout(onglet);
-    disposition->addWidget(cadre);
-    disposition->addStretch(1);
-    return onglet;
 }
 
-QWidget* frmConfiguration::creeOngletType(TypeSource type) {
-    auto* onglet = new QWidget;
-    auto* disposition = new QGridLayout(onglet);
-    disposition->setContentsMargins(4, 4, 4, 4);
-    disposition->setSpacing(4);
-    disposition->addWidget(creeCadreRepertoire(type, false), 0, 0);
-    disposition->addWidget(creeCadreRepertoire(type, true), 0, 1);
-    disposition->addWidget(creeCadreExtensions(type, false), 1, 0);
-    disposition->addWidget(creeCadreExtensions(type, true), 1, 1);
-    disposition->setRowStretch(0, 3);
-    disposition->setRowStretch(1, 2);
-    return onglet;
-}
+void frmConfiguration::brancheExtensions() {
+    struct Controles {
+        QListWidget* lst;
+        QLineEdit* txt;
+        QPushButton* ajoute;
+        QPushButton* retire;
+    };
+    const std::array<std::array<Controles, 4>, 2> controles = {{
+        {{
+            {ui->lstExtListeC, ui->txtExtListeC, ui->cmdAjouteExtListeC, ui->cmdRetireExtListeC},
+            {ui->lstExtListePAS, ui->txtExtListePAS, ui->cmdAjouteExtListePAS, ui->cmdRetireExtListePAS},
+            {ui->lstExtListeASM, ui->txtExtListeASM, ui->cmdAjouteExtListeASM, ui->cmdRetireExtListeASM},
+            {ui->lstExtListeBAS, ui->txtExtListeBAS, ui->cmdAjouteExtListeBAS, ui->cmdRetireExtListeBAS},
+        }},
+        {{
+            {ui->lstExtCopieC, ui->txtExtCopieC, ui->cmdAjouteExtCopieC, ui->cmdRetireExtCopieC},
+            {ui->lstExtCopiePAS, ui->txtExtCopiePAS, ui->cmdAjouteExtCopiePAS, ui->cmdRetireExtCopiePAS},
+            {ui->lstExtCopieASM, ui->txtExtCopieASM, ui->cmdAjouteExtCopieASM, ui->cmdRetireExtCopieASM},
+            {ui->lstExtCopieBAS, ui->txtExtCopieBAS, ui->cmdAjouteExtCopieBAS, ui->cmdRetireExtCopieBAS},
+        }},
+    }};
+    for (const TypeSource type : TousLesTypes) {
+        for (const bool copie : {false, true}) {
+            const Controles& c = controles[copie ? 1 : 0][indice(type)];
+            grise(c.lst);
+            // The box and the buttons of a column are as wide as the wider caption in the user's font.
+            const int largeurBoutons = qMax(c.ajoute->sizeHint().width(), c.retire->sizeHint().width());
+            for (QWidget* controle : {static_cast<QWidget*>(c.txt), static_cast<QWidget*>(c.ajoute),
+                                      static_cast<QWidget*>(c.retire)})
+                controle->setFixedWidth(largeurBoutons);
 
-QWidget* frmConfiguration::creeCadreRepertoire(TypeSource type, bool copie) {
-    const QString s = suffixe(type);
-    const QString titre =
-        copie ? QStringLiteral("Répertoire de copie") : QStringLiteral("Prépositionnement Source");
-    const QString racine = copie ? QStringLiteral("Dest") : QStringLiteral("Source");
-    const int numero = copie ? numeroCopie(type) : numeroSource(type);
-
-    auto* cadre = new QGroupBox(titre);
-    auto* drv = new QComboBox(cadre);
-    drv->setObjectName(QStringLiteral("drv%1Défaut%2").arg(racine, s));
-    drv->setAccessibleName(QStringLiteral("Lecteur : ") + titre);
-    auto* dir = new QTreeWidget(cadre);
-    dir->setObjectName(QStringLiteral("dir%1Défaut%2").arg(racine, s));
-    dir->setAccessibleName(QStringLiteral("Répertoires : ") + titre);
-    auto* nouveau = creeBouton(QStringLiteral("cmdNouveauRep%1%2").arg(racine, s),
-                               QStringLiteral("Nouveau répertoire"), cadre);
-    auto* txt = new QLineEdit(cadre);
-    txt->setObjectName(copie ? QStringLiteral("txtRépertoireDestDéfaut") + s
-                             : QStringLiteral("txtRépertoireSourceDéfaut") + s);
-    txt->setAccessibleName(titre);
-    grise(txt);
-
-    auto* disposition = new QVBoxLayout(cadre);
-    disposition->setContentsMargins(4, 4, 4, 4);
-    disposition->setSpacing(3);
-    disposition->addWidget(drv);
-    disposition->addWidget(dir, 1);
-    disposition->addWidget(nouveau);
-    disposition->addWidget(txt);
-
-    Selecteur& selecteur = selecteurs_[std::size_t(numero)];
-    selecteur.drv = drv;
-    selecteur.dir = dir;
-    selecteur.txt = txt;
-    selecteur.selecteur = new SelecteurRepertoire(drv, dir, txt, this);
-    selecteur.reglage = QStringLiteral("%1 (%2)").arg(titre, description(type).optionConfiguration);
-    connect(selecteur.selecteur, &SelecteurRepertoire::cheminChange, this, [this, numero] {
-        selecteurs_[std::size_t(numero)].reglageGarde.reset();
-        repertoireChange(numero);
-    });
-    connect(selecteur.selecteur, &SelecteurRepertoire::echec, this,
-            [this](const QString& raison) { avertit(raison, raison); });
-    connect(nouveau, &QPushButton::clicked, this, [this, numero] { nouveauRepertoire(numero); });
-    return cadre;
-}
-
-QWidget* frmConfiguration::creeCadreExtensions(TypeSource type, bool copie) {
-    const QString s = suffixe(type);
-    const QString racine = copie ? QStringLiteral("Copie") : QStringLiteral("Liste");
-    const QString titre =
-        copie ? QStringLiteral("Extensions de copie") : QStringLiteral("Extensions de liste");
-
-    auto* cadre = new QGroupBox(titre);
-    auto* lst = new QListWidget(cadre);
-    lst->setObjectName(QStringLiteral("lstExt%1%2").arg(racine, s));
-    lst->setAccessibleName(titre);
-    lst->setSortingEnabled(false); // Qt's own sort would compare case-sensitively
-    grise(lst);
-    auto* txt = new QLineEdit(cadre);
-    txt->setObjectName(QStringLiteral("txtExt%1%2").arg(racine, s));
-    txt->setAccessibleName(QStringLiteral("Extension à ajouter : ") + titre);
-    txt->setMaxLength(3);
-    auto* ajouteBouton =
-        creeBouton(QStringLiteral("cmdAjouteExt%1%2").arg(racine, s), QStringLiteral("Ajoute"), cadre);
-    auto* retire =
-        creeBouton(QStringLiteral("cmdRetireExt%1%2").arg(racine, s), QStringLiteral("Retire"), cadre);
-    const int largeurBoutons = qMax(ajouteBouton->sizeHint().width(), retire->sizeHint().width());
-    for (QWidget* controle :
-         {static_cast<QWidget*>(txt), static_cast<QWidget*>(ajouteBouton), static_cast<QWidget*>(retire)})
-        controle->setFixedWidth(largeurBoutons);
-
-    auto* colonne = new QVBoxLayout;
-    colonne->setSpacing(3);
-    colonne->addWidget(txt);
-    colonne->addWidget(ajouteBouton);
-    colonne->addWidget(retire);
-    colonne->addStretch(1);
-    auto* disposition = new QHBoxLayout(cadre);
-    disposition->setContentsMargins(4, 4, 4, 4);
-    disposition->setSpacing(4);
-    disposition->addWidget(lst, 1);
-    disposition->addLayout(colonne);
-
-    Extensions& extensions = (copie ? extensionsCopie_ : extensionsListe_)[indice(type)];
-    extensions.lst = lst;
-    extensions.txt = txt;
-    connect(ajouteBouton, &QPushButton::clicked, this, [this, extensions] { ajoute(extensions); });
-    connect(txt, &QLineEdit::returnPressed, this, [this, extensions] { ajoute(extensions); });
-    connect(retire, &QPushButton::clicked, this, [lst] {
-        const QList<QListWidgetItem*> choisis = lst->selectedItems();
-        if (!choisis.isEmpty())
-            delete lst->takeItem(lst->row(choisis.front()));
-    });
-    return cadre;
+            Extensions& extensions = (copie ? extensionsCopie_ : extensionsListe_)[indice(type)];
+            extensions.lst = c.lst;
+            extensions.txt = c.txt;
+            connect(c.ajoute, &QPushButton::clicked, this, [this, extensions] { ajoute(extensions); });
+            connect(c.txt, &QLineEdit::returnPressed, this, [this, extensions] { ajoute(extensions); });
+            QListWidget* lst = c.lst;
+            connect(c.retire, &QPushButton::clicked, this, [lst] {
+                const QList<QListWidgetItem*> choisis = lst->selectedItems();
+                if (!choisis.isEmpty())
+                    delete lst->takeItem(lst->row(choisis.front()));
+            });
+        }
+    }
 }
 
 void frmConfiguration::charge() {
@@ -290,10 +189,10 @@ void frmConfiguration::charge() {
 }
 
 void frmConfiguration::avertit(const QString& ligne, const QString& details) {
-    avertissement_->setText(ligne);
-    avertissement_->setToolTip(details);
-    avertissement_->setAccessibleName(ligne);
-    avertissement_->show();
+    ui->lblAvertissement->setText(ligne);
+    ui->lblAvertissement->setToolTip(details);
+    ui->lblAvertissement->setAccessibleName(ligne);
+    ui->lblAvertissement->show();
 }
 
 SelecteurRepertoire* frmConfiguration::selecteur(int numero) const {
@@ -373,12 +272,26 @@ void frmConfiguration::nouveauRepertoire(int numero) {
         nouveauRepertoire_->activateWindow();
         return;
     }
-    nouveauRepertoire_ = new frmNouveauRepertoire(this, rapporteur_, this);
+    nouveauRepertoire_ = new frmNouveauRepertoire(texteSelecteur(numero), rapporteur_, this);
     nouveauRepertoire_->setAttribute(Qt::WA_DeleteOnClose);
+    connect(nouveauRepertoire_, &frmNouveauRepertoire::repertoireCree, this,
+            &frmConfiguration::repertoireCree);
     nouveauRepertoire_->show();
     // The name is typed at once, without a click in the dialog first.
     nouveauRepertoire_->raise();
     nouveauRepertoire_->activateWindow();
+}
+
+// The picker of the last "Nouveau répertoire" pressed goes onto the directory made; if it cannot, the dialog
+// stays open for another name.
+void frmConfiguration::repertoireCree(const QString& chemin) {
+    SelecteurRepertoire* cible = selecteur(cibleNouveauRepertoire);
+    if (!cible)
+        return;
+    if (cible->definitChemin(chemin))
+        repertoireChange(cibleNouveauRepertoire);
+    else if (nouveauRepertoire_)
+        nouveauRepertoire_->refuse();
 }
 
 void frmConfiguration::oui() {

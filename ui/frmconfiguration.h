@@ -9,15 +9,16 @@
 #include <QStringList>
 
 #include <array>
+#include <memory>
 #include <optional>
 
 class QButtonGroup;
-class QComboBox;
-class QLabel;
 class QLineEdit;
 class QListWidget;
-class QTabWidget;
-class QTreeWidget;
+
+namespace Ui {
+class frmConfiguration;
+}
 
 namespace brivelle {
 
@@ -36,15 +37,14 @@ public:
     explicit frmConfiguration(Rapporteur& rapporteur, QWidget* parent = nullptr);
     ~frmConfiguration() override;
 
-    // The picker the new-directory dialog works on, set by the last "Nouveau répertoire" pressed.
+    // The picker that a directory made by the new-directory dialog goes to: the last "Nouveau répertoire"
+    // pressed.
     int cibleNouveauRepertoire = -1;
 
     // Null outside 0 to 7.
     SelecteurRepertoire* selecteur(int numero) const;
     // The read-only path text of a picker; empty outside 0 to 7.
     QString texteSelecteur(int numero) const;
-    // Runs the named change handler of that picker.
-    void repertoireChange(int numero);
 
     // A directory list's handler mirrors its path into the text under it.
     void dirSourceDéfautC_Change();
@@ -69,8 +69,6 @@ public slots:
 
 private:
     struct Selecteur {
-        QComboBox* drv = nullptr;
-        QTreeWidget* dir = nullptr;
         QLineEdit* txt = nullptr;
         SelecteurRepertoire* selecteur = nullptr;
         QString reglage; // "Prépositionnement Source (Pascal)", for the warning line
@@ -82,20 +80,20 @@ private:
         QLineEdit* txt = nullptr;
     };
 
-    QWidget* creeOngletGeneral();
-    QWidget* creeOngletType(TypeSource type);
-    QWidget* creeCadreRepertoire(TypeSource type, bool copie);
-    QWidget* creeCadreExtensions(TypeSource type, bool copie);
+    void brancheSelecteurs();
+    void brancheExtensions();
     void charge();
     void avertit(const QString& ligne, const QString& details);
+    // Runs the named change handler of that picker.
+    void repertoireChange(int numero);
     void nouveauRepertoire(int numero);
+    void repertoireCree(const QString& chemin);
     void ajoute(const Extensions& extensions);
     void oui();
 
+    std::unique_ptr<Ui::frmConfiguration> ui;
     Rapporteur& rapporteur_;
-    QTabWidget* onglets_ = nullptr;
     QButtonGroup* typesParDefaut_ = nullptr;
-    QLabel* avertissement_ = nullptr;
     std::array<Selecteur, NombreSelecteurs> selecteurs_{};
     std::array<Extensions, 4> extensionsListe_{};
     std::array<Extensions, 4> extensionsCopie_{};

@@ -3,31 +3,39 @@
 #include "systeme/rapporteur.h"
 
 #include <QDialog>
-#include <QPointer>
 
-class QLineEdit;
-class QToolButton;
+#include <memory>
+
+namespace Ui {
+class frmNouveauRepertoire;
+}
 
 namespace brivelle {
 
-class frmConfiguration;
-
-// Creates a subdirectory of a configuration picker's current directory and moves that picker onto it. The
-// picker is the one numbered cibleNouveauRepertoire, read when the dialog opens and again on OK.
+// Creates a subdirectory of the directory it shows, the one it was opened on. The window that opened it
+// moves its own picker there on repertoireCree().
 class frmNouveauRepertoire : public QDialog {
     Q_OBJECT
 public:
-    frmNouveauRepertoire(frmConfiguration* configuration, Rapporteur& rapporteur, QWidget* parent = nullptr);
+    frmNouveauRepertoire(const QString& repertoireEnCours, Rapporteur& rapporteur, QWidget* parent = nullptr);
+    ~frmNouveauRepertoire() override;
+
+    // The directory was made but cannot be shown: the user hears it as a failed creation and types another
+    // name.
+    void refuse();
+
+signals:
+    // The subdirectory exists, the directory it was made in is current; the dialog closes next unless
+    // refused.
+    void repertoireCree(const QString& chemin);
 
 private:
     void nomChange(const QString& nom);
     void ok();
 
-    QPointer<frmConfiguration> configuration_;
+    std::unique_ptr<Ui::frmNouveauRepertoire> ui;
     Rapporteur& rapporteur_;
-    QLineEdit* txtRepertoireEnCours_ = nullptr;
-    QLineEdit* txtNouveauSousRep_ = nullptr;
-    QToolButton* ok_ = nullptr;
+    bool refuse_ = false;
 };
 
 } // namespace brivelle

@@ -48,6 +48,8 @@ private slots:
     void annuler_neCreeRien();
     void fermetureConfiguration_fermeLeDialogue();
     void clavier_focusSurLeNomEntreeCreeEchapFerme();
+    void seul_rendLeCheminEtSeFermeSaufRefus_data();
+    void seul_rendLeCheminEtSeFermeSaufRefus();
 
 private:
     void ouvreConfiguration(const ClesConfiguration& cles = {});
@@ -267,6 +269,42 @@ void TestNouveauRepertoire::clavier_focusSurLeNomEntreeCreeEchapFerme() {
     QTRY_VERIFY(!fenetre || !fenetre->isVisible());
     QVERIFY(!lecteurs_->existe(QStringLiteral("C:\\SRC\\imprim\\autre")));
     QVERIFY(rapporteur_->messages.empty());
+}
+
+void TestNouveauRepertoire::seul_rendLeCheminEtSeFermeSaufRefus_data() {
+    QTest::addColumn<bool>("refuse");
+    QTest::newRow("accepté") << false;
+    QTest::newRow("refusé par la fenêtre qui l'a ouvert") << true;
+}
+
+// The dialog knows nothing of its opener: it hands the path made to whoever listens, who may refuse it.
+void TestNouveauRepertoire::seul_rendLeCheminEtSeFermeSaufRefus() {
+    QFETCH(bool, refuse);
+    lecteurs_->creeRepertoire(QStringLiteral("C:\\SRC"));
+    frmNouveauRepertoire fenetre(QStringLiteral("C:\\SRC"), *rapporteur_);
+    QStringList rendus;
+    connect(&fenetre, &frmNouveauRepertoire::repertoireCree, &fenetre, [&](const QString& chemin) {
+        rendus.append(chemin);
+        if (refuse)
+            fenetre.refuse();
+    });
+    fenetre.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&fenetre));
+    QCOMPARE(fenetre.findChild<QLineEdit*>(QStringLiteral("txtRépertoireEnCours"))->text(),
+             QStringLiteral("C:\\SRC"));
+    auto* nom = fenetre.findChild<QLineEdit*>(QStringLiteral("txtNouveauSousRep"));
+    QTest::keyClicks(nom, "neuf");
+    QTest::mouseClick(fenetre.findChild<QToolButton*>(QStringLiteral("AniPushButtonOK")), Qt::LeftButton);
+
+    QCOMPARE(rendus, QStringList{QStringLiteral("C:\\SRC\\neuf")});
+    QVERIFY(lecteurs_->existe(QStringLiteral("C:\\SRC\\neuf")));
+    QCOMPARE(fenetre.isVisible(), refuse);
+    QCOMPARE(nom->text(), refuse ? QString() : QStringLiteral("neuf"));
+    QCOMPARE(rapporteur_->messages.size(), std::size_t(refuse ? 1 : 0));
+    if (refuse) {
+        QCOMPARE(rapporteur_->messages[0].icone, Icone::Critique);
+        QCOMPARE(rapporteur_->messages[0].texte, QStringLiteral("Impossible de créer le répertoire neuf"));
+    }
 }
 
 QTEST_MAIN(TestNouveauRepertoire)
