@@ -19,7 +19,7 @@ QString echecListe(const QString& nomListe, const QString& raison) {
 } // namespace
 
 BilanListe EcritListe(TypeSource type, const QString& repertoireSource, const QString& repertoireCopie,
-                      Rapporteur& rapporteur) {
+                      Rapporteur& rapporteur, bool essai) {
     const QString nomListe = description(type).fichierListe;
     const ListeExtensions extensions = configuration().extensionsListe[type];
     RetourAuProgramme retour(rapporteur);
@@ -64,6 +64,19 @@ BilanListe EcritListe(TypeSource type, const QString& repertoireSource, const QS
         if (!info)
             return echoue(info.raison());
         texte.ajouteFichier(nom, *info);
+    }
+    if (essai) {
+        retour.termine();
+        rapporteur.message(
+            Icone::Information,
+            QStringLiteral("Essai : le fichier de liste %1 serait écrit dans le répertoire %2, "
+                           "avec %3 ; rien n'a été écrit.")
+                .arg(nomListe, repertoireCopie,
+                     selection.size() == 1 ? QStringLiteral("1 fichier")
+                                           : QStringLiteral("%1 fichiers").arg(selection.size())));
+        bilan.fin = Aboutissement::Fait;
+        bilan.fichiers = selection.size();
+        return bilan;
     }
     if (const Resultat ecrit = ecritFichier(joint(repertoireCopie, nomListe), texte.termine()); !ecrit)
         return echoue(ecrit.raison());

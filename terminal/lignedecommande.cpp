@@ -122,6 +122,12 @@ std::variant<LigneDeCommande, ErreurUtilisation> LitLigneDeCommande(const QList<
         // "-t pas" and "-tpas" are "--type pas"; a name that begins with "-" follows "--".
         if (!finOptions && argument.startsWith("-t") && !argument.startsWith("--"))
             argument = argument.size() > 2 ? "--type=" + argument.mid(2) : QByteArray("--type");
+        if (!finOptions && argument == "-n")
+            argument = "--essai";
+        if (!finOptions && argument == "-q") {
+            ligne.silencieux = true;
+            continue;
+        }
         if (finOptions || !argument.startsWith("-") || argument == "-") {
             ligne.chemins.append(argument);
             continue;
@@ -140,8 +146,10 @@ std::variant<LigneDeCommande, ErreurUtilisation> LitLigneDeCommande(const QList<
             (option == QLatin1String("--depuis") && permises.depuis) ||
             ((option == QLatin1String("--pdf") || option == QLatin1String("--imprimante")) &&
              permises.impression);
+        const bool essai = option == QLatin1String("--essai") &&
+                           (ligne.commande == Commande::Liste || ligne.commande == Commande::Copie);
         const bool drapeau = (option == QLatin1String("--imprime") && permises.imprime) ||
-                             (option == QLatin1String("--changements") && permises.changements);
+                             (option == QLatin1String("--changements") && permises.changements) || essai;
         if (!attendValeur && !drapeau)
             return erreur(QStringLiteral("Option inconnue pour « %1 » : « %2 ».").arg(commande, option));
         if (donnees.contains(option))
@@ -150,7 +158,9 @@ std::variant<LigneDeCommande, ErreurUtilisation> LitLigneDeCommande(const QList<
         if (drapeau) {
             if (egal >= 0)
                 return erreur(QStringLiteral("L'option « %1 » ne prend pas de valeur.").arg(option));
-            (option == QLatin1String("--imprime") ? ligne.imprime : ligne.changements) = true;
+            (essai                                  ? ligne.essai
+             : option == QLatin1String("--imprime") ? ligne.imprime
+                                                    : ligne.changements) = true;
             continue;
         }
         QByteArray valeur;
@@ -198,6 +208,9 @@ std::variant<LigneDeCommande, ErreurUtilisation> LitLigneDeCommande(const QList<
                 return erreur(QStringLiteral("« %1 » ne sert qu'avec « --imprime ».").arg(option));
         }
     }
+    if (ligne.essai && ligne.imprime)
+        return erreur(QStringLiteral("« --essai » n'écrit rien, « --imprime » écrirait : ils ne vont pas "
+                                     "ensemble."));
     if (ligne.commande == Commande::Imprime && ligne.chemins.isEmpty() && !ligne.changements)
         return erreur(QStringLiteral("« imprime » attend au moins un fichier à imprimer."));
     if (ligne.changements && ligne.chemins.size() > 1)

@@ -29,6 +29,8 @@ struct LigneDeCommande {
     std::optional<QString> depuis; // a valid dd/mm/yy hh:mm
     bool imprime = false;
     bool changements = false; // imprime: what is not on paper in the copy directory
+    bool essai = false;       // liste, copie: say what would be done, write nothing
+    bool silencieux = false;  // no progress line, and of the messages only the failures
     DestinationImpression destination;
     QList<QByteArray> chemins;
 };

@@ -16,6 +16,8 @@ RapporteurTerminal::RapporteurTerminal(int sortie, int erreurs, LigneProgression
 void RapporteurTerminal::message(Icone icone, const QString& titre, const QString& texte) {
     if (icone == Icone::Critique)
         signale(Issue::Echec);
+    if (silencieux && icone != Icone::Critique)
+        return;
 
     // A box's title is part of what it says when it is not the program's own.
     QString ligne = titre == TitreProgramme ? texte : titre + QStringLiteral(" : ") + texte;

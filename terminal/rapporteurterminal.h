@@ -42,6 +42,8 @@ public:
     // Told, to follow the copy, of the count of files it chose, then of each file's bytes once in place.
     std::function<void(qsizetype fichiers)> apresSelection;
     std::function<void(qint64 octets)> apresFichier;
+    // Of the messages, only the failures are written (-q).
+    bool silencieux = false;
     // What asks a copy to stop, where the signals are watched.
     const Interruption* interruption = nullptr;
 

@@ -84,8 +84,8 @@ Issue issueDe(Aboutissement fin) {
 
 Issue liste(const LigneDeCommande& ligne, TypeSource type, RapporteurTerminal& rapporteur) {
     // As the Liste button: the copy directory as the settings hold it, shown as such in the main window.
-    const BilanListe bilan =
-        EcritListe(type, repertoireDe(ligne, type), configuration().repertoireDestination[type], rapporteur);
+    const BilanListe bilan = EcritListe(type, repertoireDe(ligne, type),
+                                        configuration().repertoireDestination[type], rapporteur, ligne.essai);
     rapporteur.signale(issueDe(bilan.fin));
     return rapporteur.issue();
 }
@@ -103,7 +103,7 @@ Issue copie(const LigneDeCommande& ligne, TypeSource type, RapporteurTerminal& r
         rapporteur.apresSelection = [&suivi](qsizetype fichiers) { suivi->selection(fichiers); };
         rapporteur.apresFichier = [&suivi](qint64 octets) { suivi->fichier(octets); };
     }
-    const BilanCopie bilan = CopieFichiers(etat, rapporteur);
+    const BilanCopie bilan = ligne.essai ? EssaieCopie(etat, rapporteur) : CopieFichiers(etat, rapporteur);
     rapporteur.signale(issueDe(bilan.fin));
     progression.efface();
     rapporteur.apresSelection = nullptr;
@@ -273,8 +273,9 @@ int LanceTerminal(int argc, char* argv[]) {
     }
     application->setApplicationName(QStringLiteral("Brivelle"));
 
-    LigneProgression progression(STDERR_FILENO);
+    LigneProgression progression(STDERR_FILENO, !ligne.silencieux && ::isatty(STDERR_FILENO) == 1);
     RapporteurTerminal rapporteur(STDOUT_FILENO, STDERR_FILENO, progression);
+    rapporteur.silencieux = ligne.silencieux;
     rapporteur.interruption = interruption ? &*interruption : nullptr;
     const Issue issue = execute(ligne, rapporteur, progression, interruption ? &*interruption : nullptr);
     if (interruption && interruption->signal() != 0)

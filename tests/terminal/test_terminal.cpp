@@ -762,6 +762,66 @@ const Cas TousLesCas[] = {
      {},
      [](const Montage&) { return QString(); },
      [](const Montage&, const Execution& e) { EXPECT_EQ(e.sortie, "Brivelle " BRIVELLE_VERSION "\n"); }},
+    // A trial says what would be done and writes nothing; -q keeps only the failures.
+    {"copie_essai",
+     rien,
+     [](const Montage&) {
+         return args({"copie", "-n"});
+     },
+     "",
+     0,
+     {},
+     {},
+     [](const Montage& m, const Execution& e) {
+         EXPECT_EQ(e.sortie, "N° 1 : outil.h\n");
+         EXPECT_TRUE(
+             QString::fromUtf8(e.erreurs).startsWith(QStringLiteral("Essai : 1 fichier serait copié (")))
+             << e.erreurs.toStdString();
+         EXPECT_EQ(m.lit("copie/outil.h"), "une copie plus ancienne et plus longue\n");
+         EXPECT_EQ(m.lit("src/@maj_c.dat"), "#2020-01-01 00:00:00#\r\n");
+     }},
+    {"liste_essai",
+     rien,
+     [](const Montage&) {
+         return args({"liste", "--essai"});
+     },
+     "",
+     0,
+     {},
+     [](const Montage& m) {
+         return QStringLiteral(
+                    "Essai : le fichier de liste @lst_c.doc serait écrit dans le répertoire %1, avec 2 "
+                    "fichiers ; rien n'a été écrit.\n")
+             .arg(m.lecteur("copie"));
+     },
+     [](const Montage& m, const Execution&) { EXPECT_FALSE(QFile::exists(m.natif("copie/@lst_c.doc"))); }},
+    // Without -q, the date file of the old form is told of.
+    {"copie_silencieuse",
+     [](const Montage& m) {
+         m.ecrit("src/@maj_c.dat", QByteArray::fromHex("cb070c00180012001e000500"), le(1995, 12, 24, 0, 0));
+     },
+     [](const Montage&) {
+         return args({"copie", "-q"});
+     },
+     "",
+     0,
+     {},
+     [](const Montage&) { return QString(); },
+     [](const Montage& m, const Execution& e) {
+         EXPECT_TRUE(e.sortie.contains(" : outil.h\n")) << e.sortie.toStdString();
+         EXPECT_EQ(m.lit("copie/outil.h"), "/* café */\nint outil(int x);\n");
+     }},
+    {"essai_et_impression",
+     rien,
+     [](const Montage&) {
+         return args({"copie", "-n", "--imprime"});
+     },
+     "",
+     64,
+     {},
+     [](const Montage&) {
+         return utilisation("« --essai » n'écrit rien, « --imprime » écrirait : ils ne vont pas ensemble.");
+     }},
     // A name never splits its check-list line, nor a message's.
     {"copie_nom_avec_saut_de_ligne",
      [](const Montage& m) { ecritBrut(m, "src", "deux\nlignes.c", "x"); },
