@@ -42,6 +42,52 @@ QString copieArretee(const QString& nom, const QString& raison) {
         .arg(nom, raison);
 }
 
+// What a run and a trial share: the source made current, opened and read with the pointer busy, and each
+// message said once the program's directory and the pointer are back, in the state the program stays in.
+class Deroulement {
+public:
+    explicit Deroulement(Rapporteur& rapporteur) : rapporteur_(rapporteur), retour_(rapporteur) {}
+
+    struct Source {
+        Dossier dossier;
+        QStringList noms;
+    };
+    // Nothing when it cannot be read, which is said.
+    std::optional<Source> litSource(const QString& repertoire) {
+        if (const Resultat courant = rendCourant(repertoire); !courant) {
+            dit(Icone::Critique, copieAbandonnee(courant.raison()));
+            return std::nullopt;
+        }
+        retour_.occupe();
+        Valeur<Dossier> dossier = Dossier::courant();
+        if (!dossier) {
+            dit(Icone::Critique, copieAbandonnee(dossier.raison()));
+            return std::nullopt;
+        }
+        Valeur<QStringList> noms = ParcourtRepertoire(*dossier);
+        if (!noms) {
+            dit(Icone::Critique, copieAbandonnee(noms.raison()));
+            return std::nullopt;
+        }
+        return Source{*std::move(dossier), *std::move(noms)};
+    }
+    BilanCopie dit(Icone icone, const QString& texte) {
+        retour_.termine();
+        rapporteur_.message(icone, texte);
+        return bilan;
+    }
+    BilanCopie rienAFaire(const QString& texte) {
+        bilan.fin = Aboutissement::RienAFaire;
+        return dit(Icone::Exclamation, texte);
+    }
+
+    BilanCopie bilan;
+
+private:
+    Rapporteur& rapporteur_;
+    RetourAuProgramme retour_;
+};
+
 } // namespace
 
 EtatCopie PrepareCopie(TypeSource type, const QString& repertoireSource, Rapporteur& rapporteur) {
@@ -56,31 +102,18 @@ EtatCopie PrepareCopie(TypeSource type, const QString& repertoireSource, Rapport
 }
 
 BilanCopie CopieFichiers(EtatCopie& etat, Rapporteur& rapporteur) {
-    RetourAuProgramme retour(rapporteur);
-    BilanCopie bilan;
-    // Said once the program's directory and the pointer are back, in the state the program stays in.
-    const auto dit = [&](Icone icone, const QString& texte) {
-        retour.termine();
-        rapporteur.message(icone, texte);
-        return bilan;
-    };
-    const auto rienAFaire = [&](const QString& texte) {
-        bilan.fin = Aboutissement::RienAFaire;
-        return dit(Icone::Exclamation, texte);
-    };
-
-    if (const Resultat courant = rendCourant(etat.repertoireSource); !courant)
-        return dit(Icone::Critique, copieAbandonnee(courant.raison()));
-    retour.occupe();
+    Deroulement deroulement(rapporteur);
+    BilanCopie& bilan = deroulement.bilan;
+    const auto dit = [&](Icone icone, const QString& texte) { return deroulement.dit(icone, texte); };
+    const auto rienAFaire = [&](const QString& texte) { return deroulement.rienAFaire(texte); };
 
     // A file saved from now on is later than the floor this run records, so the next run copies it.
     const QDateTime instantSelection = maintenant();
-    const Valeur<Dossier> source = Dossier::courant();
-    if (!source)
-        return dit(Icone::Critique, copieAbandonnee(source.raison()));
-    const Valeur<QStringList> noms = ParcourtRepertoire(*source);
-    if (!noms)
-        return dit(Icone::Critique, copieAbandonnee(noms.raison()));
+    const std::optional<Deroulement::Source> lue = deroulement.litSource(etat.repertoireSource);
+    if (!lue)
+        return bilan;
+    const Dossier* source = &lue->dossier;
+    const QStringList* noms = &lue->noms;
     // What a killed run left in the copy directory goes with every run, whatever this one finds to copy.
     const Valeur<Dossier> cible = Dossier::ouvre(etat.repertoireCible);
     QSet<size_t> presents;
@@ -187,27 +220,16 @@ BilanCopie CopieFichiers(EtatCopie& etat, Rapporteur& rapporteur) {
 }
 
 BilanCopie EssaieCopie(const EtatCopie& etat, Rapporteur& rapporteur) {
-    RetourAuProgramme retour(rapporteur);
-    BilanCopie bilan;
-    const auto dit = [&](Icone icone, const QString& texte) {
-        retour.termine();
-        rapporteur.message(icone, texte);
-        return bilan;
-    };
-    const auto rienAFaire = [&](const QString& texte) {
-        bilan.fin = Aboutissement::RienAFaire;
-        return dit(Icone::Exclamation, texte);
-    };
+    Deroulement deroulement(rapporteur);
+    BilanCopie& bilan = deroulement.bilan;
+    const auto dit = [&](Icone icone, const QString& texte) { return deroulement.dit(icone, texte); };
+    const auto rienAFaire = [&](const QString& texte) { return deroulement.rienAFaire(texte); };
 
-    if (const Resultat courant = rendCourant(etat.repertoireSource); !courant)
-        return dit(Icone::Critique, copieAbandonnee(courant.raison()));
-    retour.occupe();
-    const Valeur<Dossier> source = Dossier::courant();
-    if (!source)
-        return dit(Icone::Critique, copieAbandonnee(source.raison()));
-    const Valeur<QStringList> noms = ParcourtRepertoire(*source);
-    if (!noms)
-        return dit(Icone::Critique, copieAbandonnee(noms.raison()));
+    const std::optional<Deroulement::Source> lue = deroulement.litSource(etat.repertoireSource);
+    if (!lue)
+        return bilan;
+    const Dossier* source = &lue->dossier;
+    const QStringList* noms = &lue->noms;
     if (noms->isEmpty())
         return rienAFaire(QStringLiteral("Pas de fichier à traiter !"));
     const std::optional<QDateTime> plancher = LitDatePlancher(etat.dateMAJ);
