@@ -30,9 +30,17 @@ public:
     }
 
     void demande(int feuille, int resolution) {
+        if (!travail_)
+            return;
         demandee_ = feuille;
         resolution_ = resolution;
         peintSiPret();
+    }
+
+    std::unique_ptr<TravailImpression> rends() {
+        if (etape_)
+            etape_->stop();
+        return std::move(travail_);
     }
 
 signals:
@@ -41,6 +49,8 @@ signals:
 
 private:
     void avance() {
+        if (!travail_)
+            return;
         const bool reste = travail_->planifiePages(PagesParEtape);
         emit compte(travail_->feuilles(), !reste);
         peintSiPret();
@@ -102,6 +112,17 @@ ApercuEnFond::ApercuEnFond(std::unique_ptr<TravailImpression> travail, const QPa
 ApercuEnFond::~ApercuEnFond() {
     fil_.quit();
     fil_.wait();
+}
+
+std::unique_ptr<TravailImpression> ApercuEnFond::rends() {
+    std::unique_ptr<TravailImpression> travail;
+    if (fil_.isRunning()) {
+        QMetaObject::invokeMethod(
+            ouvrier_, [o = ouvrier_, &travail] { travail = o->rends(); }, Qt::BlockingQueuedConnection);
+    }
+    fil_.quit();
+    fil_.wait();
+    return travail;
 }
 
 void ApercuEnFond::demande(int feuille, int resolution) {

@@ -24,6 +24,8 @@ public:
 
     // Paints that sheet (from 0) at that resolution as soon as it can; the last request wins.
     void demande(int feuille, int resolution);
+    // Stops the thread and hands back the job, as far as it is planned; nothing is painted afterwards.
+    std::unique_ptr<TravailImpression> rends();
 
 signals:
     void feuillePeinte(int feuille, const QImage& image);

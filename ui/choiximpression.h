@@ -14,9 +14,13 @@ class QWidget;
 
 namespace brivelle {
 
-// The preview: the job as it would print with these options on sheets of this layout.
+// The preview: the job as it would print with these options on sheets of this layout. When the user prints
+// from it, `garde` is handed the job the preview planned, with the options and layout it was planned for, so
+// that the print need not plan it again.
 struct ApercuImpression {
     std::function<std::unique_ptr<TravailImpression>(const OptionsImpression&, const QPageLayout&)> prepare;
+    std::function<void(std::unique_ptr<TravailImpression>, const OptionsImpression&, const QPageLayout&)>
+        garde = {};
 };
 
 // Where the user picks the printer or the PDF file, the sheets and the options. The program shows a preview

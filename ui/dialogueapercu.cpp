@@ -28,6 +28,11 @@ bool ChoixImpressionDialogues::choisit(QWidget* parent, QPrinter& imprimante, Op
     if (dialogue.exec() != QDialog::Accepted)
         return false;
     options = dialogue.options();
+    if (apercu.garde) {
+        auto [travail, miseEnPage] = dialogue.travailPlanifie();
+        if (travail)
+            apercu.garde(std::move(travail), options, miseEnPage);
+    }
     return true;
 }
 
@@ -114,7 +119,8 @@ void DialogueApercu::relance() {
     complet_ = false;
     feuilles_ = 0;
     imprimer_->setEnabled(false);
-    std::unique_ptr<TravailImpression> travail = apercu_.prepare(choisies, imprimante_.pageLayout());
+    miseEnPagePlanifiee_ = imprimante_.pageLayout();
+    std::unique_ptr<TravailImpression> travail = apercu_.prepare(choisies, miseEnPagePlanifiee_);
     const Gabarit& gabarit = travail->gabarit();
     // The gutter of a file of up to 9,999 lines, with the column of the change bars.
     const int gouttiere = (choisies.numerosLignes ? 5 : 2) + (choisies.marquerChangements ? 1 : 0);
@@ -227,6 +233,15 @@ void DialogueApercu::choisitImprimante() {
     imprimante_.setPrintRange(QPrinter::AllPages);
     if (dialogue.exec() == QDialog::Accepted)
         accept();
+}
+
+std::pair<std::unique_ptr<TravailImpression>, QPageLayout> DialogueApercu::travailPlanifie() {
+    if (!complet_ || !enFond_)
+        return {};
+    std::unique_ptr<TravailImpression> travail = enFond_->rends();
+    enFond_.reset();
+    complet_ = false;
+    return {std::move(travail), miseEnPagePlanifiee_};
 }
 
 } // namespace brivelle

@@ -30,6 +30,9 @@ public:
     OptionsImpression options() const;
     // Sheets of the whole job, once counted; 0 before.
     int feuilles() const { return complet_ ? feuilles_ : 0; }
+    // The job as the preview planned it, whole, and the layout it was planned on; nothing before it is whole.
+    // The preview shows nothing more afterwards.
+    std::pair<std::unique_ptr<TravailImpression>, QPageLayout> travailPlanifie();
 
 protected:
     void resizeEvent(QResizeEvent* evenement) override;
@@ -54,6 +57,7 @@ private:
     int feuille_ = 0;
     int feuilles_ = 0;
     bool complet_ = false;
+    QPageLayout miseEnPagePlanifiee_;
     qreal zoom_ = 1.0;
     bool pleineLargeur_ = true;
 };

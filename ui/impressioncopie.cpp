@@ -121,7 +121,16 @@ void imprimeFichiers(TypeSource type, const OrigineCopie& origine, const QString
     const auto prepareApercu = [&](const OptionsImpression& choisies, const QPageLayout& miseEnPage) {
         return PrepareTravail(repertoireCopie, noms, type, choisies, miseEnPage, instant, origine);
     };
-    if (!choix.choisit(parent, imprimante, options, {prepareApercu}))
+    std::unique_ptr<TravailImpression> planifie;
+    OptionsImpression optionsPlanifiees;
+    QPageLayout miseEnPagePlanifiee;
+    const auto garde = [&](std::unique_ptr<TravailImpression> travail, const OptionsImpression& choisies,
+                           const QPageLayout& miseEnPage) {
+        planifie = std::move(travail);
+        optionsPlanifiees = choisies;
+        miseEnPagePlanifiee = miseEnPage;
+    };
+    if (!choix.choisit(parent, imprimante, options, {prepareApercu, garde}))
         return;
     SauveOptionsImpression(fichierConfiguration, type, options);
 
@@ -134,8 +143,11 @@ void imprimeFichiers(TypeSource type, const OrigineCopie& origine, const QString
     destination.titre = imprimante.docName();
     destination.plage = plageDe(imprimante);
     destination.reglages = reglagesDe(imprimante);
+    // The preview's job prints as it is unless the print dialog changed the sheets.
     std::unique_ptr<TravailImpression> travail =
-        PrepareTravail(repertoireCopie, noms, type, options, destination.miseEnPage, instant, origine);
+        planifie && optionsPlanifiees == options && miseEnPagePlanifiee == destination.miseEnPage
+            ? std::move(planifie)
+            : PrepareTravail(repertoireCopie, noms, type, options, destination.miseEnPage, instant, origine);
     SuiviFenetre suivi(noms, parent);
     ImprimeTravail(*travail, destination, suivi, rapporteur);
 }

@@ -98,6 +98,30 @@ private slots:
         QVERIFY(dialogue_->options().deuxPagesParFeuille);
     }
 
+    // The print takes the job the preview planned, whole, rather than planning it once more.
+    void leTravailPlanifieEstRenduEntier() {
+        dialogue_.reset();
+        int preparations = 0;
+        const auto prepare = [&preparations](const OptionsImpression& options,
+                                             const QPageLayout& miseEnPage) {
+            ++preparations;
+            return PrepareTravail(QStringLiteral("D:\\COPIE"), {QStringLiteral("a.c"), QStringLiteral("b.c")},
+                                  TypeSource::C, options, miseEnPage, Instant);
+        };
+        dialogue_ =
+            std::make_unique<DialogueApercu>(*imprimante_, OptionsImpression{}, ApercuImpression{prepare});
+        dialogue_->show();
+        QTRY_COMPARE(dialogue_->feuilles(), 4);
+        auto [travail, miseEnPage] = dialogue_->travailPlanifie();
+        QVERIFY(travail);
+        QVERIFY(travail->estPlanifie());
+        QCOMPARE(travail->feuilles(), 4);
+        QCOMPARE(miseEnPage, imprimante_->pageLayout());
+        QCOMPARE(preparations, 1);
+        // Once handed, the preview keeps nothing of it.
+        QCOMPARE(dialogue_->travailPlanifie().first, nullptr);
+    }
+
 private:
     QString texte(const char* nom) const { return dialogue_->findChild<QLabel*>(QLatin1String(nom))->text(); }
     QPixmap image() const { return dialogue_->findChild<QLabel*>(QStringLiteral("vueApercu"))->pixmap(); }
