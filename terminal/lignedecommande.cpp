@@ -13,6 +13,7 @@ struct Options {
     bool impression = false; // --pdf, --imprimante
     bool imprime = false;
     bool changements = false;
+    bool reglages = false; // --source, --copie, --extensions-liste, --extensions-copie
 };
 
 Options optionsDe(Commande commande) {
@@ -23,6 +24,8 @@ Options optionsDe(Commande commande) {
         return {true, true, true, true};
     case Commande::Imprime:
         return {true, false, true, false, true};
+    case Commande::Config:
+        return {true, false, false, false, false, true};
     case Commande::Aide:
     case Commande::Version:
         break;
@@ -38,6 +41,8 @@ QString nomDe(Commande commande) {
         return QStringLiteral("copie");
     case Commande::Imprime:
         return QStringLiteral("imprime");
+    case Commande::Config:
+        return QStringLiteral("config");
     case Commande::Aide:
         return QStringLiteral("--help");
     case Commande::Version:
@@ -105,12 +110,14 @@ std::variant<LigneDeCommande, ErreurUtilisation> LitLigneDeCommande(const QList<
         ligne.commande = Commande::Copie;
     else if (nom == "imprime")
         ligne.commande = Commande::Imprime;
+    else if (nom == "config")
+        ligne.commande = Commande::Config;
     else if (nom.startsWith('-'))
         return erreur(
             QStringLiteral("Il manque la commande (liste, copie ou imprime) avant « %1 ».").arg(texte(nom)));
     else
         return erreur(
-            QStringLiteral("Commande inconnue : « %1 ». Les commandes sont liste, copie et imprime.")
+            QStringLiteral("Commande inconnue : « %1 ». Les commandes sont liste, copie, imprime et config.")
                 .arg(texte(nom)));
     const QString commande = nomDe(ligne.commande);
     const Options permises = optionsDe(ligne.commande);
@@ -145,7 +152,11 @@ std::variant<LigneDeCommande, ErreurUtilisation> LitLigneDeCommande(const QList<
             (option == QLatin1String("--type") && permises.type) ||
             (option == QLatin1String("--depuis") && permises.depuis) ||
             ((option == QLatin1String("--pdf") || option == QLatin1String("--imprimante")) &&
-             permises.impression);
+             permises.impression) ||
+            ((option == QLatin1String("--source") || option == QLatin1String("--copie") ||
+              option == QLatin1String("--extensions-liste") ||
+              option == QLatin1String("--extensions-copie")) &&
+             permises.reglages);
         const bool essai = option == QLatin1String("--essai") &&
                            (ligne.commande == Commande::Liste || ligne.commande == Commande::Copie);
         const bool drapeau = (option == QLatin1String("--imprime") && permises.imprime) ||
@@ -189,6 +200,14 @@ std::variant<LigneDeCommande, ErreurUtilisation> LitLigneDeCommande(const QList<
                         .arg(texte(valeur)));
             }
             ligne.depuis = date;
+        } else if (option == QLatin1String("--source")) {
+            ligne.source = valeur;
+        } else if (option == QLatin1String("--copie")) {
+            ligne.copie = valeur;
+        } else if (option == QLatin1String("--extensions-liste")) {
+            ligne.extensionsListe = texte(valeur);
+        } else if (option == QLatin1String("--extensions-copie")) {
+            ligne.extensionsCopie = texte(valeur);
         } else if (option == QLatin1String("--pdf")) {
             ligne.destination.sorte = DestinationImpression::Sorte::Pdf;
             ligne.destination.pdf = valeur;
@@ -215,6 +234,8 @@ std::variant<LigneDeCommande, ErreurUtilisation> LitLigneDeCommande(const QList<
         return erreur(QStringLiteral("« imprime » attend au moins un fichier à imprimer."));
     if (ligne.changements && ligne.chemins.size() > 1)
         return erreur(QStringLiteral("« imprime --changements » prend au plus un répertoire de copie."));
+    if (ligne.commande == Commande::Config && !ligne.chemins.isEmpty())
+        return erreur(QStringLiteral("« config » ne prend que des options."));
     if (ligne.commande != Commande::Imprime && ligne.chemins.size() > 1)
         return erreur(QStringLiteral("« %1 » prend au plus un répertoire.").arg(commande));
     return ligne;

@@ -11,7 +11,7 @@
 
 namespace brivelle {
 
-enum class Commande { Liste, Copie, Imprime, Aide, Version };
+enum class Commande { Liste, Copie, Imprime, Config, Aide, Version };
 
 // Where a print goes: a PDF named on the command line, a CUPS queue, or (neither given) a PDF of the copy
 // directory under a free name.
@@ -33,6 +33,11 @@ struct LigneDeCommande {
     bool silencieux = false;  // no progress line, and of the messages only the failures
     DestinationImpression destination;
     QList<QByteArray> chemins;
+    // config: what to set for the kind, as typed; nothing given shows the settings.
+    std::optional<QByteArray> source;
+    std::optional<QByteArray> copie;
+    std::optional<QString> extensionsListe;
+    std::optional<QString> extensionsCopie;
 };
 
 // Why a command line was refused, in French; the program then ends with status 64.

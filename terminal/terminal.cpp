@@ -10,6 +10,7 @@
 #include "settings/emplacementconfiguration.h"
 #include "settings/fichierconfiguration.h"
 #include "settings/texte.h"
+#include "systeme/fichiers.h"
 #include "systeme/lecteurs.h"
 #include "systeme/nomsnatifs.h"
 #include "systeme/raisonsysteme.h"
@@ -180,22 +181,75 @@ Issue imprime(const LigneDeCommande& ligne, TypeSource type, RapporteurTerminal&
     return rapporteur.issue();
 }
 
+// The settings of every kind, or those given set for one kind and written as the Config window writes them:
+// the same file, whole or not at all. A directory must exist, as the window's pickers only offer those.
+Issue reglages(const LigneDeCommande& ligne, TypeSource type, RapporteurTerminal& rapporteur) {
+    Configuration& config = configuration();
+    const bool change = ligne.source || ligne.copie || ligne.extensionsListe || ligne.extensionsCopie;
+    if (!change) {
+        const std::optional<QByteArray> fichier = cheminNatif(config.cheminConfiguration);
+        rapporteur.ecritSortie(QStringLiteral("Réglages : %1")
+                                   .arg(fichier ? depuisNatif(*fichier) : config.cheminConfiguration));
+        rapporteur.ecritSortie(
+            QStringLiteral("Type par défaut : %1").arg(description(config.typeParDefaut).etiquette));
+        for (const TypeSource t : TousLesTypes) {
+            rapporteur.ecritSortie(QStringLiteral("%1 : source %2 ; copie %3 ; extensions de liste %4 ; "
+                                                  "extensions de copie %5")
+                                       .arg(description(t).etiquette,
+                                            NettoieTexte(config.repertoireSource[t]),
+                                            NettoieTexte(config.repertoireDestination[t]),
+                                            Assemble(config.extensionsListe[t], QLatin1Char(',')),
+                                            Assemble(config.extensionsCopie[t], QLatin1Char(','))));
+        }
+        return Issue::Fait;
+    }
+    const auto repertoire = [&](const QByteArray& argument) -> std::optional<QString> {
+        const QString chemin = cheminDeLaLigne(argument);
+        if (repertoireExiste(chemin))
+            return chemin;
+        rapporteur.message(
+            Icone::Critique,
+            QStringLiteral("Le répertoire %1 n'existe pas ; les réglages n'ont pas changé.").arg(chemin));
+        return std::nullopt;
+    };
+    std::optional<QString> source;
+    std::optional<QString> copie;
+    if (ligne.source && !(source = repertoire(*ligne.source)))
+        return Issue::Echec;
+    if (ligne.copie && !(copie = repertoire(*ligne.copie)))
+        return Issue::Echec;
+    if (source)
+        config.repertoireSource[type] = *source;
+    if (copie)
+        config.repertoireDestination[type] = *copie;
+    if (ligne.extensionsListe)
+        config.extensionsListe[type] = Decoupe(*ligne.extensionsListe, QLatin1Char(','));
+    if (ligne.extensionsCopie)
+        config.extensionsCopie[type] = Decoupe(*ligne.extensionsCopie, QLatin1Char(','));
+    if (const Resultat ecrit = SauveConfiguration(); !ecrit) {
+        rapporteur.message(Icone::Critique,
+                           QStringLiteral("Les réglages n'ont pas été écrits.\n%1").arg(ecrit.raison()));
+        return Issue::Echec;
+    }
+    return Issue::Fait;
+}
+
 // A listing or a copy writes into the kind's copy directory: never into one the user did not choose, such as
 // the first run's "c:\", which is the root of the system.
 bool repertoireDeCopieChoisi(TypeSource type, bool premierLancement, Rapporteur& rapporteur) {
     const Configuration& config = configuration();
     const QString copie = NettoieTexte(config.repertoireDestination[type]);
-    const std::optional<QByteArray> reglages = cheminNatif(config.cheminConfiguration);
+    const std::optional<QByteArray> fichierReglages = cheminNatif(config.cheminConfiguration);
     if (!premierLancement && copie.compare(QStringLiteral("c:\\"), Qt::CaseInsensitive) != 0)
         return true;
     rapporteur.message(
         Icone::Critique,
         QStringLiteral("Le répertoire de copie du type %1 n'a pas été choisi (il vaut « %2 », la racine du "
-                       "système) : rien n'est écrit.\nChoisissez-le dans la fenêtre Config de Brivelle "
-                       "(« brivelle » sans argument) ou, dans %3, par la clé %4.")
+                       "système) : rien n'est écrit.\nChoisissez-le avec « brivelle config --type %5 --copie "
+                       "RÉPERTOIRE », dans la fenêtre Config ou, dans %3, par la clé %4.")
             .arg(description(type).etiquette, copie,
-                 reglages ? depuisNatif(*reglages) : config.cheminConfiguration,
-                 cleRepertoireDestination(type)));
+                 fichierReglages ? depuisNatif(*fichierReglages) : config.cheminConfiguration,
+                 cleRepertoireDestination(type), description(type).etiquette.toLower()));
     return false;
 }
 
@@ -216,6 +270,8 @@ Issue execute(const LigneDeCommande& ligne, RapporteurTerminal& rapporteur, Lign
         return copie(ligne, type, rapporteur, progression, interruption);
     case Commande::Imprime:
         return imprime(ligne, type, rapporteur, progression);
+    case Commande::Config:
+        return reglages(ligne, type, rapporteur);
     case Commande::Aide:
     case Commande::Version:
         break;

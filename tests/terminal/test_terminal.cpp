@@ -247,10 +247,10 @@ QString refusCopieParDefaut(const Montage& m, const QString& cle) {
     const QString type = cle.section(QLatin1Char(' '), -1);
     return QStringLiteral(
                "Le répertoire de copie du type %1 n'a pas été choisi (il vaut « %2 », la racine du "
-               "système) : rien n'est écrit.\nChoisissez-le dans la fenêtre Config de Brivelle "
-               "(« brivelle » sans argument) ou, dans %3, par la clé %4.\n")
+               "système) : rien n'est écrit.\nChoisissez-le avec « brivelle config --type %5 --copie "
+               "RÉPERTOIRE », dans la fenêtre Config ou, dans %3, par la clé %4.\n")
         .arg(type, type == QLatin1String("C") ? QStringLiteral("c:\\") : QStringLiteral("C:\\"),
-             m.natif(QStringLiteral("prog/brivelle.ini")), cle);
+             m.natif(QStringLiteral("prog/brivelle.ini")), cle, type.toLower());
 }
 QString utilisation(const QString& texte) {
     return texte + QStringLiteral("\nEssayez « brivelle --help ».\n");
@@ -343,6 +343,55 @@ const Cas TousLesCas[] = {
          return QStringLiteral("Le fichier d'initialisation n'existe pas. Vous devez le configurer\n"
                                "Utilisez la commande Config pour cela.\n") +
                 refusCopieParDefaut(m, QStringLiteral("Répertoire destination C"));
+     }},
+    // The settings from a terminal: shown, then set as the Config window sets them.
+    {"config_affiche",
+     rien,
+     [](const Montage&) { return args({"config"}); },
+     "",
+     0,
+     {},
+     [](const Montage&) { return QString(); },
+     [](const Montage& m, const Execution& e) {
+         const QString sortie = QString::fromUtf8(e.sortie);
+         EXPECT_TRUE(sortie.contains(QStringLiteral("\nType par défaut : C\n"))) << e.sortie.toStdString();
+         EXPECT_TRUE(sortie.contains(QStringLiteral("\nC : source %1 ; copie %2 ; extensions de liste c,h ; "
+                                                    "extensions de copie c,h\n")
+                                         .arg(m.lecteur("src"), m.lecteur("copie"))))
+             << e.sortie.toStdString();
+     }},
+    {"config_choisit_la_copie",
+     rien,
+     [](const Montage& m) {
+         return args(
+             {"config", "-t", "pas", "--copie", m.natif("copie/pas"), "--extensions-copie", "pas,inc,dpr"});
+     },
+     "",
+     0,
+     {},
+     [](const Montage&) { return QString(); },
+     [](const Montage& m, const Execution&) {
+         const QString reglages = QString::fromUtf8(m.lit("prog/brivelle.ini"));
+         EXPECT_TRUE(reglages.contains(
+             QStringLiteral("Répertoire destination PAS=%1\r\n").arg(m.lecteur("copie/pas"))))
+             << reglages.toStdString();
+         EXPECT_TRUE(reglages.contains(QStringLiteral("Extensions PAS de copie=pas,inc,dpr\r\n")))
+             << reglages.toStdString();
+         EXPECT_TRUE(
+             reglages.contains(QStringLiteral("Répertoire destination C=%1\r\n").arg(m.lecteur("copie"))))
+             << reglages.toStdString();
+     }},
+    {"config_repertoire_absent",
+     rien,
+     [](const Montage& m) {
+         return args({"config", "--copie", m.natif("absent")});
+     },
+     "",
+     2,
+     {},
+     [](const Montage& m) {
+         return QStringLiteral("Le répertoire %1 n'existe pas ; les réglages n'ont pas changé.\n")
+             .arg(m.lecteur("absent"));
      }},
     {"copie_repertoire_de_copie_par_defaut",
      [](const Montage& m) {
@@ -670,7 +719,8 @@ const Cas TousLesCas[] = {
      64,
      {},
      [](const Montage&) {
-         return utilisation("Commande inconnue : « copy ». Les commandes sont liste, copie et imprime.");
+         return utilisation(
+             "Commande inconnue : « copy ». Les commandes sont liste, copie, imprime et config.");
      }},
     {"option_d_une_autre_commande",
      rien,
