@@ -246,6 +246,7 @@ private:
 // earlier copy, full of another file's bytes. Only a flush of the directory counts: one of the whole file
 // system that another thread makes meanwhile comes at no set moment.
 TEST(Durabilite, uneAncienneCopieNEstReecriteQuUneFoisSonEchangeDurable) {
+    constexpr int FichiersDeLaCopie = 96;
     const struct {
         const char* cas;
         int nombre;
@@ -267,15 +268,17 @@ TEST(Durabilite, uneAncienneCopieNEstReecriteQuUneFoisSonEchangeDurable) {
              }
              return reussi && lot.termine();
          }},
-        // More bytes over earlier copies than a run lets wait to be placed.
-        {"copie entière", 48, 1 << 20,
+        // Several times the bytes over earlier copies that a run lets wait to be placed. The next batch is
+        // made while the one before takes its names, before its earlier copies can be taken: only from the
+        // third batch on is an earlier copy surely written over, whatever the threads' timing.
+        {"copie entière", FichiersDeLaCopie, 1 << 20,
          [] {
              RapporteurEnregistreur rapporteur;
              EtatCopie etat{Source, Copie, {"c"}, FichierDate, QStringLiteral("01/01/99 00:00")};
              etat.accelerations.recyclage = RecyclageVoulu::Toujours;
              CopieFichiers(etat, rapporteur);
              etat.remplaces->attends();
-             return rapporteur.messages.empty() && rapporteur.entrees.size() == 48;
+             return rapporteur.messages.empty() && rapporteur.entrees.size() == FichiersDeLaCopie;
          }},
     };
     for (const auto& c : cas) {
