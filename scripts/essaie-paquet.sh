@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Builds the Debian package from the default build, checks it (lintian, desktop-file-validate, appstreamcli),
-# installs it with apt, starts /usr/bin/brivelle as an ordinary user with an empty home, answers the
-# first-run message with Entrée as a user would, checks that the user's settings file appears with the
-# 17 keys, tries the terminal mode without a display, and removes the package. Run as root (or with sudo),
-# after the default build, or give another build folder.
+# Builds the Debian package from the default build, checks it (lintian, desktop-file-validate, appstreamcli,
+# appstream-util), installs it with apt, starts /usr/bin/brivelle as an ordinary user with an empty home,
+# answers the first-run message with Entrée as a user would, checks that the user's settings file appears
+# with the 17 keys, tries the terminal mode without a display, and removes the package. Run as root (or with
+# sudo), after the default build, or give another build folder.
 set -euo pipefail
 depart=$PWD
 cd "$(dirname "$0")/.."
@@ -21,7 +21,10 @@ lintian --fail-on error "$paquet"
 $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$paquet" >/dev/null
 trap '$sudo env DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq --purge brivelle >/dev/null' EXIT
 desktop-file-validate /usr/share/applications/brivelle.desktop
-appstreamcli validate --no-net $(dpkg -L brivelle | grep "^/usr/share/metainfo/.*\.xml$")
+# The screenshots live at the project's web address, which a build need not reach: the checks stay offline.
+metainfo=$(dpkg -L brivelle | grep "^/usr/share/metainfo/.*\.xml$")
+appstreamcli validate --no-net "$metainfo"
+appstream-util validate --nonet "$metainfo"
 
 # An ordinary user with an empty home: "nobody", whose home is a new empty folder.
 maison=$(mktemp -d)

@@ -15,9 +15,10 @@ for option in "$@"; do
     case "$option" in
     # The sanitizer and fuzzing pass builds with clang and its runtime.
     --sanitizers) paquets+=(clang-14 clang libclang-rt-14-dev) ;;
-    # The Debian package: cpack's dependency list (dpkg-shlibdeps, file), its checkers, and xdotool to
-    # answer the first-run message when the installed program is tried.
-    --paquet) paquets+=(dpkg-dev file lintian desktop-file-utils appstream xdotool) ;;
+    # The Debian package: cpack's dependency list (dpkg-shlibdeps, file), its checkers (appstream-util
+    # also holds the AppStream metadata to the software centres' rules, such as short screenshot captions),
+    # and xdotool to answer the first-run message when the installed program is tried.
+    --paquet) paquets+=(dpkg-dev file lintian desktop-file-utils appstream appstream-util xdotool) ;;
     *) echo "Option inconnue : $option" >&2 && exit 2 ;;
     esac
 done

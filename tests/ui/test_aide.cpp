@@ -4,6 +4,7 @@
 
 #include "essaifenetres.h"
 
+#include <QAction>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -18,6 +19,7 @@ class TestAide : public QObject {
     Q_OBJECT
 private slots:
     void guide_chargeAvecTitreEtSections();
+    void guide_nommeLeRattrapageCommeLaFenetrePrincipale();
     void fenetres_placeesEtFermeesParFermer_data();
     void fenetres_placeesEtFermeesParFermer();
     void auSujet_titreEnGras12Points();
@@ -38,9 +40,16 @@ void TestAide::guide_chargeAvecTitreEtSections() {
     const QColor couleur = titre.begin().fragment().charFormat().foreground().color();
     QVERIFY2(couleur.blue() > 150 && couleur.red() < 80 && couleur.green() < 80, qPrintable(couleur.name()));
 
+    // The first three sections are those of version 2.0; what Brivelle learned since comes after them.
     const QStringList sections = {QStringLiteral("A quoi sert ce programme?"),
                                   QStringLiteral("Comment l'utiliser?"),
-                                  QStringLiteral("Les modifications de la version 2.0")};
+                                  QStringLiteral("Les modifications de la version 2.0"),
+                                  QStringLiteral("Imprimer"),
+                                  QStringLiteral("Les changements et le classeur"),
+                                  QStringLiteral("Ce qui n'est pas encore sur papier"),
+                                  QStringLiteral("La mémoire des impressions"),
+                                  QStringLiteral("Depuis un terminal"),
+                                  QStringLiteral("Où sont les réglages")};
     QStringList titres;
     for (QTextBlock bloc = document->begin(); bloc.isValid(); bloc = bloc.next())
         if (bloc.blockFormat().headingLevel() == 2)
@@ -49,9 +58,30 @@ void TestAide::guide_chargeAvecTitreEtSections() {
 
     // What the guide promises must be what Brivelle does.
     const QString tout = document->toPlainText();
-    for (const char* fait : {"@lst_c.doc", "@maj_bas.dat", "brivelle.ini", "1er janvier 1980 à 0 h", "Oui",
-                             "Non", "Ancien format de date de mise à jour. Le format sera converti."})
+    for (const char* fait :
+         {"@lst_c.doc", "@maj_bas.dat", "brivelle.ini", "1er janvier 1980 à 0 h", "Oui", "Non",
+          "Ancien format de date de mise à jour. Le format sera converti.", "Pages modifiées seulement",
+          "Marquer les changements", "Table des matières", ".brivelle-impressions",
+          "$XDG_CONFIG_HOME/brivelle/brivelle.ini", "brivelle config", "brivelle imprime", "--changements"})
         QVERIFY2(tout.contains(QString::fromUtf8(fait)), fait);
+}
+
+// The guide sends the user to the main window's catch-up command by its caption and its shortcut.
+void TestAide::guide_nommeLeRattrapageCommeLaFenetrePrincipale() {
+    LecteursTemporaires lecteurs;
+    RapporteurEssai rapporteur;
+    ecritConfiguration(lecteurs, {});
+    frmMain principale(rapporteur);
+    QVERIFY(principale.demarre());
+    const auto* rattrapage = principale.findChild<QAction*>(QStringLiteral("actImprimeNonImprimes"));
+    QVERIFY(rattrapage);
+    QVERIFY(!rattrapage->shortcut().isEmpty());
+
+    frmAide aide;
+    const QString tout = aide.findChild<QTextBrowser*>(QStringLiteral("RichTextBox1"))->toPlainText();
+    QVERIFY2(tout.contains(rattrapage->text()), qPrintable(rattrapage->text()));
+    const QString raccourci = rattrapage->shortcut().toString(QKeySequence::NativeText);
+    QVERIFY2(tout.contains(raccourci), qPrintable(raccourci));
 }
 
 void TestAide::fenetres_placeesEtFermeesParFermer_data() {
