@@ -90,7 +90,8 @@ private:
     const Gabarit& gabarit_;
     bool couleur_;
     bool reliureADroite_ = false;
-    QFont polices_[4]; // normal, bold, italic, bold italic
+    static constexpr int NombreFaces = 8;
+    QFont polices_[NombreFaces]; // by bits: bold 1, italic 2, underlined 4
     QFont policeEntete_;
 };
 

@@ -1,3 +1,4 @@
+#include "impression/page/miseenpage.h"
 #include "impression/travail/impression.h"
 
 #include "dates.h"
@@ -10,6 +11,7 @@
 #include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPainter>
 #include <QPdfWriter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -282,6 +284,38 @@ TEST_F(MiseEnPagePdf, ColorationDansLesFacesDuPdf) {
     polices = policesPdf(pdf());
     EXPECT_FALSE(polices.contains(QStringLiteral("DejaVuSansMono-Oblique")));
     EXPECT_FALSE(polices.contains(QStringLiteral("DejaVuSansMono-BoldOblique")));
+}
+
+// In black and white the face alone tells an assembler line's mnemonics, directives, labels and registers
+// apart, and none of them may pass for a comment or a string: the same word painted in each of these styles
+// gives six different rows.
+TEST(FacesEnNoirEtBlanc, MotsDeLAssembleurDistinctsDesCommentairesEtDesChaines) {
+    OptionsImpression options;
+    const Gabarit gabarit = CalculeGabarit(QSizeF(300, 120), options);
+    const auto rendu = [&gabarit](Style style) {
+        QImage image(600, 240, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter peintre(&image);
+        PeintreFeuille feuille(peintre, 144, gabarit, false);
+        Rangee rangee;
+        rangee.texte = QStringLiteral("Depart");
+        rangee.segments = {Segment{0, 6, style}};
+        rangee.numero = 1;
+        rangee.ligne = 1;
+        EnteteFichier entete;
+        entete.nom = QStringLiteral("a.asm");
+        feuille.peintPage(0, entete, {rangee}, GouttierePour(1, true));
+        return image;
+    };
+    const std::pair<Style, const char*> styles[] = {
+        {Style::MotCle, "mnémonique"}, {Style::Directive, "directive"},     {Style::Etiquette, "étiquette"},
+        {Style::Registre, "registre"}, {Style::Commentaire, "commentaire"}, {Style::Chaine, "chaîne"}};
+    QList<QImage> images;
+    for (const auto& [style, nom] : styles)
+        images.append(rendu(style));
+    for (qsizetype i = 0; i < 4; ++i)
+        for (qsizetype j = i + 1; j < images.size(); ++j)
+            EXPECT_NE(images[i], images[j]) << styles[i].second << " et " << styles[j].second;
 }
 
 struct CasPageCodePdf {
