@@ -344,6 +344,20 @@ INSTANTIATE_TEST_SUITE_P(
                     CasPageCodePdf{"dos437", PageCode::Dos437, QStringLiteral("{ og▓ été } ╔═╗")}),
     [](const testing::TestParamInfo<CasPageCodePdf>& info) { return std::string(info.param.nom); });
 
+// A tree of the DOS years where some files, or some lines, were edited since in UTF-8: in 850 each line
+// prints in the code page its bytes are in.
+TEST_F(MiseEnPagePdf, ArbreMeleDosEtUtf8EnPage850) {
+    source(QStringLiteral("ancien.pas"), "{ \xc9\xcd\xbb \x82t\x82 }\n");
+    source(QStringLiteral("nouveau.pas"), "{ d\xc3\xa9j\xc3\xa0 \xe2\x94\x80 }\n{ \x82t\x82 }\n");
+    OptionsImpression options;
+    options.pageCode = PageCode::Dos850;
+    const QStringList pages = imprime({QStringLiteral("ancien.pas"), QStringLiteral("nouveau.pas")}, options);
+    ASSERT_EQ(pages.size(), 2);
+    EXPECT_TRUE(pages[0].contains(QStringLiteral("{ ╔═╗ été }"))) << pages[0].toStdString();
+    EXPECT_TRUE(pages[1].contains(QStringLiteral("{ déjà ─ }"))) << pages[1].toStdString();
+    EXPECT_TRUE(pages[1].contains(QStringLiteral("{ été }"))) << pages[1].toStdString();
+}
+
 TEST_F(MiseEnPagePdf, AnnulerNeLaisseAucunPdfNiFichierTemporaire) {
     source(QStringLiteral("a.c"), lignes(500).toUtf8());
     const QByteArray ancien = "%PDF-1.4 ancien";
