@@ -7,6 +7,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace brivelle {
@@ -222,7 +223,7 @@ void PeintreFeuille::peintPage(int cote, const EnteteFichier& entete, const QLis
         QString marge;
         if (rangee.suite)
             marge = QString(gouttiere.largeur - 2 - gouttiere.marques, QLatin1Char(' ')) + Suite;
-        else if (gouttiere.numeros)
+        else if (gouttiere.numeros && rangee.numero % std::max(1, gouttiere.pas) == 0)
             marge = QString::number(rangee.numero).rightJustified(gouttiere.largeur - 1 - gouttiere.marques);
         if (!marge.isEmpty()) {
             peintre_.setFont(polices_[Normale]);

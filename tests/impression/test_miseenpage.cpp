@@ -114,6 +114,46 @@ TEST_F(MiseEnPagePdf, NumerosDeLigneDansUneGouttiereAjustee) {
     EXPECT_FALSE(nu.contains(QRegularExpression(QStringLiteral("\\d+ ligne"))));
 }
 
+// Numbers every 5 or 10 lines: the lines between keep the gutter blank, and every line's text starts in the
+// column it starts in with a number on each line.
+TEST_F(MiseEnPagePdf, NumerosToutesLesNLignesSansDeplacerLeTexte) {
+    source(QStringLiteral("a.c"), lignes(23).toUtf8());
+    const QRegularExpression rangee(QStringLiteral("^( *)(?:(\\d+) +)?ligne (\\d+)$"),
+                                    QRegularExpression::MultilineOption);
+    // The column of each line's text, and the numbers printed, for numbers every `pas` lines.
+    const auto imprimeAvecPas = [&](int pas, QList<qsizetype>& colonnes, QList<int>& numeros) {
+        OptionsImpression options;
+        options.taillePolice = 5;
+        options.pasNumeros = pas;
+        const QStringList pages = imprime({QStringLiteral("a.c")}, options);
+        ASSERT_EQ(pages.size(), 1);
+        for (auto trouve = rangee.globalMatch(pages[0]); trouve.hasNext();) {
+            const QRegularExpressionMatch ligne = trouve.next();
+            colonnes.append(ligne.capturedStart(3) - ligne.capturedStart(1));
+            if (ligne.hasCaptured(2)) {
+                EXPECT_EQ(ligne.captured(2), ligne.captured(3)) << pas;
+                numeros.append(ligne.captured(2).toInt());
+            }
+        }
+        ASSERT_EQ(colonnes.size(), 23) << pages[0].toStdString();
+    };
+    QList<qsizetype> chaqueLigne;
+    QList<int> tous;
+    imprimeAvecPas(1, chaqueLigne, tous);
+    EXPECT_EQ(tous.size(), 23);
+    const struct {
+        int pas;
+        QList<int> numeros;
+    } cas[] = {{5, {5, 10, 15, 20}}, {10, {10, 20}}};
+    for (const auto& [pas, attendus] : cas) {
+        QList<qsizetype> colonnes;
+        QList<int> numeros;
+        imprimeAvecPas(pas, colonnes, numeros);
+        EXPECT_EQ(numeros, attendus) << pas;
+        EXPECT_EQ(colonnes, chaqueLigne) << pas;
+    }
+}
+
 TEST_F(MiseEnPagePdf, LigneLongueRepliéeAvecSaMarqueSansRienPerdre) {
     const QString longue = QStringLiteral("debut") + QString(400, QLatin1Char('x')) + QStringLiteral("fin");
     source(QStringLiteral("a.c"), (longue + QStringLiteral("\nsuivante\n")).toUtf8());
