@@ -1,8 +1,7 @@
 # The Debian package: cpack -G DEB in the build folder gives brivelle_<version>_amd64.deb.
 
 # AppStream wants a reverse-domain identifier and screenshots on the web: the address where the project
-# and its docs/ folder are published.
-set(BRIVELLE_SITE_WEB "https://brivelle.example.org" CACHE STRING "Adresse web du projet (captures : <adresse>/docs/)")
+# and its docs/ folder are published, BRIVELLE_SITE_WEB (set in the top CMakeLists.txt).
 set(BRIVELLE_IDENTIFIANT "org.example.brivelle" CACHE STRING "Identifiant AppStream, domaine inversé")
 
 set(prefixe_paquet /usr)

@@ -44,6 +44,12 @@ DialogueApercu::DialogueApercu(QPrinter& imprimante, const OptionsImpression& op
     ui->txtTaillePolice->setRange(TaillePoliceMinimale, TaillePoliceMaximale);
     ui->txtTaillePolice->setValue(options.taillePolice);
     ui->chkNumerosLignes->setChecked(options.numerosLignes);
+    for (const int pas : PasNumerosPossibles)
+        ui->cboPasNumeros->addItem(
+            pas == 1 ? QStringLiteral("chaque ligne") : QStringLiteral("toutes les %1 lignes").arg(pas), pas);
+    ui->cboPasNumeros->setCurrentIndex(std::max(0, ui->cboPasNumeros->findData(options.pasNumeros)));
+    ui->lblPasNumeros->setEnabled(options.numerosLignes);
+    ui->cboPasNumeros->setEnabled(options.numerosLignes);
     ui->chkDeuxPages->setChecked(options.deuxPagesParFeuille);
     ui->chkColoration->setChecked(options.coloration);
     ui->chkCouleur->setChecked(options.couleur);
@@ -79,7 +85,12 @@ DialogueApercu::DialogueApercu(QPrinter& imprimante, const OptionsImpression& op
     connect(ui->cmdZoomPlus, &QToolButton::clicked, this, [this] { zoome(1.25); });
     connect(ui->cmdPleineLargeur, &QToolButton::clicked, this, &DialogueApercu::ajusteLargeur);
     connect(ui->txtTaillePolice, &QSpinBox::valueChanged, this, &DialogueApercu::relance);
-    connect(ui->chkNumerosLignes, &QCheckBox::toggled, this, &DialogueApercu::relance);
+    connect(ui->chkNumerosLignes, &QCheckBox::toggled, this, [this](bool active) {
+        ui->lblPasNumeros->setEnabled(active);
+        ui->cboPasNumeros->setEnabled(active);
+        relance();
+    });
+    connect(ui->cboPasNumeros, &QComboBox::currentIndexChanged, this, &DialogueApercu::relance);
     connect(ui->chkDeuxPages, &QCheckBox::toggled, this, &DialogueApercu::relance);
     connect(ui->chkColoration, &QCheckBox::toggled, this, [this](bool active) {
         ui->chkCouleur->setEnabled(active);
@@ -108,6 +119,7 @@ OptionsImpression DialogueApercu::options() const {
     options.pagesModifieesSeulement = ui->chkPagesModifiees->isChecked();
     options.tableDesMatieres = ui->chkTableDesMatieres->isChecked();
     options.margeReliure = ui->txtMargeReliure->value();
+    options.pasNumeros = ui->cboPasNumeros->currentData().toInt();
     return options;
 }
 

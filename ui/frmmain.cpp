@@ -3,6 +3,7 @@
 
 #include "boutonimage.h"
 #include "champs.h"
+#include "choixfichier.h"
 #include "choiximpression.h"
 #include "frmaide.h"
 #include "frmausujet.h"
@@ -20,6 +21,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QFile>
 #include <QRadioButton>
 #include <QScreen>
 #include <QToolButton>
@@ -46,7 +48,8 @@ const QString MessageErreurDemarrage =
 frmMain::frmMain(Rapporteur& rapporteur, QWidget* parent)
     : QWidget(parent), rapporteur_(rapporteur), ui(std::make_unique<Ui::frmMain>()),
       dialoguesImpression_(std::make_unique<ChoixImpressionDialogues>()),
-      choixImpression_(dialoguesImpression_.get()) {
+      choixImpression_(dialoguesImpression_.get()),
+      dialogueFichier_(std::make_unique<ChoixFichierDialogue>()), choixFichier_(dialogueFichier_.get()) {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
@@ -65,6 +68,7 @@ frmMain::frmMain(Rapporteur& rapporteur, QWidget* parent)
     // Catching up a print that was cancelled, failed or never made: no button of its own, the window's
     // commands stay as they are.
     connect(ui->actImprimeNonImprimes, &QAction::triggered, this, &frmMain::imprimeNonImprimes);
+    connect(ui->actImprimeFichier, &QAction::triggered, this, &frmMain::imprimeUnFichier);
     const std::array<std::pair<QToolButton*, void (frmMain::*)()>, 6> commandes = {{
         {ui->AniPushButtonListe, &frmMain::ecritListe},
         {ui->AniPushButtonCopie, &frmMain::ouvreCopie},
@@ -173,6 +177,31 @@ void frmMain::imprimeNonImprimes() {
     afficheEtat(QString());
     impressionEnCours_ = true;
     ImprimeNonImprimes(configuration().typeCourant, repertoireCopie(), *choixImpression_, rapporteur_, this);
+    impressionEnCours_ = false;
+}
+
+void frmMain::definitChoixFichier(ChoixFichier* choix) {
+    choixFichier_ = choix ? choix : dialogueFichier_.get();
+}
+
+void frmMain::imprimeUnFichier() {
+    if (impressionEnCours_)
+        return;
+    afficheEtat(QString());
+    const TypeSource type = configuration().typeCourant;
+    const std::optional<QByteArray> depart = cheminNatif(repertoireCopie());
+    impressionEnCours_ = true;
+    const QString choisi = choixFichier_->choisit(this, QStringLiteral("Imprimer un fichier"),
+                                                  depart ? QFile::decodeName(*depart) : QString());
+    if (!choisi.isEmpty()) {
+        if (const std::optional<QString> chemin = cheminDepuisNatif(QFile::encodeName(choisi)))
+            ImprimeFichier(type, *chemin, *choixImpression_, rapporteur_, this);
+        else
+            rapporteur_.message(Icone::Critique,
+                                QStringLiteral("Le fichier %1 n'est sur aucun lecteur de Brivelle : il n'est "
+                                               "pas imprimé.")
+                                    .arg(choisi));
+    }
     impressionEnCours_ = false;
 }
 

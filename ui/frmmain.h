@@ -19,6 +19,7 @@ class frmMain;
 
 namespace brivelle {
 
+class ChoixFichier;
 class ChoixImpression;
 class SelecteurRepertoire;
 class frmAide;
@@ -55,11 +56,16 @@ public:
     SelecteurRepertoire& selecteur() const { return *selecteur_; }
     // Where the print asks for the printer and options; the dialogues unless a test answers instead.
     void definitChoixImpression(ChoixImpression* choix);
+    // Where a file to print is picked; the file dialog unless a test answers instead.
+    void definitChoixFichier(ChoixFichier* choix);
 
 public slots:
     // What is not on paper in the current kind's copy directory: from the copy directory's context menu, or
     // Ctrl+P anywhere in the window.
     void imprimeNonImprimes();
+    // One file picked by hand, from the copy directory's context menu: the dialog opens in the current kind's
+    // copy directory, and a file elsewhere prints too.
+    void imprimeUnFichier();
 
 protected:
     void closeEvent(QCloseEvent* evenement) override;
@@ -87,6 +93,8 @@ private:
     QPointer<frmAuSujet> auSujet_;
     std::unique_ptr<ChoixImpression> dialoguesImpression_;
     ChoixImpression* choixImpression_ = nullptr;
+    std::unique_ptr<ChoixFichier> dialogueFichier_;
+    ChoixFichier* choixFichier_ = nullptr;
     bool impressionEnCours_ = false;
     RetraitsEnAttente retraits_;
 };

@@ -175,4 +175,15 @@ void ImprimeNonImprimes(TypeSource type, const QString& repertoireCopie, ChoixIm
         imprimeFichiers(type, OrigineCopie(), repertoireCopie, *noms, choix, rapporteur, parent);
 }
 
+void ImprimeFichier(TypeSource type, const QString& chemin, ChoixImpression& choix, Rapporteur& rapporteur,
+                    QWidget* parent) {
+    const qsizetype separateur = chemin.lastIndexOf(QLatin1Char('\\'));
+    const QString nom = chemin.mid(separateur + 1);
+    QString repertoire = chemin.left(std::max<qsizetype>(separateur, 0));
+    // "C:" alone is the drive's current directory: a file at the root is in "C:\".
+    if (repertoire.size() == 2 && repertoire.at(1) == QLatin1Char(':'))
+        repertoire += QLatin1Char('\\');
+    imprimeFichiers(type, OrigineCopie(), repertoire, {nom}, choix, rapporteur, parent);
+}
+
 } // namespace brivelle

@@ -24,4 +24,9 @@ void ImprimeCopie(TypeSource type, const OrigineCopie& origine, const QString& r
 void ImprimeNonImprimes(TypeSource type, const QString& repertoireCopie, ChoixImpression& choix,
                         Rapporteur& rapporteur, QWidget* parent);
 
+// Prints one file chosen by hand (a drive-form path), the same way. As `brivelle imprime FICHIER`, it prints
+// from its own directory, which keeps its printed versions, whether or not that is the copy directory.
+void ImprimeFichier(TypeSource type, const QString& chemin, ChoixImpression& choix, Rapporteur& rapporteur,
+                    QWidget* parent);
+
 } // namespace brivelle

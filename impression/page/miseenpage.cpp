@@ -7,6 +7,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace brivelle {
@@ -24,18 +25,24 @@ int chiffres(qint64 nombre) {
     return n;
 }
 
-enum Face { Normale = 0, Grasse = 1, Italique = 2, GrasseItalique = 3 };
+enum Face { Normale = 0, Grasse = 1, Italique = 2, GrasseItalique = 3, Soulignee = 4 };
 
+// Paper in black and white must still tell an assembler line's four kinds of word apart, by the face alone:
+// mnemonics bold like every language's keywords; directives bold italic, the face of C's preprocessor lines,
+// which do the same work in assembly (C's are also grey, and no language has both); labels underlined, the
+// mark of a place to jump to, and with them Basic's line numbers, the targets of its GOTO; registers plain,
+// as operands read. None is italic alone, the face of comments, and only strings are grey.
 Face faceDe(Style style) {
     switch (style) {
     case Style::MotCle:
-    case Style::Directive:
-    case Style::Etiquette:
         return Grasse;
     case Style::Commentaire:
         return Italique;
     case Style::Preprocesseur:
+    case Style::Directive:
         return GrasseItalique;
+    case Style::Etiquette:
+        return Soulignee;
     case Style::Normal:
     case Style::Chaine:
     case Style::Registre:
@@ -85,10 +92,11 @@ Gouttiere GouttierePour(qint64 lignes, bool numeros, bool marques) {
 
 PeintreFeuille::PeintreFeuille(QPainter& peintre, int resolution, const Gabarit& gabarit, bool couleur)
     : peintre_(peintre), facteur_(resolution / 72.0), gabarit_(gabarit), couleur_(couleur) {
-    for (int face = 0; face < 4; ++face) {
+    for (int face = 0; face < NombreFaces; ++face) {
         polices_[face] = gabarit.police();
         polices_[face].setBold(face & Grasse);
         polices_[face].setItalic(face & Italique);
+        polices_[face].setUnderline(face & Soulignee);
     }
     policeEntete_ = polices_[Grasse];
 }
@@ -215,7 +223,7 @@ void PeintreFeuille::peintPage(int cote, const EnteteFichier& entete, const QLis
         QString marge;
         if (rangee.suite)
             marge = QString(gouttiere.largeur - 2 - gouttiere.marques, QLatin1Char(' ')) + Suite;
-        else if (gouttiere.numeros)
+        else if (gouttiere.numeros && rangee.numero % std::max(1, gouttiere.pas) == 0)
             marge = QString::number(rangee.numero).rightJustified(gouttiere.largeur - 1 - gouttiere.marques);
         if (!marge.isEmpty()) {
             peintre_.setFont(polices_[Normale]);

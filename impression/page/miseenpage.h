@@ -32,12 +32,14 @@ struct PiedFeuille {
     QString consigne; // on the first sheet of a file's changed pages: what to do with the binder
 };
 
-// How a file's rows are printed: the width of the gutter, whether it holds the line numbers, and whether its
+// How a file's rows are printed: the width of the gutter, whether it holds the line numbers (on the lines
+// whose number is a multiple of `pas`: the others leave it blank, and the text never moves), and whether its
 // first column holds the change bars.
 struct Gouttiere {
     int largeur = 2;
     bool numeros = false;
     bool marques = false;
+    int pas = 1;
 };
 
 // The gutter of a file of so many lines: the widest number and a space, or room for the continuation mark;
@@ -90,7 +92,8 @@ private:
     const Gabarit& gabarit_;
     bool couleur_;
     bool reliureADroite_ = false;
-    QFont polices_[4]; // normal, bold, italic, bold italic
+    static constexpr int NombreFaces = 8;
+    QFont polices_[NombreFaces]; // by bits: bold 1, italic 2, underlined 4
     QFont policeEntete_;
 };
 

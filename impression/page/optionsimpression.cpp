@@ -2,6 +2,8 @@
 
 #include "systeme/profil.h"
 
+#include <algorithm>
+
 namespace brivelle {
 
 namespace {
@@ -16,6 +18,7 @@ const QString CleMarquer = QStringLiteral("Marquer les changements");
 const QString CleModifiees = QStringLiteral("Pages modifiées seulement");
 const QString CleTable = QStringLiteral("Table des matières");
 const QString CleReliure = QStringLiteral("Marge de reliure");
+const QString ClePasNumeros = QStringLiteral("Espacement des numéros");
 
 QString cleDuType(const QString& cle, TypeSource type) {
     return cle + QLatin1Char(' ') + description(type).etiquette;
@@ -67,6 +70,9 @@ OptionsImpression LitOptionsImpression(const QString& fichierConfiguration, Type
     const int reliure = lit(fichierConfiguration, CleReliure).toInt(&nombre);
     if (nombre && reliure >= 0 && reliure <= MargeReliureMaximale)
         options.margeReliure = reliure;
+    const int pas = lit(fichierConfiguration, cleDuType(ClePasNumeros, type)).toInt(&nombre);
+    if (nombre && std::ranges::find(PasNumerosPossibles, pas) != PasNumerosPossibles.end())
+        options.pasNumeros = pas;
     if (const std::optional<PageCode> page =
             pageCodeDepuis(lit(fichierConfiguration, cleDuType(ClePageCode, type))))
         options.pageCode = *page;
@@ -85,6 +91,7 @@ bool SauveOptionsImpression(const QString& fichierConfiguration, TypeSource type
                             {CleTable, ouiNon(options.tableDesMatieres)},
                             {CleReliure, QString::number(options.margeReliure)},
                             {cleDuType(CleNumeros, type), ouiNon(options.numerosLignes)},
+                            {cleDuType(ClePasNumeros, type), QString::number(options.pasNumeros)},
                             {cleDuType(ClePageCode, type), valeurPageCode(options.pageCode)}})
         .reussi();
 }

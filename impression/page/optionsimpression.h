@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <array>
+
 namespace brivelle {
 
 // What the user chooses in the preview, remembered in brivelle.ini under [Impression]: the line numbers and
@@ -20,6 +22,7 @@ struct OptionsImpression {
     bool pagesModifieesSeulement = false; // of a file printed before, only the pages that hold a mark
     bool tableDesMatieres = false;        // a sheet first that lists the files for the binder
     int margeReliure = 0; // millimetres more on the binding side: the left, or the right of a sheet's back
+    int pasNumeros = 1;   // the line numbers on every line, or on every 5th or 10th
 
     bool operator==(const OptionsImpression&) const = default;
 };
@@ -28,6 +31,7 @@ inline const QString SectionImpression = QStringLiteral("Impression");
 constexpr int TaillePoliceMinimale = 5;
 constexpr int TaillePoliceMaximale = 20;
 constexpr int MargeReliureMaximale = 30;
+inline constexpr std::array<int, 3> PasNumerosPossibles = {1, 5, 10};
 
 // The defaults of a kind: Basic lines carry their own numbers.
 OptionsImpression OptionsParDefaut(TypeSource type);

@@ -98,20 +98,21 @@ QString nomPageCode(PageCode page) {
     return QString();
 }
 
-Decodeur::Decodeur(PageCode page) : page_(page) {
-    tableRepli_ = tableDe(PageCode::Windows1252);
-    table_ = page == PageCode::Utf8 ? tableRepli_ : tableDe(page);
-}
+Decodeur::Decodeur(PageCode page) : page_(page), table_(tableDe(page)) {}
 
+// A tree of sources often mixes files of two eras, and even lines of both in one file: a line is read in the
+// code page of its era, UTF-8 when its bytes are valid UTF-8, the single-byte page otherwise. A line of
+// single-byte text is seldom valid UTF-8 by chance: a lead byte must be followed by exactly its continuation
+// bytes. Windows-1252 asked for explicitly is read as such.
 QString Decodeur::decode(QByteArrayView octets) const {
-    if (page_ != PageCode::Utf8)
+    if (page_ == PageCode::Windows1252)
         return parTable(octets, table_);
     if (ascii(octets))
-        return QString::fromLatin1(octets);
+        return page_ == PageCode::Utf8 ? QString::fromLatin1(octets) : parTable(octets, table_);
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString texte = utf8(octets);
     if (utf8.hasError())
-        return parTable(octets, tableRepli_);
+        return parTable(octets, table_);
     return texte;
 }
 

@@ -9,7 +9,9 @@
 namespace brivelle {
 
 // The code page a kind's sources are read in. Utf8 reads each line as UTF-8 when it is valid UTF-8 and as
-// Windows-1252 otherwise, so that a file of the Windows years still prints right.
+// Windows-1252 otherwise, so that a file of the Windows years still prints right; the DOS pages, the other
+// way round, read a line that is valid UTF-8 and not plain ASCII as UTF-8, so that a file edited since
+// prints right too. Windows-1252 reads every line in Windows-1252.
 enum class PageCode { Utf8, Windows1252, Dos850, Dos437 };
 
 inline constexpr std::array<PageCode, 4> ToutesLesPagesCode = {PageCode::Utf8, PageCode::Windows1252,
@@ -30,8 +32,7 @@ public:
 
 private:
     PageCode page_;
-    std::array<char16_t, 256> table_{};
-    std::array<char16_t, 256> tableRepli_{}; // Windows-1252, for lines that are not UTF-8
+    std::array<char16_t, 256> table_{}; // for Utf8, Windows-1252: the lines that are not UTF-8
 };
 
 } // namespace brivelle

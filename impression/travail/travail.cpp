@@ -186,6 +186,7 @@ TravailImpression::Plan& TravailImpression::ouvre(int fichier) {
     // with marks is the page printed before.
     plan.gouttiere =
         GouttierePour(*lignes, options_.numerosLignes && !plan.liste, options_.marquerChangements);
+    plan.gouttiere.pas = options_.pasNumeros;
     plan.rangees = rangeesParPage();
     choisitClasseur(plan);
     if (!options_.marquerChangements)

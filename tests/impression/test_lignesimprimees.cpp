@@ -141,6 +141,12 @@ INSTANTIATE_TEST_SUITE_P(
         CasLignes{"windows1252", "og\xb2 \x9b\t\xe9\x01\n", PageCode::Windows1252, 20},
         CasLignes{"dos850", "\xc9\xcd\xbb\t\x82\f\x9b\n", PageCode::Dos850, 20},
         CasLignes{"dos437", "\xc9\xcd\xbb\r\n\x82\x9b\xb2\xe1\t|", PageCode::Dos437, 20},
+        CasLignes{"dos850ArbreMele",
+                  "\xc9\xcd\xbb\t\x82\nd\xc3\xa9j\xc3\xa0\t\xe2\x82\xac\n\xc3\xa9 \x82\nint x;\ncaf\xc3",
+                  PageCode::Dos850, 20},
+        CasLignes{"dos437ArbreMele", "\xb3 \xc3\xa9t\xc3\xa9 \xb3\r\n\xc4\xc4\xc4\r\n\xe2\x94\r\n\t\xc3\n",
+                  PageCode::Dos437, 20},
+        CasLignes{"dos850LigneImmense", ligneImmense(), PageCode::Dos850, 77},
         CasLignes{"ligneImmense", ligneImmense(), PageCode::Utf8, 1000},
         CasLignes{"ligneImmenseRepliee", ligneImmense(), PageCode::Utf8, 77}),
     [](const testing::TestParamInfo<CasLignes>& info) { return std::string(info.param.nom); });

@@ -1,3 +1,4 @@
+#include "impression/page/miseenpage.h"
 #include "impression/travail/impression.h"
 
 #include "dates.h"
@@ -10,6 +11,7 @@
 #include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPainter>
 #include <QPdfWriter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -110,6 +112,46 @@ TEST_F(MiseEnPagePdf, NumerosDeLigneDansUneGouttiereAjustee) {
     const QString nu = imprime({QStringLiteral("a.c")}, sansNumeros).join(QLatin1Char('\n'));
     EXPECT_TRUE(nu.contains(QStringLiteral("ligne 120")));
     EXPECT_FALSE(nu.contains(QRegularExpression(QStringLiteral("\\d+ ligne"))));
+}
+
+// Numbers every 5 or 10 lines: the lines between keep the gutter blank, and every line's text starts in the
+// column it starts in with a number on each line.
+TEST_F(MiseEnPagePdf, NumerosToutesLesNLignesSansDeplacerLeTexte) {
+    source(QStringLiteral("a.c"), lignes(23).toUtf8());
+    const QRegularExpression rangee(QStringLiteral("^( *)(?:(\\d+) +)?ligne (\\d+)$"),
+                                    QRegularExpression::MultilineOption);
+    // The column of each line's text, and the numbers printed, for numbers every `pas` lines.
+    const auto imprimeAvecPas = [&](int pas, QList<qsizetype>& colonnes, QList<int>& numeros) {
+        OptionsImpression options;
+        options.taillePolice = 5;
+        options.pasNumeros = pas;
+        const QStringList pages = imprime({QStringLiteral("a.c")}, options);
+        ASSERT_EQ(pages.size(), 1);
+        for (auto trouve = rangee.globalMatch(pages[0]); trouve.hasNext();) {
+            const QRegularExpressionMatch ligne = trouve.next();
+            colonnes.append(ligne.capturedStart(3) - ligne.capturedStart(1));
+            if (ligne.hasCaptured(2)) {
+                EXPECT_EQ(ligne.captured(2), ligne.captured(3)) << pas;
+                numeros.append(ligne.captured(2).toInt());
+            }
+        }
+        ASSERT_EQ(colonnes.size(), 23) << pages[0].toStdString();
+    };
+    QList<qsizetype> chaqueLigne;
+    QList<int> tous;
+    imprimeAvecPas(1, chaqueLigne, tous);
+    EXPECT_EQ(tous.size(), 23);
+    const struct {
+        int pas;
+        QList<int> numeros;
+    } cas[] = {{5, {5, 10, 15, 20}}, {10, {10, 20}}};
+    for (const auto& [pas, attendus] : cas) {
+        QList<qsizetype> colonnes;
+        QList<int> numeros;
+        imprimeAvecPas(pas, colonnes, numeros);
+        EXPECT_EQ(numeros, attendus) << pas;
+        EXPECT_EQ(colonnes, chaqueLigne) << pas;
+    }
 }
 
 TEST_F(MiseEnPagePdf, LigneLongueRepliéeAvecSaMarqueSansRienPerdre) {
@@ -284,6 +326,38 @@ TEST_F(MiseEnPagePdf, ColorationDansLesFacesDuPdf) {
     EXPECT_FALSE(polices.contains(QStringLiteral("DejaVuSansMono-BoldOblique")));
 }
 
+// In black and white the face alone tells an assembler line's mnemonics, directives, labels and registers
+// apart, and none of them may pass for a comment or a string: the same word painted in each of these styles
+// gives six different rows.
+TEST(FacesEnNoirEtBlanc, MotsDeLAssembleurDistinctsDesCommentairesEtDesChaines) {
+    OptionsImpression options;
+    const Gabarit gabarit = CalculeGabarit(QSizeF(300, 120), options);
+    const auto rendu = [&gabarit](Style style) {
+        QImage image(600, 240, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter peintre(&image);
+        PeintreFeuille feuille(peintre, 144, gabarit, false);
+        Rangee rangee;
+        rangee.texte = QStringLiteral("Depart");
+        rangee.segments = {Segment{0, 6, style}};
+        rangee.numero = 1;
+        rangee.ligne = 1;
+        EnteteFichier entete;
+        entete.nom = QStringLiteral("a.asm");
+        feuille.peintPage(0, entete, {rangee}, GouttierePour(1, true));
+        return image;
+    };
+    const std::pair<Style, const char*> styles[] = {
+        {Style::MotCle, "mnémonique"}, {Style::Directive, "directive"},     {Style::Etiquette, "étiquette"},
+        {Style::Registre, "registre"}, {Style::Commentaire, "commentaire"}, {Style::Chaine, "chaîne"}};
+    QList<QImage> images;
+    for (const auto& [style, nom] : styles)
+        images.append(rendu(style));
+    for (qsizetype i = 0; i < 4; ++i)
+        for (qsizetype j = i + 1; j < images.size(); ++j)
+            EXPECT_NE(images[i], images[j]) << styles[i].second << " et " << styles[j].second;
+}
+
 struct CasPageCodePdf {
     const char* nom;
     PageCode page;
@@ -309,6 +383,20 @@ INSTANTIATE_TEST_SUITE_P(
                     CasPageCodePdf{"dos850", PageCode::Dos850, QStringLiteral("{ og▓ été } ╔═╗")},
                     CasPageCodePdf{"dos437", PageCode::Dos437, QStringLiteral("{ og▓ été } ╔═╗")}),
     [](const testing::TestParamInfo<CasPageCodePdf>& info) { return std::string(info.param.nom); });
+
+// A tree of the DOS years where some files, or some lines, were edited since in UTF-8: in 850 each line
+// prints in the code page its bytes are in.
+TEST_F(MiseEnPagePdf, ArbreMeleDosEtUtf8EnPage850) {
+    source(QStringLiteral("ancien.pas"), "{ \xc9\xcd\xbb \x82t\x82 }\n");
+    source(QStringLiteral("nouveau.pas"), "{ d\xc3\xa9j\xc3\xa0 \xe2\x94\x80 }\n{ \x82t\x82 }\n");
+    OptionsImpression options;
+    options.pageCode = PageCode::Dos850;
+    const QStringList pages = imprime({QStringLiteral("ancien.pas"), QStringLiteral("nouveau.pas")}, options);
+    ASSERT_EQ(pages.size(), 2);
+    EXPECT_TRUE(pages[0].contains(QStringLiteral("{ ╔═╗ été }"))) << pages[0].toStdString();
+    EXPECT_TRUE(pages[1].contains(QStringLiteral("{ déjà ─ }"))) << pages[1].toStdString();
+    EXPECT_TRUE(pages[1].contains(QStringLiteral("{ été }"))) << pages[1].toStdString();
+}
 
 TEST_F(MiseEnPagePdf, AnnulerNeLaisseAucunPdfNiFichierTemporaire) {
     source(QStringLiteral("a.c"), lignes(500).toUtf8());

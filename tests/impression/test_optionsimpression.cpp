@@ -43,9 +43,18 @@ TEST(OptionsImpression, ValeursInvalidesDonnentLesDefauts) {
     EXPECT_EQ(lues.taillePolice, 9);
     EXPECT_TRUE(lues.numerosLignes);
     EXPECT_TRUE(lues.deuxPagesParFeuille);
+
+    // Numbers on every line unless the spacing is one the preview offers.
+    for (const char* valeur : {"", "0", "-5", "3", "100", "cinq", "5 lignes", "1e1"}) {
+        lecteurs.ecrit(Ini, QByteArray("[Impression]\r\nEspacement des numéros C=") + valeur + "\r\n");
+        EXPECT_EQ(LitOptionsImpression(Ini, TypeSource::C).pasNumeros, 1) << valeur;
+    }
+    lecteurs.ecrit(Ini, "[Impression]\r\nEspacement des numéros C= 10 \r\n");
+    EXPECT_EQ(LitOptionsImpression(Ini, TypeSource::C).pasNumeros, 10);
 }
 
-// Line numbers and code page are kept for each kind; Basic prints without numbers unless asked.
+// Line numbers, their spacing and the code page are kept for each kind; Basic prints without numbers unless
+// asked.
 TEST(OptionsImpression, NumerosEtPageDeCodeParType) {
     LecteursTemporaires lecteurs;
     lecteurs.ecrit(Ini, Initialisations);
@@ -55,10 +64,12 @@ TEST(OptionsImpression, NumerosEtPageDeCodeParType) {
     OptionsImpression basic = LitOptionsImpression(Ini, TypeSource::BAS);
     basic.pageCode = PageCode::Dos437;
     basic.numerosLignes = true;
+    basic.pasNumeros = 10;
     ASSERT_TRUE(SauveOptionsImpression(Ini, TypeSource::BAS, basic));
     OptionsImpression pascal = LitOptionsImpression(Ini, TypeSource::PAS);
     pascal.pageCode = PageCode::Dos850;
     pascal.numerosLignes = false;
+    pascal.pasNumeros = 5;
     ASSERT_TRUE(SauveOptionsImpression(Ini, TypeSource::PAS, pascal));
 
     EXPECT_EQ(LitOptionsImpression(Ini, TypeSource::BAS), basic);

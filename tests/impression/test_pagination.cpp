@@ -163,7 +163,8 @@ TEST_P(PageCodeCas, DecodeLaLigne) {
 }
 
 // The same bytes read in each code page: 0xB2 is ² in Windows-1252 and ▓ in the DOS pages; the box drawing
-// of a DOS screen exists only in 850 and 437; 0x9B is › in Windows-1252, ø in 850 and ¢ in 437.
+// of a DOS screen exists only in 850 and 437; 0x9B is › in Windows-1252, ø in 850 and ¢ in 437. 0xC3 is ├
+// in both DOS pages, 0xA9 ® in 850 and ⌐ in 437.
 INSTANTIATE_TEST_SUITE_P(
     Octets, PageCodeCas,
     testing::Values(
@@ -173,7 +174,18 @@ INSTANTIATE_TEST_SUITE_P(
         CasPageCode{"windows1252MemeSurDeLUtf8", PageCode::Windows1252, "\xc3\xa9", QStringLiteral("Ã©")},
         CasPageCode{"dos850", PageCode::Dos850, "\xc9\xcd\xbb \x82 \x9b \xb2", QStringLiteral("╔═╗ é ø ▓")},
         CasPageCode{"dos437", PageCode::Dos437, "\xc9\xcd\xbb \x82 \x9b \xb2 \xe1",
-                    QStringLiteral("╔═╗ é ¢ ▓ ß")}),
+                    QStringLiteral("╔═╗ é ¢ ▓ ß")},
+        // A DOS page reads a line that is valid UTF-8 as UTF-8, and any other line in its own table.
+        CasPageCode{"dos850Utf8", PageCode::Dos850, "d\xc3\xa9j\xc3\xa0 \xe2\x94\x80\xe2\x94\x90",
+                    QStringLiteral("déjà ─┐")},
+        CasPageCode{"dos437Utf8", PageCode::Dos437, "\xc3\x89t\xc3\xa9 \xe2\x82\xac",
+                    QStringLiteral("Été €")},
+        CasPageCode{"dos850MelangeLuEn850", PageCode::Dos850, "\xc3\xa9 \x82", QStringLiteral("├® é")},
+        CasPageCode{"dos437MelangeLuEn437", PageCode::Dos437, "\xc9\xcd \xc3\xa9", QStringLiteral("╔═ ├⌐")},
+        CasPageCode{"dos850C3SeulALaFin", PageCode::Dos850, "caf\xc3", QStringLiteral("caf├")},
+        CasPageCode{"dos437SequenceCoupee", PageCode::Dos437, "\xe2\x94 x", QStringLiteral("Γö x")},
+        CasPageCode{"dos850SurrogatEnUtf8", PageCode::Dos850, "\xed\xa0\x80", QStringLiteral("ÝáÇ")},
+        CasPageCode{"dos437Ascii", PageCode::Dos437, "int x; /* ok */", QStringLiteral("int x; /* ok */")}),
     [](const testing::TestParamInfo<CasPageCode>& info) { return std::string(info.param.nom); });
 
 TEST(PageCode, ValeursDuFichierDeReglages) {

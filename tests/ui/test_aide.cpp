@@ -23,6 +23,7 @@ private slots:
     void fenetres_placeesEtFermeesParFermer_data();
     void fenetres_placeesEtFermeesParFermer();
     void auSujet_titreEnGras12Points();
+    void auSujet_licenceEtSourceSousLeTitre();
     void principale_ouvreChacuneUneFois_data();
     void principale_ouvreChacuneUneFois();
 };
@@ -144,6 +145,35 @@ void TestAide::auSujet_titreEnGras12Points() {
     auto* image = fenetre.findChild<QLabel*>(QStringLiteral("Picture1"));
     QVERIFY(image);
     QVERIFY2(!image->pixmap().isNull(), "l'icône du programme manque");
+}
+
+// Under the title, in the panel, the licence and the address the build was configured with, a link that opens
+// in the browser; the window keeps its width.
+void TestAide::auSujet_licenceEtSourceSousLeTitre() {
+    frmAuSujet fenetre;
+    fenetre.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&fenetre));
+    auto* titre = fenetre.findChild<QLabel*>(QStringLiteral("lblTitre"));
+    auto* licence = fenetre.findChild<QLabel*>(QStringLiteral("lblLicence"));
+    auto* source = fenetre.findChild<QLabel*>(QStringLiteral("lblSource"));
+    QVERIFY(titre && licence && source);
+    QCOMPARE(licence->text(), QStringLiteral("Licence GPL-3.0-or-later"));
+    const auto haut = [&fenetre](const QWidget* label) { return label->mapTo(&fenetre, QPoint()).y(); };
+    QVERIFY(haut(licence) >= haut(titre) + titre->height());
+    QVERIFY2(licence->width() >= licence->sizeHint().width(), "licence rognée");
+    QCOMPARE(licence->parentWidget()->objectName(), QStringLiteral("SSPanel1"));
+
+    const QString adresse = QStringLiteral(BRIVELLE_SITE_WEB);
+    QCOMPARE(source->isVisible(), !adresse.isEmpty());
+    if (!adresse.isEmpty()) {
+        QVERIFY(haut(source) >= haut(licence) + licence->height());
+        QVERIFY2(source->text().startsWith(QStringLiteral("Code source\u00a0: <a href=\"%1\">").arg(adresse)),
+                 qPrintable(source->text()));
+        QVERIFY(source->openExternalLinks());
+        QCOMPARE(source->toolTip(), adresse);
+        QVERIFY2(source->width() >= source->sizeHint().width(), "adresse rognée");
+    }
+    QCOMPARE(fenetre.width(), 264);
 }
 
 void TestAide::principale_ouvreChacuneUneFois_data() {

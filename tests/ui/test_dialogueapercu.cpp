@@ -5,6 +5,7 @@
 #include "impression/travail/impression.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QPrinter>
 #include <QPushButton>
@@ -96,6 +97,43 @@ private slots:
         QVERIFY2(texte("lblGrille").contains(QStringLiteral("(police de ")), qPrintable(texte("lblGrille")));
         QCOMPARE(dialogue_->options().taillePolice, 14);
         QVERIFY(dialogue_->options().deuxPagesParFeuille);
+    }
+
+    // Beside the line numbers, their spacing: offered only while there are numbers, given back in the
+    // options, and taken from them when the window opens.
+    void espacementDesNumerosDeLigne() {
+        auto* numeros = dialogue_->findChild<QCheckBox*>(QStringLiteral("chkNumerosLignes"));
+        auto* pas = dialogue_->findChild<QComboBox*>(QStringLiteral("cboPasNumeros"));
+        QVERIFY(numeros && pas);
+        QCOMPARE(dialogue_->findChild<QLabel*>(QStringLiteral("lblPasNumeros"))->buddy(), pas);
+        QStringList textes;
+        for (int i = 0; i < pas->count(); ++i)
+            textes.append(pas->itemText(i));
+        QCOMPARE(textes, (QStringList{QStringLiteral("chaque ligne"), QStringLiteral("toutes les 5 lignes"),
+                                      QStringLiteral("toutes les 10 lignes")}));
+        QCOMPARE(dialogue_->options().pasNumeros, 1);
+        QVERIFY(pas->isEnabled());
+        pas->setCurrentIndex(2);
+        QCOMPARE(dialogue_->options().pasNumeros, 10);
+        QTRY_COMPARE(dialogue_->feuilles(), 4);
+        numeros->setChecked(false);
+        QVERIFY(!pas->isEnabled());
+        numeros->setChecked(true);
+        QVERIFY(pas->isEnabled());
+
+        OptionsImpression options;
+        options.pasNumeros = 5;
+        options.numerosLignes = false;
+        DialogueApercu autre(
+            *imprimante_, options,
+            ApercuImpression{[](const OptionsImpression& choisies, const QPageLayout& miseEnPage) {
+                return PrepareTravail(QStringLiteral("D:\\COPIE"), {QStringLiteral("b.c")}, TypeSource::C,
+                                      choisies, miseEnPage, Instant);
+            }});
+        auto* autrePas = autre.findChild<QComboBox*>(QStringLiteral("cboPasNumeros"));
+        QCOMPARE(autrePas->currentText(), QStringLiteral("toutes les 5 lignes"));
+        QVERIFY(!autrePas->isEnabled());
+        QCOMPARE(autre.options().pasNumeros, 5);
     }
 
     // The print takes the job the preview planned, whole, rather than planning it once more.

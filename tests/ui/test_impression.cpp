@@ -1,3 +1,4 @@
+#include "choixfichier.h"
 #include "choiximpression.h"
 #include "essaifenetres.h"
 #include "frmcopie.h"
@@ -64,6 +65,22 @@ public:
     int appels = 0;
     QString nomPropose;
     OptionsImpression optionsProposees;
+};
+
+// Answers the file dialog at once with the file the test names, and keeps where the dialog was to open.
+class ChoixFichierEssai : public ChoixFichier {
+public:
+    QString choisit(QWidget*, const QString& titre, const QString& depart) override {
+        ++appels;
+        titreDialogue = titre;
+        departDialogue = depart;
+        return reponse;
+    }
+
+    QString reponse;
+    int appels = 0;
+    QString titreDialogue;
+    QString departDialogue;
 };
 
 QStringList entetes(const QStringList& pages) {
@@ -188,9 +205,10 @@ private slots:
         auto* champ = principale_->findChild<QLineEdit*>(QStringLiteral("txtRépertoireCopie"));
         QVERIFY(champ);
         QCOMPARE(champ->contextMenuPolicy(), Qt::ActionsContextMenu);
-        QCOMPARE(champ->actions().size(), 1);
+        QCOMPARE(champ->actions().size(), 2);
         QCOMPARE(champ->actions().first()->text(),
                  QStringLiteral("Imprimer ce qui n'est pas encore sur papier…"));
+        QCOMPARE(champ->actions().last()->text(), QStringLiteral("Imprimer un fichier…"));
         QApplication::setActiveWindow(principale_.get());
         QVERIFY(QTest::qWaitForWindowActive(principale_.get()));
         QTest::keyClick(principale_->windowHandle(), Qt::Key_P, Qt::ControlModifier);
@@ -202,6 +220,70 @@ private slots:
         QCOMPARE(rapporteur_.messages.back().texte,
                  QStringLiteral("Rien à imprimer : aucun fichier n'a changé depuis sa dernière impression."));
         QCOMPARE(rapporteur_.messages.back().icone, Icone::Information);
+    }
+
+    // « Imprimer un fichier… » in the copy directory's context menu: the file dialog opens in the current
+    // kind's copy directory, and the file chosen prints alone with the same preview and options. A file
+    // elsewhere prints from its own directory, which keeps its printed version, as `brivelle imprime` does.
+    // Giving up the dialog prints nothing; a file on no drive is named and not printed.
+    void imprimeUnFichierChoisiALaMain() {
+        ChoixFichierEssai fichier;
+        principale_->definitChoixFichier(&fichier);
+        principale_->definitChoixImpression(choix_.get());
+        const QString pdf = lecteurs_->natif(QStringLiteral("D:\\COPIE\\sortie.pdf"));
+        choix_->oriente = [&pdf](QPrinter& imprimante) { imprimante.setOutputFileName(pdf); };
+        choix_->optionsChoisies.numerosLignes = false;
+        auto* champ = principale_->findChild<QLineEdit*>(QStringLiteral("txtRépertoireCopie"));
+        QVERIFY(champ);
+        QAction* action = champ->actions().last();
+
+        action->trigger();
+        QCOMPARE(fichier.appels, 1);
+        QCOMPARE(fichier.titreDialogue, QStringLiteral("Imprimer un fichier"));
+        QCOMPARE(fichier.departDialogue, lecteurs_->natif(QStringLiteral("D:\\COPIE")));
+        QCOMPARE(choix_->appels, 0);
+        QVERIFY(rapporteur_.messages.empty());
+
+        fichier.reponse = lecteurs_->natif(QStringLiteral("D:\\COPIE\\vieux.c"));
+        action->trigger();
+        QCOMPARE(choix_->appels, 1);
+        QCOMPARE(choix_->optionsProposees, OptionsImpression{});
+        QCOMPARE(choix_->nomPropose,
+                 lecteurs_->natif(QStringLiteral("D:\\COPIE\\impression_c_2024-03-05_1020.pdf")));
+        QStringList pages = pagesPdf(pdf);
+        QCOMPARE(entetes(pages), QStringList{QStringLiteral("vieux.c")});
+        QVERIFY2(pages[0].contains(QRegularExpression(QStringLiteral("\\n\\s*int v;"))),
+                 qPrintable(pages[0]));
+        QCOMPARE(lecteurs_->lit(QStringLiteral("D:\\COPIE\\.brivelle-impressions\\vieux.c")), "int v;\n");
+        QCOMPARE(rapporteur_.messages.back().texte, QStringLiteral("1 fichier et 1 page imprimés."));
+        // The options chosen are those of the kind from now on.
+        action->trigger();
+        QVERIFY(!choix_->optionsProposees.numerosLignes);
+
+        lecteurs_->creeRepertoire(QStringLiteral("C:\\AILLEURS\\LIB"));
+        lecteurs_->ecrit(QStringLiteral("C:\\AILLEURS\\LIB\\outil.h"), "int outil(void);\n");
+        fichier.reponse = lecteurs_->natif(QStringLiteral("C:\\AILLEURS\\LIB\\outil.h"));
+        action->trigger();
+        QCOMPARE(fichier.departDialogue, lecteurs_->natif(QStringLiteral("D:\\COPIE")));
+        pages = pagesPdf(pdf);
+        QCOMPARE(entetes(pages), QStringList{QStringLiteral("outil.h")});
+        QVERIFY2(pages[0].trimmed().contains(
+                     QRegularExpression(QStringLiteral("^outil\\.h\\s+C:\\\\AILLEURS\\\\LIB\\s"))),
+                 qPrintable(pages[0]));
+        QCOMPARE(lecteurs_->lit(QStringLiteral("C:\\AILLEURS\\LIB\\.brivelle-impressions\\outil.h")),
+                 "int outil(void);\n");
+        QVERIFY(!lecteurs_->existe(QStringLiteral("D:\\COPIE\\.brivelle-impressions\\outil.h")));
+        QCOMPARE(rapporteur_.messages.back().texte, QStringLiteral("1 fichier et 1 page imprimés."));
+
+        const int impressions = choix_->appels;
+        fichier.reponse = QStringLiteral("/hors-des-lecteurs/x.c");
+        action->trigger();
+        QCOMPARE(choix_->appels, impressions);
+        QCOMPARE(rapporteur_.messages.back().icone, Icone::Critique);
+        QCOMPARE(
+            rapporteur_.messages.back().texte,
+            QStringLiteral("Le fichier /hors-des-lecteurs/x.c n'est sur aucun lecteur de Brivelle\u00a0: il "
+                           "n'est pas imprimé."));
     }
 
     // Files print in name order after the listing, whatever the order of the copy. Each page's header names
