@@ -4,6 +4,8 @@
 #include "boutonimage.h"
 #include "champs.h"
 #include "choiximpression.h"
+#include "couleuralerte.h"
+#include "fenetrefixe.h"
 #include "frmaide.h"
 #include "frmausujet.h"
 #include "frmconfiguration.h"
@@ -21,7 +23,6 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QRadioButton>
-#include <QScreen>
 #include <QToolButton>
 #include <QWindow>
 
@@ -54,6 +55,7 @@ frmMain::frmMain(Rapporteur& rapporteur, QWidget* parent)
     ui->setupUi(this);
     grise(ui->txtRépertoireCopie);
     grise(ui->txtRépertoireSélectionné);
+    colorieAlerte(ui->lblEtat);
 
     options_ = {ui->optTypeSourceC, ui->optTypesourcePAS, ui->optTypesourceASM, ui->optTypesourceBAS};
     for (const TypeSource type : TousLesTypes) {
@@ -108,12 +110,9 @@ bool frmMain::demarre() {
     return reussi;
 }
 
+// Centred on the part of the screen that panels and task bars leave free, and never beyond it.
 void frmMain::CentreFenetre() {
-    const QScreen* ecran = screen();
-    if (!ecran)
-        return;
-    const QRect zone = ecran->geometry();
-    move(zone.x() + zone.width() / 2 - width() / 2, zone.y() + zone.height() / 2 - height() / 2);
+    gardeSurEcran(this, PlaceFenetre::Centree, size(), true);
 }
 
 Resultat frmMain::SelectionneType(TypeSource type) {
