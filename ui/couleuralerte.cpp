@@ -46,20 +46,19 @@ private:
         // The window's own colours, not the red this control was given.
         const QWidget* source = controle_->parentWidget() ? controle_->parentWidget() : controle_;
         const QPalette autour = source->palette();
-        QPalette palette = controle_->palette();
+        // Only the text's colour is the control's own: every other role goes on following the window.
+        QPalette rouges;
         bool change = false;
         for (const QPalette::ColorGroup groupe : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
             QPalette duGroupe = autour;
             duGroupe.setCurrentColorGroup(groupe);
             const QColor rouge = rougeAlerte(duGroupe);
-            if (palette.color(groupe, QPalette::WindowText) != rouge) {
-                palette.setColor(groupe, QPalette::WindowText, rouge);
-                change = true;
-            }
+            rouges.setColor(groupe, QPalette::WindowText, rouge);
+            change = change || controle_->palette().color(groupe, QPalette::WindowText) != rouge;
         }
         // Setting the palette sends another change, which finds nothing left to do.
         if (change)
-            controle_->setPalette(palette);
+            controle_->setPalette(rouges);
     }
 
     QWidget* controle_;
