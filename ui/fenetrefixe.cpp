@@ -156,8 +156,8 @@ void prepareFenetreFixe(QWidget* fenetre, int gauche, int haut, int largeur, int
     // The designed size, grown where the content needs more: a text is never clipped, even a wrapped one.
     const int large = std::max(pixels(largeur), fenetre->minimumSizeHint().width());
     int haute = hauteur > 0 ? pixels(hauteur) : fenetre->sizeHint().height();
-    if (fenetre->hasHeightForWidth())
-        haute = std::max(haute, fenetre->heightForWidth(large));
+    if (fenetre->layout() && fenetre->layout()->hasHeightForWidth())
+        haute = std::max(haute, fenetre->layout()->minimumHeightForWidth(large));
     fenetre->move(pixels(gauche), pixels(haut));
     gardeSurEcran(fenetre, PlaceFenetre::Voulue, QSize(large, haute), true);
 }
