@@ -2,13 +2,17 @@
 #include "ui_dialogueapercu.h"
 
 #include "apercuenfond.h"
+#include "fenetrefixe.h"
+#include "tailleapercu.h"
 
 #include "impression/travail/impression.h"
+#include "settings/configuration.h"
 
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTimer>
 
 #include <cmath>
 
@@ -25,7 +29,17 @@ constexpr int ResolutionEcran = 96;
 bool ChoixImpressionDialogues::choisit(QWidget* parent, QPrinter& imprimante, OptionsImpression& options,
                                        const ApercuImpression& apercu) {
     DialogueApercu dialogue(imprimante, options, apercu, parent);
-    if (dialogue.exec() != QDialog::Accepted)
+    // The size the user gave it last time, cut to this screen; kept again only when the user changes it, so
+    // that a small screen does not shrink it for a larger one.
+    const QString reglages = configuration().cheminConfiguration;
+    if (const std::optional<QSize> retenue = LitTailleApercu(reglages))
+        gardeSurEcran(&dialogue, PlaceFenetre::SurParent, *retenue, false);
+    QSize ouverte;
+    QTimer::singleShot(0, &dialogue, [&dialogue, &ouverte] { ouverte = dialogue.size(); });
+    const int resultat = dialogue.exec();
+    if (ouverte.isValid() && dialogue.size() != ouverte)
+        SauveTailleApercu(reglages, dialogue.size());
+    if (resultat != QDialog::Accepted)
         return false;
     options = dialogue.options();
     if (apercu.garde) {
@@ -103,6 +117,8 @@ DialogueApercu::DialogueApercu(QPrinter& imprimante, const OptionsImpression& op
     connect(ui->chkTableDesMatieres, &QCheckBox::toggled, this, &DialogueApercu::relance);
     connect(ui->txtMargeReliure, &QSpinBox::valueChanged, this, &DialogueApercu::relance);
     relance();
+    // As large as the form asks, or as the screen's free area allows, whichever is smaller.
+    gardeSurEcran(this, PlaceFenetre::SurParent, size(), false);
 }
 
 DialogueApercu::~DialogueApercu() = default;

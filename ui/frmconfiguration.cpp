@@ -3,6 +3,7 @@
 
 #include "boutonimage.h"
 #include "champs.h"
+#include "couleuralerte.h"
 #include "fenetrefixe.h"
 #include "frmnouveaurepertoire.h"
 #include "selecteurrepertoire.h"
@@ -36,6 +37,7 @@ frmConfiguration::frmConfiguration(Rapporteur& rapporteur, QWidget* parent)
     : QDialog(parent), ui(std::make_unique<Ui::frmConfiguration>()), rapporteur_(rapporteur) {
     chargeRessources();
     ui->setupUi(this);
+    colorieAlerte(ui->lblAvertissement);
 
     typesParDefaut_ = new QButtonGroup(this);
     const std::array<QRadioButton*, 4> options = {ui->optFichierSourceDéfautC, ui->optFichierSourceDéfautPAS,

@@ -5,6 +5,8 @@
 #include "champs.h"
 #include "choixfichier.h"
 #include "choiximpression.h"
+#include "couleuralerte.h"
+#include "fenetrefixe.h"
 #include "frmaide.h"
 #include "frmausujet.h"
 #include "frmconfiguration.h"
@@ -23,7 +25,6 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QRadioButton>
-#include <QScreen>
 #include <QToolButton>
 #include <QWindow>
 
@@ -57,6 +58,7 @@ frmMain::frmMain(Rapporteur& rapporteur, QWidget* parent)
     ui->setupUi(this);
     grise(ui->txtRépertoireCopie);
     grise(ui->txtRépertoireSélectionné);
+    colorieAlerte(ui->lblEtat);
 
     options_ = {ui->optTypeSourceC, ui->optTypesourcePAS, ui->optTypesourceASM, ui->optTypesourceBAS};
     for (const TypeSource type : TousLesTypes) {
@@ -112,12 +114,9 @@ bool frmMain::demarre() {
     return reussi;
 }
 
+// Centred on the part of the screen that panels and task bars leave free, and never beyond it.
 void frmMain::CentreFenetre() {
-    const QScreen* ecran = screen();
-    if (!ecran)
-        return;
-    const QRect zone = ecran->geometry();
-    move(zone.x() + zone.width() / 2 - width() / 2, zone.y() + zone.height() / 2 - height() / 2);
+    gardeSurEcran(this, PlaceFenetre::Centree, size(), true);
 }
 
 Resultat frmMain::SelectionneType(TypeSource type) {
