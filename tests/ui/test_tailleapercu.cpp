@@ -41,17 +41,18 @@ private slots:
 
     void laTailleDonneeEstRetenueEtRendue() {
         lecteurs_->ecrit(Reglages, Debut + Fin);
-        const QSize premiere = ouvre([](QDialog* apercu) { apercu->resize(760, 520); });
+        // Sizes between the preview's narrowest and the 800 × 600 screen of the offscreen platform.
+        const QSize premiere = ouvre([](QDialog* apercu) { apercu->resize(780, 520); });
         QVERIFY(premiere.width() <= 1000 && premiere.height() <= 760);
         // The key goes at the end of its section; nothing else moves.
-        QCOMPARE(lecteurs_->lit(Reglages), Debut + "Taille de l'aperçu=760x520\r\n" + Fin);
+        QCOMPARE(lecteurs_->lit(Reglages), Debut + "Taille de l'aperçu=780x520\r\n" + Fin);
 
-        QCOMPARE(ouvre([](QDialog* apercu) { apercu->resize(740, 480); }), QSize(760, 520));
-        QCOMPARE(lecteurs_->lit(Reglages), Debut + "Taille de l'aperçu=740x480\r\n" + Fin);
+        QCOMPARE(ouvre([](QDialog* apercu) { apercu->resize(760, 480); }), QSize(780, 520));
+        QCOMPARE(lecteurs_->lit(Reglages), Debut + "Taille de l'aperçu=760x480\r\n" + Fin);
 
         // Opened and closed as it came, it writes nothing.
-        QCOMPARE(ouvre({}), QSize(740, 480));
-        QCOMPARE(lecteurs_->lit(Reglages), Debut + "Taille de l'aperçu=740x480\r\n" + Fin);
+        QCOMPARE(ouvre({}), QSize(760, 480));
+        QCOMPARE(lecteurs_->lit(Reglages), Debut + "Taille de l'aperçu=760x480\r\n" + Fin);
     }
 
     // Larger than this screen: the screen's free area, and the setting stays for a larger screen.
