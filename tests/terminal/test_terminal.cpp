@@ -246,14 +246,15 @@ QStringList args(std::initializer_list<QString> liste) {
 QString refusCopieParDefaut(const Montage& m, const QString& cle) {
     const QString type = cle.section(QLatin1Char(' '), -1);
     return QStringLiteral(
-               "Le répertoire de copie du type %1 n'a pas été choisi (il vaut « %2 », la racine du "
-               "système) : rien n'est écrit.\nChoisissez-le avec « brivelle config --type %5 --copie "
-               "RÉPERTOIRE », dans la fenêtre Config ou, dans %3, par la clé %4.\n")
+               "Le répertoire de copie du type %1 n'a pas été choisi (il vaut «\u00a0%2\u00a0», la racine du "
+               "système)\u00a0: rien n'est écrit.\nChoisissez-le avec «\u00a0brivelle config --type %5 "
+               "--copie "
+               "RÉPERTOIRE\u00a0», dans la fenêtre Config ou, dans %3, par la clé %4.\n")
         .arg(type, type == QLatin1String("C") ? QStringLiteral("c:\\") : QStringLiteral("C:\\"),
              m.natif(QStringLiteral("prog/brivelle.ini")), cle, type.toLower());
 }
 QString utilisation(const QString& texte) {
-    return texte + QStringLiteral("\nEssayez « brivelle --help ».\n");
+    return texte + QStringLiteral("\nEssayez «\u00a0brivelle --help\u00a0».\n");
 }
 // The check list's entries, the way the copy prints them.
 QByteArray entrees(const RapporteurEnregistreur& rapporteur) {
@@ -354,10 +355,12 @@ const Cas TousLesCas[] = {
      [](const Montage&) { return QString(); },
      [](const Montage& m, const Execution& e) {
          const QString sortie = QString::fromUtf8(e.sortie);
-         EXPECT_TRUE(sortie.contains(QStringLiteral("\nType par défaut : C\n"))) << e.sortie.toStdString();
-         EXPECT_TRUE(sortie.contains(QStringLiteral("\nC : source %1 ; copie %2 ; extensions de liste c,h ; "
-                                                    "extensions de copie c,h\n")
-                                         .arg(m.lecteur("src"), m.lecteur("copie"))))
+         EXPECT_TRUE(sortie.contains(QStringLiteral("\nType par défaut\u00a0: C\n")))
+             << e.sortie.toStdString();
+         EXPECT_TRUE(sortie.contains(
+             QStringLiteral("\nC\u00a0: source %1\u00a0; copie %2\u00a0; extensions de liste c,h\u00a0; "
+                            "extensions de copie c,h\n")
+                 .arg(m.lecteur("src"), m.lecteur("copie"))))
              << e.sortie.toStdString();
      }},
     {"config_choisit_la_copie",
@@ -390,7 +393,7 @@ const Cas TousLesCas[] = {
      2,
      {},
      [](const Montage& m) {
-         return QStringLiteral("Le répertoire %1 n'existe pas ; les réglages n'ont pas changé.\n")
+         return QStringLiteral("Le répertoire %1 n'existe pas\u00a0; les réglages n'ont pas changé.\n")
              .arg(m.lecteur("absent"));
      }},
     {"copie_repertoire_de_copie_par_defaut",
@@ -624,7 +627,7 @@ const Cas TousLesCas[] = {
      64,
      {},
      [](const Montage&) {
-         return utilisation("Type inconnu : « cpp ». Les types sont c, pas, asm et bas.");
+         return utilisation("Type inconnu\u00a0: «\u00a0cpp\u00a0». Les types sont c, pas, asm et bas.");
      }},
     {"depuis_pas_une_date",
      rien,
@@ -635,7 +638,8 @@ const Cas TousLesCas[] = {
      64,
      {},
      [](const Montage&) {
-         return utilisation("La date de « --depuis » n'est pas valide : « 31/02/96 10:00 ». Elle s'écrit "
+         return utilisation("La date de «\u00a0--depuis\u00a0» n'est pas valide\u00a0: «\u00a031/02/96 "
+                            "10:00\u00a0». Elle s'écrit "
                             "JJ/MM/AA HH:MM, par exemple \"02/06/96 12:45\".");
      }},
     {"depuis_iso_hors_des_annees_de_la_fenetre",
@@ -647,7 +651,8 @@ const Cas TousLesCas[] = {
      64,
      {},
      [](const Montage&) {
-         return utilisation("La date de « --depuis » n'est pas valide : « 1975-01-01 ». Elle s'écrit "
+         return utilisation("La date de «\u00a0--depuis\u00a0» n'est pas valide\u00a0: "
+                            "«\u00a01975-01-01\u00a0». Elle s'écrit "
                             "JJ/MM/AA HH:MM, par exemple \"02/06/96 12:45\".");
      }},
     {"depuis_sans_heure",
@@ -659,8 +664,9 @@ const Cas TousLesCas[] = {
      64,
      {},
      [](const Montage&) {
-         return utilisation("La date de « --depuis » n'est pas valide : « 02/06/96 ». Elle s'écrit "
-                            "JJ/MM/AA HH:MM, par exemple \"02/06/96 12:45\".");
+         return utilisation(
+             "La date de «\u00a0--depuis\u00a0» n'est pas valide\u00a0: «\u00a002/06/96\u00a0». Elle s'écrit "
+             "JJ/MM/AA HH:MM, par exemple \"02/06/96 12:45\".");
      }},
     {"depuis_sans_valeur",
      rien,
@@ -670,7 +676,7 @@ const Cas TousLesCas[] = {
      "",
      64,
      {},
-     [](const Montage&) { return utilisation("L'option « --depuis » attend une valeur."); }},
+     [](const Montage&) { return utilisation("L'option «\u00a0--depuis\u00a0» attend une valeur."); }},
     {"sans_argument_ni_session_graphique",
      rien,
      [](const Montage&) { return QStringList(); },
@@ -680,7 +686,7 @@ const Cas TousLesCas[] = {
      [](const Montage&) {
          return QStringLiteral(
              "Les fenêtres de Brivelle ont besoin d'une session graphique (DISPLAY ou "
-             "WAYLAND_DISPLAY) ; « brivelle --help » donne les commandes qui travaillent sans "
+             "WAYLAND_DISPLAY)\u00a0; «\u00a0brivelle --help\u00a0» donne les commandes qui travaillent sans "
              "fenêtre.\n");
      }},
     {"argument_vide",
@@ -692,7 +698,8 @@ const Cas TousLesCas[] = {
      64,
      {},
      [](const Montage&) {
-         return utilisation("Un argument est vide (une variable non définie ?) : il ne désigne rien.");
+         return utilisation(
+             "Un argument est vide (une variable non définie\u00a0?)\u00a0: il ne désigne rien.");
      }},
     {"option_courte_inconnue",
      rien,
@@ -702,7 +709,9 @@ const Cas TousLesCas[] = {
      "",
      64,
      {},
-     [](const Montage&) { return utilisation("Option inconnue pour « liste » : « -x »."); }},
+     [](const Montage&) {
+         return utilisation("Option inconnue pour «\u00a0liste\u00a0»\u00a0: «\u00a0-x\u00a0».");
+     }},
     {"option_courte_sans_valeur",
      rien,
      [](const Montage&) {
@@ -711,7 +720,7 @@ const Cas TousLesCas[] = {
      "",
      64,
      {},
-     [](const Montage&) { return utilisation("L'option « --type » attend une valeur."); }},
+     [](const Montage&) { return utilisation("L'option «\u00a0--type\u00a0» attend une valeur."); }},
     {"commande_inconnue",
      rien,
      [](const Montage&) { return args({"copy"}); },
@@ -719,8 +728,8 @@ const Cas TousLesCas[] = {
      64,
      {},
      [](const Montage&) {
-         return utilisation(
-             "Commande inconnue : « copy ». Les commandes sont liste, copie, imprime et config.");
+         return utilisation("Commande inconnue\u00a0: «\u00a0copy\u00a0». Les commandes sont liste, copie, "
+                            "imprime et config.");
      }},
     {"option_d_une_autre_commande",
      rien,
@@ -730,7 +739,9 @@ const Cas TousLesCas[] = {
      "",
      64,
      {},
-     [](const Montage&) { return utilisation("Option inconnue pour « liste » : « --depuis »."); }},
+     [](const Montage&) {
+         return utilisation("Option inconnue pour «\u00a0liste\u00a0»\u00a0: «\u00a0--depuis\u00a0».");
+     }},
     {"pdf_sans_imprime",
      rien,
      [](const Montage&) {
@@ -739,7 +750,9 @@ const Cas TousLesCas[] = {
      "",
      64,
      {},
-     [](const Montage&) { return utilisation("« --pdf » ne sert qu'avec « --imprime »."); }},
+     [](const Montage&) {
+         return utilisation("«\u00a0--pdf\u00a0» ne sert qu'avec «\u00a0--imprime\u00a0».");
+     }},
     {"pdf_et_imprimante",
      rien,
      [](const Montage&) {
@@ -749,7 +762,8 @@ const Cas TousLesCas[] = {
      64,
      {},
      [](const Montage&) {
-         return utilisation("« --pdf » et « --imprimante » ne vont pas ensemble : l'impression va dans un "
+         return utilisation("«\u00a0--pdf\u00a0» et «\u00a0--imprimante\u00a0» ne vont pas ensemble\u00a0: "
+                            "l'impression va dans un "
                             "fichier PDF ou sur une imprimante.");
      }},
     {"imprime_sans_fichier",
@@ -760,7 +774,9 @@ const Cas TousLesCas[] = {
      "",
      64,
      {},
-     [](const Montage&) { return utilisation("« imprime » attend au moins un fichier à imprimer."); }},
+     [](const Montage&) {
+         return utilisation("«\u00a0imprime\u00a0» attend au moins un fichier à imprimer.");
+     }},
     {"deux_repertoires",
      rien,
      [](const Montage&) {
@@ -769,7 +785,7 @@ const Cas TousLesCas[] = {
      "",
      64,
      {},
-     [](const Montage&) { return utilisation("« copie » prend au plus un répertoire."); }},
+     [](const Montage&) { return utilisation("«\u00a0copie\u00a0» prend au plus un répertoire."); }},
     {"option_sans_commande",
      rien,
      [](const Montage&) {
@@ -779,7 +795,8 @@ const Cas TousLesCas[] = {
      64,
      {},
      [](const Montage&) {
-         return utilisation("Il manque la commande (liste, copie ou imprime) avant « --type ».");
+         return utilisation(
+             "Il manque la commande (liste, copie, imprime ou config) avant «\u00a0--type\u00a0».");
      }},
 
     // Help and version, on the standard output.
@@ -794,13 +811,18 @@ const Cas TousLesCas[] = {
      [](const Montage&) { return QString(); },
      [](const Montage&, const Execution& e) {
          const QString aide = QString::fromUtf8(e.sortie);
-         EXPECT_TRUE(aide.startsWith(QStringLiteral("Utilisation :\n  brivelle\n  brivelle liste   ")))
+         EXPECT_TRUE(aide.startsWith(QStringLiteral("Utilisation\u00a0:\n  brivelle\n  brivelle liste   ")))
              << e.sortie.toStdString();
          for (const char* ligne :
-              {"\n  0   fait ;\n",
-               "\n  1   rien à faire (« Pas de fichier à traiter… », « Rien à imprimer… ») ;\n",
-               "\n  2   échec : le message dit quel fichier et pourquoi ;\n", "\n  64  mauvaise utilisation"})
+              {"\n  0   fait\u00a0;\n",
+               "\n  1   rien à faire («\u00a0Pas de fichier à traiter…\u00a0», «\u00a0Rien "
+               "à imprimer…\u00a0»)\u00a0;\n",
+               "\n  2   échec\u00a0: le message dit quel fichier et pourquoi\u00a0;\n",
+               "\n  64  mauvaise utilisation", "\n  --copies N ", "\n  --recto-verso[=long|court] "})
              EXPECT_TRUE(aide.contains(QString::fromUtf8(ligne))) << ligne;
+         // French typography throughout: no ordinary space before « : ; ! ? » nor inside « ».
+         const QRegularExpression espace(QStringLiteral(" [:;!?»]|« "));
+         EXPECT_FALSE(aide.contains(espace)) << aide.toStdString();
      }},
     {"version_courte",
      rien,
@@ -870,7 +892,8 @@ const Cas TousLesCas[] = {
      64,
      {},
      [](const Montage&) {
-         return utilisation("« --essai » n'écrit rien, « --imprime » écrirait : ils ne vont pas ensemble.");
+         return utilisation("«\u00a0--essai\u00a0» n'écrit rien, «\u00a0--imprime\u00a0» écrirait\u00a0: ils "
+                            "ne vont pas ensemble.");
      }},
     // A name never splits its check-list line, nor a message's.
     {"copie_nom_avec_saut_de_ligne",
@@ -982,7 +1005,7 @@ TEST(SortieStandard, uneSortiePleineEstUnEchec) {
     });
     EXPECT_EQ(e.statut, 2);
     EXPECT_TRUE(QString::fromUtf8(e.erreurs).startsWith(
-        QStringLiteral("La sortie standard n'a pas pu être écrite : ")))
+        QStringLiteral("La sortie standard n'a pas pu être écrite\u00a0: ")))
         << e.erreurs.toStdString();
 }
 
@@ -1109,13 +1132,13 @@ TEST(LigneProgression, pendantUneCopieSurUnTerminal) {
     EXPECT_EQ(e.statut, 0) << terminal.toStdString();
     EXPECT_EQ(e.sortie.count('\n'), Nombre + 1);
     EXPECT_TRUE(e.erreurs.isEmpty());
-    EXPECT_TRUE(
-        QRegularExpression(
-            QStringLiteral("\rCopie : [1-9][0-9]* / %1 fichiers, [0-9]+,[0-9] Mio/s\x1b\\[K").arg(Nombre + 1))
-            .match(QString::fromUtf8(terminal))
-            .hasMatch())
+    EXPECT_TRUE(QRegularExpression(
+                    QStringLiteral("\rCopie\u00a0: [1-9][0-9]* / %1 fichiers, [0-9]+,[0-9] Mio/s\x1b\\[K")
+                        .arg(Nombre + 1))
+                    .match(QString::fromUtf8(terminal))
+                    .hasMatch())
         << terminal.toStdString();
-    EXPECT_LE(terminal.count("\rCopie : "), ms / 100 + 1);
+    EXPECT_LE(terminal.count("\rCopie\u00a0: "), ms / 100 + 1);
     EXPECT_TRUE(terminal.endsWith("\r\033[K")) << terminal.toStdString();
 }
 
@@ -1165,7 +1188,7 @@ TEST(Interruption, uneCopieInterrompueNeLaissePasDeTemporaires) {
             "Copie interrompue ; les fichiers déjà copiés le restent et la date de dernière "
             "mise à jour n'a pas changé.\n";
         EXPECT_TRUE(terminal.endsWith("\033[K\n" + message)) << terminal.toStdString();
-        EXPECT_TRUE(terminal.contains("\rCopie : ")) << terminal.toStdString();
+        EXPECT_TRUE(terminal.contains("\rCopie\u00a0: ")) << terminal.toStdString();
         EXPECT_TRUE(e.sortie.endsWith('\n'));
         const qsizetype copiees = e.sortie.count('\n');
         EXPECT_GE(copiees, 1);
