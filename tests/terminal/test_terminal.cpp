@@ -273,6 +273,29 @@ void optionsImpression(const Montage& m) {
     ASSERT_TRUE(SauveOptionsImpression(m.cheminReglages(), TypeSource::C, options));
 }
 
+// The [Impression] options of the C kind as the settings keep them, changed by `change`: a run's own options
+// are seen to win over them.
+void reglagesImpression(const Montage& m, const std::function<void(OptionsImpression&)>& change) {
+    OptionsImpression options = OptionsParDefaut(TypeSource::C);
+    change(options);
+    reinitialiseSysteme();
+    ASSERT_TRUE(SauveOptionsImpression(m.cheminReglages(), TypeSource::C, options));
+    m.creeRepertoire("sorties");
+}
+
+// A source of that many short lines: more than a page holds in two pages per sheet, less than two.
+QByteArray lignesDeCode(int nombre) {
+    QByteArray code;
+    for (int i = 1; i <= nombre; ++i)
+        code += "int ligne" + QByteArray::number(i) + " = " + QByteArray::number(i) + ";\n";
+    return code;
+}
+
+bool paysage(const QString& pdf) {
+    const QSizeF taille = taillePagePdf(pdf);
+    return taille.width() > taille.height();
+}
+
 const Cas TousLesCas[] = {
     // liste: the kind and directory of the settings, and each form of path.
     {"liste_type_et_repertoire_des_reglages", rien, [](const Montage&) { return args({"liste"}); }, "", 0,
@@ -563,6 +586,97 @@ const Cas TousLesCas[] = {
                          .hasMatch())
              << e.erreurs.toStdString();
      }},
+    // The print options of the command line, for that run only: what they change is on the paper, and
+    // brivelle.ini is left as it was (the check of every case).
+    {"imprime_deux_pages_par_feuille",
+     [](const Montage& m) {
+         reglagesImpression(m, [](OptionsImpression&) {});
+         m.ecrit("src/long.c", lignesDeCode(80), QDateTime());
+     },
+     [](const Montage&) {
+         return args({"imprime", "--pdf", "sorties/d.pdf", "--deux-pages", "src/long.c"});
+     },
+     "",
+     0,
+     {},
+     [](const Montage&) { return QStringLiteral("1 fichier et 2 pages imprimés.\n"); },
+     [](const Montage& m, const Execution&) {
+         const QStringList feuilles = pagesPdf(m.natif("sorties/d.pdf"));
+         ASSERT_EQ(feuilles.size(), 1);
+         EXPECT_TRUE(feuilles[0].contains(QStringLiteral("Page 1 / 2"))) << feuilles[0].toStdString();
+         EXPECT_TRUE(feuilles[0].contains(QStringLiteral("Page 2 / 2"))) << feuilles[0].toStdString();
+         EXPECT_TRUE(paysage(m.natif("sorties/d.pdf")));
+     }},
+    {"imprime_une_page_malgre_les_reglages",
+     [](const Montage& m) {
+         reglagesImpression(m, [](OptionsImpression& o) { o.deuxPagesParFeuille = true; });
+         m.ecrit("src/long.c", lignesDeCode(80), QDateTime());
+     },
+     [](const Montage&) {
+         return args({"imprime", "--pdf", "sorties/u.pdf", "--une-page", "src/long.c"});
+     },
+     "",
+     0,
+     {},
+     {},
+     [](const Montage& m, const Execution&) {
+         const QStringList feuilles = pagesPdf(m.natif("sorties/u.pdf"));
+         ASSERT_EQ(feuilles.size(), 2);
+         EXPECT_TRUE(feuilles[1].contains(QStringLiteral("Page 2 / 2"))) << feuilles[1].toStdString();
+         EXPECT_FALSE(paysage(m.natif("sorties/u.pdf")));
+     }},
+    {"imprime_table_des_matieres",
+     [](const Montage& m) { reglagesImpression(m, [](OptionsImpression&) {}); },
+     [](const Montage&) {
+         return args(
+             {"imprime", "--pdf", "sorties/t.pdf", "--table-des-matieres", "src/outil.h", "src/main.c"});
+     },
+     "",
+     0,
+     {},
+     {},
+     [](const Montage& m, const Execution&) {
+         const QStringList feuilles = pagesPdf(m.natif("sorties/t.pdf"));
+         ASSERT_EQ(feuilles.size(), 3);
+         EXPECT_TRUE(feuilles[0].contains(QStringLiteral("Table des matières"))) << feuilles[0].toStdString();
+         EXPECT_TRUE(feuilles[0].contains(QStringLiteral("outil.h")));
+         EXPECT_TRUE(feuilles[0].contains(QStringLiteral("main.c")));
+         EXPECT_TRUE(feuilles[1].contains(QStringLiteral("int outil(int x);")));
+     }},
+    {"imprime_sans_table_malgre_les_reglages",
+     [](const Montage& m) { reglagesImpression(m, [](OptionsImpression& o) { o.tableDesMatieres = true; }); },
+     [](const Montage&) {
+         return args({"imprime", "--pdf", "sorties/s.pdf", "--sans-table", "src/outil.h", "src/main.c"});
+     },
+     "",
+     0,
+     {},
+     {},
+     [](const Montage& m, const Execution&) {
+         const QStringList feuilles = pagesPdf(m.natif("sorties/s.pdf"));
+         ASSERT_EQ(feuilles.size(), 2);
+         EXPECT_FALSE(feuilles.join(QString()).contains(QStringLiteral("Table des matières")));
+     }},
+    // After a copy, the same options print what it copied.
+    {"copie_et_impression_en_deux_pages_avec_table",
+     [](const Montage& m) { reglagesImpression(m, [](OptionsImpression&) {}); },
+     [](const Montage&) {
+         return args({"copie", "--imprime", "--pdf", "sorties/c.pdf", "--deux-pages", "--table-des-matieres",
+                      "--copies", "1"});
+     },
+     "",
+     0,
+     {},
+     {},
+     [](const Montage& m, const Execution& e) {
+         EXPECT_TRUE(e.sortie.startsWith("N° 1 : outil.h\n")) << e.sortie.toStdString();
+         const QStringList feuilles = pagesPdf(m.natif("sorties/c.pdf"));
+         ASSERT_EQ(feuilles.size(), 2);
+         EXPECT_TRUE(feuilles[0].contains(QStringLiteral("Table des matières")));
+         EXPECT_TRUE(feuilles[1].contains(QStringLiteral("int outil(int x);")));
+         EXPECT_TRUE(paysage(m.natif("sorties/c.pdf")));
+     }},
+
     {"impression_refusee_par_la_file_cups",
      rien,
      [](const Montage&) {
@@ -741,6 +855,158 @@ const Cas TousLesCas[] = {
      {},
      [](const Montage&) {
          return utilisation("Option inconnue pour «\u00a0liste\u00a0»\u00a0: «\u00a0--depuis\u00a0».");
+     }},
+    // Print options: the wrong command, the wrong destination, a bad value.
+    {"copies_zero",
+     rien,
+     [](const Montage&) {
+         return args({"imprime", "--imprimante", "brivelle-pdf", "--copies", "0", "src/main.c"});
+     },
+     "",
+     64,
+     {},
+     [](const Montage&) {
+         return utilisation("Le nombre de «\u00a0--copies\u00a0» n'est pas valide\u00a0: «\u00a00\u00a0». "
+                            "C'est un nombre entier de 1 à 999.");
+     }},
+    {"copies_pas_un_nombre",
+     rien,
+     [](const Montage&) {
+         return args({"copie", "--imprime", "--imprimante", "brivelle-pdf", "--copies=x"});
+     },
+     "",
+     64,
+     {},
+     [](const Montage&) {
+         return utilisation("Le nombre de «\u00a0--copies\u00a0» n'est pas valide\u00a0: «\u00a0x\u00a0». "
+                            "C'est un nombre entier de 1 à 999.");
+     }},
+    {"copies_signe",
+     rien,
+     [](const Montage&) {
+         return args({"imprime", "--imprimante", "brivelle-pdf", "--copies", "+2", "src/main.c"});
+     },
+     "",
+     64,
+     {},
+     [](const Montage&) {
+         return utilisation("Le nombre de «\u00a0--copies\u00a0» n'est pas valide\u00a0: «\u00a0+2\u00a0». "
+                            "C'est un nombre entier de 1 à 999.");
+     }},
+    {"copies_trop_nombreuses",
+     rien,
+     [](const Montage&) {
+         return args({"imprime", "--imprimante", "brivelle-pdf", "--copies", "1000", "src/main.c"});
+     },
+     "",
+     64,
+     {},
+     [](const Montage&) {
+         return utilisation("Le nombre de «\u00a0--copies\u00a0» n'est pas valide\u00a0: «\u00a01000\u00a0». "
+                            "C'est un nombre entier de 1 à 999.");
+     }},
+    {"recto_verso_inconnu",
+     rien,
+     [](const Montage&) {
+         return args({"imprime", "--imprimante", "brivelle-pdf", "--recto-verso=diagonal", "src/main.c"});
+     },
+     "",
+     64,
+     {},
+     [](const Montage&) {
+         return utilisation("Le bord de «\u00a0--recto-verso\u00a0» n'est pas valide\u00a0: "
+                            "«\u00a0diagonal\u00a0». Il vaut long (la reliure sur le bord long, par défaut) "
+                            "ou court, après «\u00a0=\u00a0»\u00a0: «\u00a0--recto-verso=court\u00a0».");
+     }},
+    {"copies_vers_un_pdf",
+     rien,
+     [](const Montage&) {
+         return args({"imprime", "--pdf", "x.pdf", "--copies", "2", "src/main.c"});
+     },
+     "",
+     64,
+     {},
+     [](const Montage&) {
+         return utilisation("«\u00a0--copies\u00a0» ne sert que sur une imprimante («\u00a0--imprimante "
+                            "NOM\u00a0»)\u00a0: ici, l'impression va dans un PDF.");
+     }},
+    {"recto_verso_vers_le_pdf_par_defaut",
+     rien,
+     [](const Montage&) {
+         return args({"copie", "--imprime", "--recto-verso"});
+     },
+     "",
+     64,
+     {},
+     [](const Montage&) {
+         return utilisation("«\u00a0--recto-verso\u00a0» ne sert que sur une imprimante («\u00a0--imprimante "
+                            "NOM\u00a0»)\u00a0: ici, l'impression va dans un PDF.");
+     }},
+    {"option_d_impression_sans_imprime",
+     rien,
+     [](const Montage&) {
+         return args({"copie", "--sans-marques"});
+     },
+     "",
+     64,
+     {},
+     [](const Montage&) {
+         return utilisation("«\u00a0--sans-marques\u00a0» ne sert qu'avec «\u00a0--imprime\u00a0».");
+     }},
+    {"copies_sans_imprime",
+     rien,
+     [](const Montage&) {
+         return args({"copie", "--copies", "2", "--imprimante", "brivelle-pdf"});
+     },
+     "",
+     64,
+     {},
+     [](const Montage&) {
+         return utilisation("«\u00a0--copies\u00a0» ne sert qu'avec «\u00a0--imprime\u00a0».");
+     }},
+    {"option_d_impression_pour_liste",
+     rien,
+     [](const Montage&) {
+         return args({"liste", "--deux-pages"});
+     },
+     "",
+     64,
+     {},
+     [](const Montage&) {
+         return utilisation("Option inconnue pour «\u00a0liste\u00a0»\u00a0: «\u00a0--deux-pages\u00a0».");
+     }},
+    {"copies_pour_config",
+     rien,
+     [](const Montage&) {
+         return args({"config", "--copies", "2"});
+     },
+     "",
+     64,
+     {},
+     [](const Montage&) {
+         return utilisation("Option inconnue pour «\u00a0config\u00a0»\u00a0: «\u00a0--copies\u00a0».");
+     }},
+    {"options_d_impression_contraires",
+     rien,
+     [](const Montage&) {
+         return args({"imprime", "--deux-pages", "--pdf", "x.pdf", "--une-page", "src/main.c"});
+     },
+     "",
+     64,
+     {},
+     [](const Montage&) {
+         return utilisation("«\u00a0--deux-pages\u00a0» et «\u00a0--une-page\u00a0» ne vont pas ensemble.");
+     }},
+    {"option_d_impression_avec_valeur",
+     rien,
+     [](const Montage&) {
+         return args({"imprime", "--table-des-matieres=oui", "src/main.c"});
+     },
+     "",
+     64,
+     {},
+     [](const Montage&) {
+         return utilisation("L'option «\u00a0--table-des-matieres\u00a0» ne prend pas de valeur.");
      }},
     {"pdf_sans_imprime",
      rien,
@@ -930,6 +1196,13 @@ TEST_P(Commande, commeLesFenetres) {
     const Execution terminal = m.lance(cas.arguments(m), QString::fromLatin1(cas.repertoire));
     const Instantane apres = m.instantane();
     EXPECT_EQ(terminal.statut, cas.statut) << terminal.erreurs.toStdString();
+    // Only config writes the settings; a print's options on the command line are for that run only.
+    const QStringList arguments = cas.arguments(m);
+    if (avant.contains(QStringLiteral("prog/brivelle.ini")) &&
+        !(arguments.value(0) == QLatin1String("config") && cas.statut == 0)) {
+        EXPECT_EQ(apres.value(QStringLiteral("prog/brivelle.ini")),
+                  avant.value(QStringLiteral("prog/brivelle.ini")));
+    }
     if (cas.statut == 64 || cas.statut == 1 || (cas.statut == 2 && !cas.fenetres)) {
         // Nothing to do, or nothing done: no file touched (a first run writes its settings, as the windows
         // do).
