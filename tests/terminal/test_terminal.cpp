@@ -8,7 +8,9 @@
 #include "choiximpression.h"
 #include "frmcopie.h"
 #include "frmmain.h"
+#include "impression/page/gabarit.h"
 #include "impression/page/optionsimpression.h"
+#include "impression/travail/impression.h"
 #include "selecteurrepertoire.h"
 #include "settings/configuration.h"
 #include "settings/datemaj.h"
@@ -22,6 +24,7 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
 #include <QPrinter>
 #include <QProcess>
 #include <QRadioButton>
@@ -29,6 +32,7 @@
 #include <QThread>
 #include <QToolButton>
 
+#include <cups/cups.h>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -1301,6 +1305,155 @@ TEST(PagesModifiees, rienAImprimerPuisLaPageChangee) {
     EXPECT_EQ(troisieme.statut, 0) << troisieme.erreurs.toStdString();
     EXPECT_TRUE(troisieme.erreurs.contains("\n\nDans le classeur :\nmain.c : Remplacer la page 1.\n"))
         << troisieme.erreurs.toStdString();
+}
+
+// The rows of the first page of a PDF printed from the terminal with the C kind's default layout whose change
+// bar is there: the bar column of each row looked at in the page as pdftoppm draws it.
+QList<int> rangeesMarquees(const Montage& m, const QString& pdf) {
+    const QPageLayout miseEnPage = MiseEnPageParDefaut();
+    const Gabarit g =
+        CalculeGabarit(miseEnPage.paintRectPoints().size().toSizeF(), OptionsParDefaut(TypeSource::C));
+    const QPointF origine = miseEnPage.paintRectPoints().topLeft().toPointF();
+    constexpr int Resolution = 150;
+    const qreal f = Resolution / 72.0;
+    const QString image = m.natif(QStringLiteral("page"));
+    QProcess::execute(QStringLiteral("pdftoppm"),
+                      {QStringLiteral("-png"), QStringLiteral("-r"), QString::number(Resolution),
+                       QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
+                       QStringLiteral("-singlefile"), pdf, image});
+    const QImage page(image + QStringLiteral(".png"));
+    QFile::remove(image + QStringLiteral(".png"));
+    if (page.isNull())
+        return {-1};
+    const qreal haut = origine.y() + g.hauteurEntete - (g.hauteurLigne - g.ascendante) / 2;
+    QList<int> rangees;
+    for (int r = 0; r < g.rangees(); ++r) {
+        const QPointF centre(origine.x() + 0.35 * g.largeurCaractere, haut + (r + 0.5) * g.hauteurLigne);
+        if (qGray(page.pixel(int(centre.x() * f), int(centre.y() * f))) < 128)
+            rangees.append(r);
+    }
+    return rangees;
+}
+
+// The options of [Impression] that compare with the version last printed, switched for one run: only the
+// changed pages (nothing to print when none changed), all of them over settings that ask for the changed
+// ones, and the marks left out (neither bar nor note), as against the same print with them.
+TEST(OptionsDuLancement, pagesModifieesEtMarquesPourUneImpression) {
+    Montage m;
+    montageCommun(m);
+    m.creeRepertoire("sorties");
+    const auto imprime = [&m](const char* pdf, std::initializer_list<QString> options) {
+        QStringList commande = args({"imprime", "--pdf", QStringLiteral("sorties/") + QLatin1String(pdf)});
+        commande.append(QStringList(options));
+        commande.append(QStringLiteral("src/main.c"));
+        return m.lance(commande);
+    };
+    const QByteArray reglages = m.lit("prog/brivelle.ini");
+    ASSERT_EQ(imprime("a.pdf", {}).statut, 0);
+
+    const Execution modifiees = imprime("b.pdf", {"--pages-modifiees"});
+    EXPECT_EQ(modifiees.statut, 1) << modifiees.erreurs.toStdString();
+    EXPECT_EQ(modifiees.erreurs.toStdString(),
+              "Rien à imprimer : aucun fichier n'a changé depuis sa dernière impression.\n");
+    EXPECT_FALSE(QFile::exists(m.natif("sorties/b.pdf")));
+    EXPECT_EQ(m.lit("prog/brivelle.ini"), reglages);
+
+    reglagesImpression(m, [](OptionsImpression& o) { o.pagesModifieesSeulement = true; });
+    const QByteArray toutesDansLesReglages = m.lit("prog/brivelle.ini");
+    ASSERT_EQ(imprime("c.pdf", {}).statut, 1);
+    const Execution toutes = imprime("c.pdf", {"--toutes-les-pages"});
+    EXPECT_EQ(toutes.statut, 0) << toutes.erreurs.toStdString();
+    EXPECT_EQ(pagesPdf(m.natif("sorties/c.pdf")).size(), 1);
+    EXPECT_EQ(m.lit("prog/brivelle.ini"), toutesDansLesReglages);
+    m.ecrit("prog/brivelle.ini", reglages, QDateTime());
+
+    m.ecrit("src/main.c", "int main(void) { return 1; }\n", QDateTime());
+    const Execution sansMarques = imprime("d.pdf", {"--sans-marques"});
+    ASSERT_EQ(sansMarques.statut, 0) << sansMarques.erreurs.toStdString();
+    const QString texteSansMarques = pagesPdf(m.natif("sorties/d.pdf")).join(QString());
+    EXPECT_FALSE(texteSansMarques.contains(QStringLiteral("Modifié depuis")))
+        << texteSansMarques.toStdString();
+    EXPECT_EQ(rangeesMarquees(m, m.natif("sorties/d.pdf")), QList<int>());
+
+    m.ecrit("src/main.c", "int main(void) { return 2; }\n", QDateTime());
+    ASSERT_EQ(imprime("e.pdf", {}).statut, 0);
+    const QString texteMarque = pagesPdf(m.natif("sorties/e.pdf")).join(QString());
+    EXPECT_TRUE(texteMarque.contains(QStringLiteral("Modifié depuis l'impression du")))
+        << texteMarque.toStdString();
+    EXPECT_EQ(rangeesMarquees(m, m.natif("sorties/e.pdf")), QList<int>{1});
+    EXPECT_EQ(m.lit("prog/brivelle.ini"), reglages);
+}
+
+// What cupsd keeps of a job, read straight through libcups.
+struct TravailCups {
+    int etat = 0;
+    int copies = 0;
+    QString cotes;
+    QString nom;
+};
+
+TravailCups litTravailCups(int numero) {
+    TravailCups travail;
+    http_t* http =
+        httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 30000, nullptr);
+    if (!http)
+        return travail;
+    ipp_t* requete = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+    char uri[HTTP_MAX_URI];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(), "/jobs/%d",
+                     numero);
+    ippAddString(requete, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri);
+    ippAddString(requete, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    if (ipp_t* reponse = cupsDoRequest(http, requete, "/jobs/")) {
+        if (ipp_attribute_t* a = ippFindAttribute(reponse, "job-state", IPP_TAG_ENUM))
+            travail.etat = ippGetInteger(a, 0);
+        if (ipp_attribute_t* a = ippFindAttribute(reponse, "copies", IPP_TAG_INTEGER))
+            travail.copies = ippGetInteger(a, 0);
+        if (ipp_attribute_t* a = ippFindAttribute(reponse, "sides", IPP_TAG_KEYWORD))
+            travail.cotes = QString::fromUtf8(ippGetString(a, 0, nullptr));
+        if (ipp_attribute_t* a = ippFindAttribute(reponse, "job-name", IPP_TAG_NAME))
+            travail.nom = QString::fromUtf8(ippGetString(a, 0, nullptr));
+        ippDelete(reponse);
+    }
+    httpClose(http);
+    return travail;
+}
+
+// Copies and sides of the command line reach the job as cupsd holds it, on the queue of
+// scripts/file-impression-pdf.sh; without them, one copy on one side, whatever the queue's own defaults.
+TEST(OptionsDuLancement, copiesEtRectoVersoArriventAuTravailCups) {
+    const struct {
+        QStringList options;
+        int copies;
+        const char* cotes;
+    } cas[] = {
+        {{}, 1, "one-sided"},
+        {{"--copies", "3", "--recto-verso"}, 3, "two-sided-long-edge"},
+        {{"--recto-verso=court", "--copies=2"}, 2, "two-sided-short-edge"},
+        {{"--recto-verso=long"}, 1, "two-sided-long-edge"},
+    };
+    static const QRegularExpression numero(QStringLiteral("\\(travail n° ([1-9][0-9]*)\\)"));
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.options.join(QLatin1Char(' ')).toStdString());
+        Montage m;
+        montageCommun(m);
+        const QByteArray reglages = m.lit("prog/brivelle.ini");
+        QStringList commande = args({"imprime", "--imprimante", "brivelle-pdf"});
+        commande.append(c.options);
+        commande.append(QStringLiteral("src/main.c"));
+        const Execution e = m.lance(commande);
+        ASSERT_EQ(e.statut, 0) << e.erreurs.toStdString();
+        const QRegularExpressionMatch trouve = numero.match(QString::fromUtf8(e.erreurs));
+        ASSERT_TRUE(trouve.hasMatch()) << e.erreurs.toStdString();
+        const TravailCups travail = litTravailCups(trouve.captured(1).toInt());
+        EXPECT_EQ(travail.copies, c.copies);
+        EXPECT_EQ(travail.cotes, QString::fromLatin1(c.cotes));
+        EXPECT_EQ(m.lit("prog/brivelle.ini"), reglages);
+        // cups-pdf names what it wrote after the job's title and number: the folder is left as it was.
+        if (travail.etat == IPP_JSTATE_COMPLETED && !travail.nom.isEmpty())
+            QFile::remove(
+                QStringLiteral("/var/spool/brivelle-pdf/%1-job_%2.pdf").arg(travail.nom, trouve.captured(1)));
+    }
 }
 
 // A copy whose print was never made: « imprime --changements » prints what the copy directory holds that is
