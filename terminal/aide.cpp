@@ -1,17 +1,21 @@
 #include "terminal/aide.h"
 
+#include "terminal/typographie.h"
+
 namespace brivelle {
 
 QString TexteAide() {
-    return QStringLiteral(
+    return typographie(QStringLiteral(
         "Utilisation :\n"
         "  brivelle\n"
         "  brivelle liste   [-n] [-q] [--type c|pas|asm|bas] [RÉPERTOIRE]\n"
         "  brivelle copie   [-n] [-q] [--type c|pas|asm|bas] [--depuis \"JJ/MM/AA HH:MM\"]\n"
-        "                   [--imprime [--pdf FICHIER | --imprimante NOM]] [RÉPERTOIRE]\n"
-        "  brivelle imprime [--type c|pas|asm|bas] [--pdf FICHIER | --imprimante NOM] FICHIER…\n"
-        "  brivelle imprime --changements [--type c|pas|asm|bas] [--pdf FICHIER | --imprimante NOM]\n"
+        "                   [--imprime [--pdf FICHIER | --imprimante NOM] [OPTIONS D'IMPRESSION]]\n"
         "                   [RÉPERTOIRE]\n"
+        "  brivelle imprime [-q] [--type c|pas|asm|bas] [--pdf FICHIER | --imprimante NOM]\n"
+        "                   [OPTIONS D'IMPRESSION] FICHIER…\n"
+        "  brivelle imprime --changements [-q] [--type c|pas|asm|bas] [--pdf FICHIER | --imprimante NOM]\n"
+        "                   [OPTIONS D'IMPRESSION] [RÉPERTOIRE]\n"
         "  brivelle config  [--type c|pas|asm|bas] [--source RÉPERTOIRE] [--copie RÉPERTOIRE]\n"
         "                   [--extensions-liste L] [--extensions-copie L]\n"
         "  brivelle -h | --help | -V | --version\n"
@@ -54,6 +58,23 @@ QString TexteAide() {
         "  -V, --version            affiche la version.\n"
         "  --                       la fin des options : un nom qui commence par « - » suit.\n"
         "\n"
+        "Options d'impression (copie --imprime, imprime) : pour cette impression seulement, à la place\n"
+        "des options du type retenues dans la section [Impression] de brivelle.ini, qui ne change pas.\n"
+        "  --deux-pages, --une-page     deux pages par feuille (paysage, côte à côte), ou une seule.\n"
+        "  --pages-modifiees, --toutes-les-pages\n"
+        "                               d'un fichier déjà imprimé, seulement les pages changées (le\n"
+        "                               classeur dit lesquelles remplacer), ou toutes.\n"
+        "  --table-des-matieres, --sans-table\n"
+        "                               une feuille de table des matières d'abord, ou aucune.\n"
+        "  --marques, --sans-marques    les changements depuis la dernière impression marqués dans la\n"
+        "                               marge, ou aucune marque.\n"
+        "  --copies N                   N exemplaires, de 1 à 999 (1 par défaut) ; sur une imprimante.\n"
+        "  --recto-verso[=long|court]   recto verso, reliure sur le bord long (par défaut) ou court ;\n"
+        "                               la valeur suit « = ». Sans cette option, recto seul. Sur une\n"
+        "                               imprimante.\n"
+        "Vers un PDF, --copies au-delà de 1 et --recto-verso sont refusés : ils ne servent qu'avec\n"
+        "--imprimante.\n"
+        "\n"
         "Sans --pdf ni --imprimante, l'impression va dans un nouveau PDF du répertoire de copie du type,\n"
         "sous un nom libre (impression_c_AAAA-MM-JJ_HHMM.pdf). Le chemin du PDF écrit va sur la sortie\n"
         "standard.\n"
@@ -75,7 +96,7 @@ QString TexteAide() {
         "  2   échec : le message dit quel fichier et pourquoi ;\n"
         "  64  mauvaise utilisation : commande, option ou valeur incorrecte.\n"
         "Une sortie standard qui n'a pas pu être écrite (disque plein) est un échec.\n"
-        "Dans un Makefile, « brivelle copie || [ $? -eq 1 ] » accepte qu'il n'y ait rien à copier.\n");
+        "Dans un Makefile, « brivelle copie || [ $? -eq 1 ] » accepte qu'il n'y ait rien à copier.\n"));
 }
 
 QString TexteVersion() {

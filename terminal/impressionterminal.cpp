@@ -9,6 +9,7 @@
 #include "systeme/lecteurs.h"
 #include "systeme/nomsnatifs.h"
 #include "terminal/chemins.h"
+#include "terminal/typographie.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -29,7 +30,7 @@ public:
         : noms_(noms), progression_(progression) {}
     bool continuer(int fichier, int nombreFichiers, int pages) override {
         progression_.montre([&] {
-            return QStringLiteral("Impression de %1 (fichier %2 sur %3, %4 pages faites)")
+            return typographie(QStringLiteral("Impression de %1 (fichier %2 sur %3, %4 pages faites)"))
                 .arg(noms_.value(fichier), QString::number(fichier + 1), QString::number(nombreFichiers),
                      QString::number(pages));
         });
@@ -41,7 +42,8 @@ public:
     }
     void attendFin(int travail) override {
         progression_.montre([travail] {
-            return QStringLiteral("Travail n° %1 à l'imprimante : en attente de ses pages…").arg(travail);
+            return typographie(QStringLiteral("Travail n° %1 à l'imprimante : en attente de ses pages…"))
+                .arg(travail);
         });
         attente_.start();
     }
@@ -54,13 +56,24 @@ private:
     QElapsedTimer attente_;
 };
 
+// The kind's options as brivelle.ini keeps them, with what the command line changed for this run.
+OptionsImpression OptionsDuLancementSur(OptionsImpression options, const OptionsDuLancement& lancement) {
+    options.deuxPagesParFeuille = lancement.deuxPagesParFeuille.value_or(options.deuxPagesParFeuille);
+    options.pagesModifieesSeulement =
+        lancement.pagesModifieesSeulement.value_or(options.pagesModifieesSeulement);
+    options.tableDesMatieres = lancement.tableDesMatieres.value_or(options.tableDesMatieres);
+    options.marquerChangements = lancement.marquerChangements.value_or(options.marquerChangements);
+    return options;
+}
+
 } // namespace
 
 void ImprimeDepuisTerminal(TypeSource type, const QString& repertoire, const QStringList& noms,
-                           const DestinationImpression& destination, const QString& repertoireCopie,
-                           RapporteurTerminal& rapporteur, LigneProgression& progression,
-                           const OrigineCopie& origine) {
-    const OptionsImpression options = LitOptionsImpression(configuration().cheminConfiguration, type);
+                           const DestinationImpression& destination, const OptionsDuLancement& lancement,
+                           const QString& repertoireCopie, RapporteurTerminal& rapporteur,
+                           LigneProgression& progression, const OrigineCopie& origine) {
+    const OptionsImpression options =
+        OptionsDuLancementSur(LitOptionsImpression(configuration().cheminConfiguration, type), lancement);
     const QDateTime instant = maintenant();
     const QString nomPdf = NomPdfLibre(type, repertoireCopie, instant);
     const QString titre = QFileInfo(nomPdf).completeBaseName();
@@ -73,6 +86,8 @@ void ImprimeDepuisTerminal(TypeSource type, const QString& repertoire, const QSt
     vers.imprimante = destination.imprimante;
     vers.miseEnPage = miseEnPage;
     vers.titre = titre;
+    vers.reglages.copies = lancement.copies;
+    vers.reglages.rectoVerso = lancement.rectoVerso;
     QByteArray natif;
     if (vers.versPdf) {
         if (destination.sorte == DestinationImpression::Sorte::Pdf) {

@@ -16,10 +16,11 @@ namespace brivelle {
 // anywhere. `origine`, when the files come from a copy run, is that run: the printed
 // versions remember its source directory. With no destination on the command line the PDF goes to
 // `repertoireCopie` under a free name. The end is told as the window tells it; the PDF written is named on
-// the standard output.
+// the standard output. `lancement` changes the options for this print only, and tells a printer the copies
+// and the sides.
 void ImprimeDepuisTerminal(TypeSource type, const QString& repertoire, const QStringList& noms,
-                           const DestinationImpression& destination, const QString& repertoireCopie,
-                           RapporteurTerminal& rapporteur, LigneProgression& progression,
-                           const OrigineCopie& origine = {});
+                           const DestinationImpression& destination, const OptionsDuLancement& lancement,
+                           const QString& repertoireCopie, RapporteurTerminal& rapporteur,
+                           LigneProgression& progression, const OrigineCopie& origine = {});
 
 } // namespace brivelle

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "impression/sortie/envoicups.h"
 #include "settings/typesource.h"
 
 #include <QByteArray>
@@ -22,6 +23,18 @@ struct DestinationImpression {
     QString imprimante; // CUPS queue
 };
 
+// What the command line changes of a print, for this run only: each option given wins over the kind's
+// options kept under [Impression] (which stay as they are in brivelle.ini); copies and two-sided go to the
+// printer.
+struct OptionsDuLancement {
+    std::optional<bool> deuxPagesParFeuille;
+    std::optional<bool> pagesModifieesSeulement;
+    std::optional<bool> tableDesMatieres;
+    std::optional<bool> marquerChangements;
+    int copies = 1;
+    ReglagesEnvoi::RectoVerso rectoVerso = ReglagesEnvoi::RectoVerso::Non;
+};
+
 // A command line understood. Paths stay the bytes that were typed: a native name need not be UTF-8.
 struct LigneDeCommande {
     Commande commande = Commande::Aide;
@@ -32,6 +45,7 @@ struct LigneDeCommande {
     bool essai = false;       // liste, copie: say what would be done, write nothing
     bool silencieux = false;  // no progress line, and of the messages only the failures
     DestinationImpression destination;
+    OptionsDuLancement impression;
     QList<QByteArray> chemins;
     // config: what to set for the kind, as typed; nothing given shows the settings.
     std::optional<QByteArray> source;

@@ -22,6 +22,7 @@
 #include "terminal/lignedecommande.h"
 #include "terminal/progression.h"
 #include "terminal/rapporteurterminal.h"
+#include "terminal/typographie.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -58,7 +59,7 @@ public:
         progression_.montre([this] {
             const QString fichiers = total_ >= 0 ? QStringLiteral("%1 / %2 fichiers").arg(faits_).arg(total_)
                                                  : QStringLiteral("%1 fichiers").arg(faits_);
-            return QStringLiteral("Copie : ") + fichiers + QStringLiteral(", ") +
+            return typographie(QStringLiteral("Copie : ")) + fichiers + QStringLiteral(", ") +
                    debitEnMio(octets_, depuis_.elapsed());
         });
     }
@@ -121,7 +122,8 @@ Issue copie(const LigneDeCommande& ligne, TypeSource type, RapporteurTerminal& r
     // As Imprimer: the kind's listing if it is there, then each file the run copied.
     const QStringList noms = FichiersAImprimer(type, etat.repertoireCible, bilan.copies);
     ImprimeDepuisTerminal(
-        type, etat.repertoireCible, noms, ligne.destination, etat.repertoireCible, rapporteur, progression,
+        type, etat.repertoireCible, noms, ligne.destination, ligne.impression, etat.repertoireCible,
+        rapporteur, progression,
         OrigineCopie{etat.repertoireSource, LitDatePlancher(etat.dateMAJ).value_or(QDateTime())});
     return rapporteur.issue();
 }
@@ -143,8 +145,8 @@ Issue imprimeChangements(const LigneDeCommande& ligne, TypeSource type, Rapporte
         rapporteur.signale(Issue::RienAFaire);
         return rapporteur.issue();
     }
-    ImprimeDepuisTerminal(type, repertoireCopie, *noms, ligne.destination, repertoireCopie, rapporteur,
-                          progression);
+    ImprimeDepuisTerminal(type, repertoireCopie, *noms, ligne.destination, ligne.impression, repertoireCopie,
+                          rapporteur, progression);
     return rapporteur.issue();
 }
 
@@ -176,8 +178,8 @@ Issue imprime(const LigneDeCommande& ligne, TypeSource type, RapporteurTerminal&
         commun.size() == 1 ? commun.first() + QLatin1Char('\\') : commun.join(QLatin1Char('\\'));
 
     const QString repertoireCopie = NettoieTexte(configuration().repertoireDestination[type]);
-    ImprimeDepuisTerminal(type, repertoire, noms, ligne.destination, repertoireCopie, rapporteur,
-                          progression);
+    ImprimeDepuisTerminal(type, repertoire, noms, ligne.destination, ligne.impression, repertoireCopie,
+                          rapporteur, progression);
     return rapporteur.issue();
 }
 
@@ -188,18 +190,18 @@ Issue reglages(const LigneDeCommande& ligne, TypeSource type, RapporteurTerminal
     const bool change = ligne.source || ligne.copie || ligne.extensionsListe || ligne.extensionsCopie;
     if (!change) {
         const std::optional<QByteArray> fichier = cheminNatif(config.cheminConfiguration);
-        rapporteur.ecritSortie(QStringLiteral("Réglages : %1")
+        rapporteur.ecritSortie(typographie(QStringLiteral("Réglages : %1"))
                                    .arg(fichier ? depuisNatif(*fichier) : config.cheminConfiguration));
-        rapporteur.ecritSortie(
-            QStringLiteral("Type par défaut : %1").arg(description(config.typeParDefaut).etiquette));
+        rapporteur.ecritSortie(typographie(QStringLiteral("Type par défaut : %1"))
+                                   .arg(description(config.typeParDefaut).etiquette));
         for (const TypeSource t : TousLesTypes) {
-            rapporteur.ecritSortie(QStringLiteral("%1 : source %2 ; copie %3 ; extensions de liste %4 ; "
-                                                  "extensions de copie %5")
-                                       .arg(description(t).etiquette,
-                                            NettoieTexte(config.repertoireSource[t]),
-                                            NettoieTexte(config.repertoireDestination[t]),
-                                            Assemble(config.extensionsListe[t], QLatin1Char(',')),
-                                            Assemble(config.extensionsCopie[t], QLatin1Char(','))));
+            rapporteur.ecritSortie(
+                typographie(QStringLiteral("%1 : source %2 ; copie %3 ; extensions de liste "
+                                           "%4 ; extensions de copie %5"))
+                    .arg(description(t).etiquette, NettoieTexte(config.repertoireSource[t]),
+                         NettoieTexte(config.repertoireDestination[t]),
+                         Assemble(config.extensionsListe[t], QLatin1Char(',')),
+                         Assemble(config.extensionsCopie[t], QLatin1Char(','))));
         }
         return Issue::Fait;
     }
@@ -209,7 +211,8 @@ Issue reglages(const LigneDeCommande& ligne, TypeSource type, RapporteurTerminal
             return chemin;
         rapporteur.message(
             Icone::Critique,
-            QStringLiteral("Le répertoire %1 n'existe pas ; les réglages n'ont pas changé.").arg(chemin));
+            typographie(QStringLiteral("Le répertoire %1 n'existe pas ; les réglages n'ont pas changé."))
+                .arg(chemin));
         return std::nullopt;
     };
     std::optional<QString> source;
@@ -244,9 +247,11 @@ bool repertoireDeCopieChoisi(TypeSource type, bool premierLancement, Rapporteur&
         return true;
     rapporteur.message(
         Icone::Critique,
-        QStringLiteral("Le répertoire de copie du type %1 n'a pas été choisi (il vaut « %2 », la racine du "
-                       "système) : rien n'est écrit.\nChoisissez-le avec « brivelle config --type %5 --copie "
-                       "RÉPERTOIRE », dans la fenêtre Config ou, dans %3, par la clé %4.")
+        typographie(
+            QStringLiteral("Le répertoire de copie du type %1 n'a pas été choisi (il vaut « %2 », la "
+                           "racine du système) : rien n'est écrit.\nChoisissez-le avec « brivelle "
+                           "config --type %5 --copie RÉPERTOIRE », dans la fenêtre Config ou, dans %3, "
+                           "par la clé %4."))
             .arg(description(type).etiquette, copie,
                  fichierReglages ? depuisNatif(*fichierReglages) : config.cheminConfiguration,
                  cleRepertoireDestination(type), description(type).etiquette.toLower()));
@@ -295,7 +300,7 @@ int LanceTerminal(int argc, char* argv[]) {
     const std::variant<LigneDeCommande, ErreurUtilisation> lu = LitLigneDeCommande(arguments);
     if (const auto* erreur = std::get_if<ErreurUtilisation>(&lu)) {
         ecritTout(STDERR_FILENO,
-                  (erreur->texte + QStringLiteral("\nEssayez « brivelle --help ».\n")).toUtf8());
+                  (erreur->texte + typographie(QStringLiteral("\nEssayez « brivelle --help ».\n"))).toUtf8());
         return StatutUtilisation;
     }
     const LigneDeCommande& ligne = std::get<LigneDeCommande>(lu);
@@ -338,9 +343,9 @@ int LanceTerminal(int argc, char* argv[]) {
         return 128 + interruption->signal();
     // A check list or a PDF's name that did not reach its reader: the script would trust what it missed.
     if (const int erreur = rapporteur.erreurSortie(); erreur != 0) {
-        rapporteur.message(
-            Icone::Critique,
-            QStringLiteral("La sortie standard n'a pas pu être écrite : %1").arg(raisonSysteme(erreur)));
+        rapporteur.message(Icone::Critique,
+                           typographie(QStringLiteral("La sortie standard n'a pas pu être écrite : %1"))
+                               .arg(raisonSysteme(erreur)));
         return int(Issue::Echec);
     }
     return int(issue);
@@ -351,9 +356,10 @@ std::optional<int> SansSessionGraphique() {
         if (!qEnvironmentVariableIsEmpty(variable))
             return std::nullopt;
     }
-    ecritTout(STDERR_FILENO, QStringLiteral("Les fenêtres de Brivelle ont besoin d'une session graphique "
-                                            "(DISPLAY ou WAYLAND_DISPLAY) ; « brivelle --help » donne les "
-                                            "commandes qui travaillent sans fenêtre.\n")
+    ecritTout(STDERR_FILENO, typographie(QStringLiteral("Les fenêtres de Brivelle ont besoin d'une session "
+                                                        "graphique (DISPLAY ou WAYLAND_DISPLAY) ; « brivelle "
+                                                        "--help » donne les commandes qui travaillent sans "
+                                                        "fenêtre.\n"))
                                  .toUtf8());
     return int(Issue::Echec);
 }

@@ -28,17 +28,40 @@ propose() {
     fi
 }
 
-propose "brivelle " "--help|--version|copie|imprime|liste"
-propose "brivelle co" "copie"
-propose "brivelle liste -" "--help|--type"
-propose "brivelle copie --" "--depuis|--help|--imprimante|--imprime|--pdf|--type"
-propose "brivelle imprime --" "--changements|--help|--imprimante|--pdf|--type"
+# A set of words, in the order the offers are compared in.
+ensemble() { tr '|' '\n' <<<"$1" | LC_ALL=C sort | paste -sd '|'; }
+impression="--copies|--deux-pages|--marques|--pages-modifiees|--recto-verso|--sans-marques|--sans-table"
+impression+="|--table-des-matieres|--toutes-les-pages|--une-page"
+
+propose "brivelle " "--help|--version|config|copie|imprime|liste"
+propose "brivelle cop" "copie"
+propose "brivelle co" "config|copie"
+propose "brivelle liste -" "--essai|--help|--type|-n|-q|-t"
+propose "brivelle copie --" "--depuis|--essai|--help|--imprimante|--imprime|--pdf|--type"
+# The print options follow --imprime.
+propose "brivelle copie --imprime --" \
+    "$(ensemble "--depuis|--essai|--help|--imprimante|--imprime|--pdf|--type|$impression")"
+propose "brivelle imprime --" "$(ensemble "--changements|--help|--imprimante|--pdf|--type|$impression")"
+propose "brivelle imprime --t" "--table-des-matieres|--toutes-les-pages|--type"
+propose "brivelle config -" "--copie|--extensions-copie|--extensions-liste|--help|--source|--type|-q|-t"
 propose "brivelle liste --type " "asm|bas|c|pas"
+propose "brivelle config -t " "asm|bas|c|pas"
 propose "brivelle copie --imprime --type p" "pas"
 propose "brivelle copie --depuis " "$aujourdhui"
 propose "brivelle liste d" "dossier|dossier à voir"
 propose "brivelle copie --type c d" "dossier|dossier à voir"
 propose "brivelle imprime d" "donnees.c|dossier|dossier à voir"
 propose "brivelle copie --imprime --pdf do" "donnees.c|dossier|dossier à voir"
+propose "brivelle config --source d" "dossier|dossier à voir"
+propose "brivelle config --type c --copie d" "dossier|dossier à voir"
+propose "brivelle config --extensions-copie " ""
+propose "brivelle config " ""
+propose "brivelle imprime --copies " ""
+# The side of --recto-verso, in one word or cut at "=" as bash cuts it.
+propose "brivelle imprime --recto-verso=" "--recto-verso=court|--recto-verso=long"
+propose "brivelle imprime --recto-verso=c" "--recto-verso=court"
+propose "brivelle imprime --recto-verso = " "court|long"
+propose "brivelle imprime --recto-verso =" "court|long"
+propose "brivelle imprime --recto-verso = l" "long"
 
 exit $((echecs > 0))

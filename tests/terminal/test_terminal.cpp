@@ -8,7 +8,9 @@
 #include "choiximpression.h"
 #include "frmcopie.h"
 #include "frmmain.h"
+#include "impression/page/gabarit.h"
 #include "impression/page/optionsimpression.h"
+#include "impression/travail/impression.h"
 #include "selecteurrepertoire.h"
 #include "settings/configuration.h"
 #include "settings/datemaj.h"
@@ -22,6 +24,7 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
 #include <QPrinter>
 #include <QProcess>
 #include <QRadioButton>
@@ -29,6 +32,7 @@
 #include <QThread>
 #include <QToolButton>
 
+#include <cups/cups.h>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -246,14 +250,15 @@ QStringList args(std::initializer_list<QString> liste) {
 QString refusCopieParDefaut(const Montage& m, const QString& cle) {
     const QString type = cle.section(QLatin1Char(' '), -1);
     return QStringLiteral(
-               "Le répertoire de copie du type %1 n'a pas été choisi (il vaut « %2 », la racine du "
-               "système) : rien n'est écrit.\nChoisissez-le avec « brivelle config --type %5 --copie "
-               "RÉPERTOIRE », dans la fenêtre Config ou, dans %3, par la clé %4.\n")
+               "Le répertoire de copie du type %1 n'a pas été choisi (il vaut «\u00a0%2\u00a0», la racine du "
+               "système)\u00a0: rien n'est écrit.\nChoisissez-le avec «\u00a0brivelle config --type %5 "
+               "--copie "
+               "RÉPERTOIRE\u00a0», dans la fenêtre Config ou, dans %3, par la clé %4.\n")
         .arg(type, type == QLatin1String("C") ? QStringLiteral("c:\\") : QStringLiteral("C:\\"),
              m.natif(QStringLiteral("prog/brivelle.ini")), cle, type.toLower());
 }
 QString utilisation(const QString& texte) {
-    return texte + QStringLiteral("\nEssayez « brivelle --help ».\n");
+    return texte + QStringLiteral("\nEssayez «\u00a0brivelle --help\u00a0».\n");
 }
 // The check list's entries, the way the copy prints them.
 QByteArray entrees(const RapporteurEnregistreur& rapporteur) {
@@ -270,6 +275,29 @@ void optionsImpression(const Montage& m) {
     options.taillePolice = 11;
     reinitialiseSysteme();
     ASSERT_TRUE(SauveOptionsImpression(m.cheminReglages(), TypeSource::C, options));
+}
+
+// The [Impression] options of the C kind as the settings keep them, changed by `change`: a run's own options
+// are seen to win over them.
+void reglagesImpression(const Montage& m, const std::function<void(OptionsImpression&)>& change) {
+    OptionsImpression options = OptionsParDefaut(TypeSource::C);
+    change(options);
+    reinitialiseSysteme();
+    ASSERT_TRUE(SauveOptionsImpression(m.cheminReglages(), TypeSource::C, options));
+    m.creeRepertoire("sorties");
+}
+
+// A source of that many short lines: more than a page holds in two pages per sheet, less than two.
+QByteArray lignesDeCode(int nombre) {
+    QByteArray code;
+    for (int i = 1; i <= nombre; ++i)
+        code += "int ligne" + QByteArray::number(i) + " = " + QByteArray::number(i) + ";\n";
+    return code;
+}
+
+bool paysage(const QString& pdf) {
+    const QSizeF taille = taillePagePdf(pdf);
+    return taille.width() > taille.height();
 }
 
 const Cas TousLesCas[] = {
@@ -354,10 +382,12 @@ const Cas TousLesCas[] = {
      [](const Montage&) { return QString(); },
      [](const Montage& m, const Execution& e) {
          const QString sortie = QString::fromUtf8(e.sortie);
-         EXPECT_TRUE(sortie.contains(QStringLiteral("\nType par défaut : C\n"))) << e.sortie.toStdString();
-         EXPECT_TRUE(sortie.contains(QStringLiteral("\nC : source %1 ; copie %2 ; extensions de liste c,h ; "
-                                                    "extensions de copie c,h\n")
-                                         .arg(m.lecteur("src"), m.lecteur("copie"))))
+         EXPECT_TRUE(sortie.contains(QStringLiteral("\nType par défaut\u00a0: C\n")))
+             << e.sortie.toStdString();
+         EXPECT_TRUE(sortie.contains(
+             QStringLiteral("\nC\u00a0: source %1\u00a0; copie %2\u00a0; extensions de liste c,h\u00a0; "
+                            "extensions de copie c,h\n")
+                 .arg(m.lecteur("src"), m.lecteur("copie"))))
              << e.sortie.toStdString();
      }},
     {"config_choisit_la_copie",
@@ -390,7 +420,7 @@ const Cas TousLesCas[] = {
      2,
      {},
      [](const Montage& m) {
-         return QStringLiteral("Le répertoire %1 n'existe pas ; les réglages n'ont pas changé.\n")
+         return QStringLiteral("Le répertoire %1 n'existe pas\u00a0; les réglages n'ont pas changé.\n")
              .arg(m.lecteur("absent"));
      }},
     {"copie_repertoire_de_copie_par_defaut",
@@ -560,6 +590,97 @@ const Cas TousLesCas[] = {
                          .hasMatch())
              << e.erreurs.toStdString();
      }},
+    // The print options of the command line, for that run only: what they change is on the paper, and
+    // brivelle.ini is left as it was (the check of every case).
+    {"imprime_deux_pages_par_feuille",
+     [](const Montage& m) {
+         reglagesImpression(m, [](OptionsImpression&) {});
+         m.ecrit("src/long.c", lignesDeCode(80), QDateTime());
+     },
+     [](const Montage&) {
+         return args({"imprime", "--pdf", "sorties/d.pdf", "--deux-pages", "src/long.c"});
+     },
+     "",
+     0,
+     {},
+     [](const Montage&) { return QStringLiteral("1 fichier et 2 pages imprimés.\n"); },
+     [](const Montage& m, const Execution&) {
+         const QStringList feuilles = pagesPdf(m.natif("sorties/d.pdf"));
+         ASSERT_EQ(feuilles.size(), 1);
+         EXPECT_TRUE(feuilles[0].contains(QStringLiteral("Page 1 / 2"))) << feuilles[0].toStdString();
+         EXPECT_TRUE(feuilles[0].contains(QStringLiteral("Page 2 / 2"))) << feuilles[0].toStdString();
+         EXPECT_TRUE(paysage(m.natif("sorties/d.pdf")));
+     }},
+    {"imprime_une_page_malgre_les_reglages",
+     [](const Montage& m) {
+         reglagesImpression(m, [](OptionsImpression& o) { o.deuxPagesParFeuille = true; });
+         m.ecrit("src/long.c", lignesDeCode(80), QDateTime());
+     },
+     [](const Montage&) {
+         return args({"imprime", "--pdf", "sorties/u.pdf", "--une-page", "src/long.c"});
+     },
+     "",
+     0,
+     {},
+     {},
+     [](const Montage& m, const Execution&) {
+         const QStringList feuilles = pagesPdf(m.natif("sorties/u.pdf"));
+         ASSERT_EQ(feuilles.size(), 2);
+         EXPECT_TRUE(feuilles[1].contains(QStringLiteral("Page 2 / 2"))) << feuilles[1].toStdString();
+         EXPECT_FALSE(paysage(m.natif("sorties/u.pdf")));
+     }},
+    {"imprime_table_des_matieres",
+     [](const Montage& m) { reglagesImpression(m, [](OptionsImpression&) {}); },
+     [](const Montage&) {
+         return args(
+             {"imprime", "--pdf", "sorties/t.pdf", "--table-des-matieres", "src/outil.h", "src/main.c"});
+     },
+     "",
+     0,
+     {},
+     {},
+     [](const Montage& m, const Execution&) {
+         const QStringList feuilles = pagesPdf(m.natif("sorties/t.pdf"));
+         ASSERT_EQ(feuilles.size(), 3);
+         EXPECT_TRUE(feuilles[0].contains(QStringLiteral("Table des matières"))) << feuilles[0].toStdString();
+         EXPECT_TRUE(feuilles[0].contains(QStringLiteral("outil.h")));
+         EXPECT_TRUE(feuilles[0].contains(QStringLiteral("main.c")));
+         EXPECT_TRUE(feuilles[1].contains(QStringLiteral("int outil(int x);")));
+     }},
+    {"imprime_sans_table_malgre_les_reglages",
+     [](const Montage& m) { reglagesImpression(m, [](OptionsImpression& o) { o.tableDesMatieres = true; }); },
+     [](const Montage&) {
+         return args({"imprime", "--pdf", "sorties/s.pdf", "--sans-table", "src/outil.h", "src/main.c"});
+     },
+     "",
+     0,
+     {},
+     {},
+     [](const Montage& m, const Execution&) {
+         const QStringList feuilles = pagesPdf(m.natif("sorties/s.pdf"));
+         ASSERT_EQ(feuilles.size(), 2);
+         EXPECT_FALSE(feuilles.join(QString()).contains(QStringLiteral("Table des matières")));
+     }},
+    // After a copy, the same options print what it copied.
+    {"copie_et_impression_en_deux_pages_avec_table",
+     [](const Montage& m) { reglagesImpression(m, [](OptionsImpression&) {}); },
+     [](const Montage&) {
+         return args({"copie", "--imprime", "--pdf", "sorties/c.pdf", "--deux-pages", "--table-des-matieres",
+                      "--copies", "1"});
+     },
+     "",
+     0,
+     {},
+     {},
+     [](const Montage& m, const Execution& e) {
+         EXPECT_TRUE(e.sortie.startsWith("N° 1 : outil.h\n")) << e.sortie.toStdString();
+         const QStringList feuilles = pagesPdf(m.natif("sorties/c.pdf"));
+         ASSERT_EQ(feuilles.size(), 2);
+         EXPECT_TRUE(feuilles[0].contains(QStringLiteral("Table des matières")));
+         EXPECT_TRUE(feuilles[1].contains(QStringLiteral("int outil(int x);")));
+         EXPECT_TRUE(paysage(m.natif("sorties/c.pdf")));
+     }},
+
     {"impression_refusee_par_la_file_cups",
      rien,
      [](const Montage&) {
@@ -624,7 +745,7 @@ const Cas TousLesCas[] = {
      64,
      {},
      [](const Montage&) {
-         return utilisation("Type inconnu : « cpp ». Les types sont c, pas, asm et bas.");
+         return utilisation("Type inconnu\u00a0: «\u00a0cpp\u00a0». Les types sont c, pas, asm et bas.");
      }},
     {"depuis_pas_une_date",
      rien,
@@ -635,7 +756,8 @@ const Cas TousLesCas[] = {
      64,
      {},
      [](const Montage&) {
-         return utilisation("La date de « --depuis » n'est pas valide : « 31/02/96 10:00 ». Elle s'écrit "
+         return utilisation("La date de «\u00a0--depuis\u00a0» n'est pas valide\u00a0: «\u00a031/02/96 "
+                            "10:00\u00a0». Elle s'écrit "
                             "JJ/MM/AA HH:MM, par exemple \"02/06/96 12:45\".");
      }},
     {"depuis_iso_hors_des_annees_de_la_fenetre",
@@ -647,7 +769,8 @@ const Cas TousLesCas[] = {
      64,
      {},
      [](const Montage&) {
-         return utilisation("La date de « --depuis » n'est pas valide : « 1975-01-01 ». Elle s'écrit "
+         return utilisation("La date de «\u00a0--depuis\u00a0» n'est pas valide\u00a0: "
+                            "«\u00a01975-01-01\u00a0». Elle s'écrit "
                             "JJ/MM/AA HH:MM, par exemple \"02/06/96 12:45\".");
      }},
     {"depuis_sans_heure",
@@ -659,8 +782,9 @@ const Cas TousLesCas[] = {
      64,
      {},
      [](const Montage&) {
-         return utilisation("La date de « --depuis » n'est pas valide : « 02/06/96 ». Elle s'écrit "
-                            "JJ/MM/AA HH:MM, par exemple \"02/06/96 12:45\".");
+         return utilisation(
+             "La date de «\u00a0--depuis\u00a0» n'est pas valide\u00a0: «\u00a002/06/96\u00a0». Elle s'écrit "
+             "JJ/MM/AA HH:MM, par exemple \"02/06/96 12:45\".");
      }},
     {"depuis_sans_valeur",
      rien,
@@ -670,7 +794,7 @@ const Cas TousLesCas[] = {
      "",
      64,
      {},
-     [](const Montage&) { return utilisation("L'option « --depuis » attend une valeur."); }},
+     [](const Montage&) { return utilisation("L'option «\u00a0--depuis\u00a0» attend une valeur."); }},
     {"sans_argument_ni_session_graphique",
      rien,
      [](const Montage&) { return QStringList(); },
@@ -680,7 +804,7 @@ const Cas TousLesCas[] = {
      [](const Montage&) {
          return QStringLiteral(
              "Les fenêtres de Brivelle ont besoin d'une session graphique (DISPLAY ou "
-             "WAYLAND_DISPLAY) ; « brivelle --help » donne les commandes qui travaillent sans "
+             "WAYLAND_DISPLAY)\u00a0; «\u00a0brivelle --help\u00a0» donne les commandes qui travaillent sans "
              "fenêtre.\n");
      }},
     {"argument_vide",
@@ -692,7 +816,8 @@ const Cas TousLesCas[] = {
      64,
      {},
      [](const Montage&) {
-         return utilisation("Un argument est vide (une variable non définie ?) : il ne désigne rien.");
+         return utilisation(
+             "Un argument est vide (une variable non définie\u00a0?)\u00a0: il ne désigne rien.");
      }},
     {"option_courte_inconnue",
      rien,
@@ -702,7 +827,9 @@ const Cas TousLesCas[] = {
      "",
      64,
      {},
-     [](const Montage&) { return utilisation("Option inconnue pour « liste » : « -x »."); }},
+     [](const Montage&) {
+         return utilisation("Option inconnue pour «\u00a0liste\u00a0»\u00a0: «\u00a0-x\u00a0».");
+     }},
     {"option_courte_sans_valeur",
      rien,
      [](const Montage&) {
@@ -711,7 +838,7 @@ const Cas TousLesCas[] = {
      "",
      64,
      {},
-     [](const Montage&) { return utilisation("L'option « --type » attend une valeur."); }},
+     [](const Montage&) { return utilisation("L'option «\u00a0--type\u00a0» attend une valeur."); }},
     {"commande_inconnue",
      rien,
      [](const Montage&) { return args({"copy"}); },
@@ -719,8 +846,8 @@ const Cas TousLesCas[] = {
      64,
      {},
      [](const Montage&) {
-         return utilisation(
-             "Commande inconnue : « copy ». Les commandes sont liste, copie, imprime et config.");
+         return utilisation("Commande inconnue\u00a0: «\u00a0copy\u00a0». Les commandes sont liste, copie, "
+                            "imprime et config.");
      }},
     {"option_d_une_autre_commande",
      rien,
@@ -730,7 +857,161 @@ const Cas TousLesCas[] = {
      "",
      64,
      {},
-     [](const Montage&) { return utilisation("Option inconnue pour « liste » : « --depuis »."); }},
+     [](const Montage&) {
+         return utilisation("Option inconnue pour «\u00a0liste\u00a0»\u00a0: «\u00a0--depuis\u00a0».");
+     }},
+    // Print options: the wrong command, the wrong destination, a bad value.
+    {"copies_zero",
+     rien,
+     [](const Montage&) {
+         return args({"imprime", "--imprimante", "brivelle-pdf", "--copies", "0", "src/main.c"});
+     },
+     "",
+     64,
+     {},
+     [](const Montage&) {
+         return utilisation("Le nombre de «\u00a0--copies\u00a0» n'est pas valide\u00a0: «\u00a00\u00a0». "
+                            "C'est un nombre entier de 1 à 999.");
+     }},
+    {"copies_pas_un_nombre",
+     rien,
+     [](const Montage&) {
+         return args({"copie", "--imprime", "--imprimante", "brivelle-pdf", "--copies=x"});
+     },
+     "",
+     64,
+     {},
+     [](const Montage&) {
+         return utilisation("Le nombre de «\u00a0--copies\u00a0» n'est pas valide\u00a0: «\u00a0x\u00a0». "
+                            "C'est un nombre entier de 1 à 999.");
+     }},
+    {"copies_signe",
+     rien,
+     [](const Montage&) {
+         return args({"imprime", "--imprimante", "brivelle-pdf", "--copies", "+2", "src/main.c"});
+     },
+     "",
+     64,
+     {},
+     [](const Montage&) {
+         return utilisation("Le nombre de «\u00a0--copies\u00a0» n'est pas valide\u00a0: «\u00a0+2\u00a0». "
+                            "C'est un nombre entier de 1 à 999.");
+     }},
+    {"copies_trop_nombreuses",
+     rien,
+     [](const Montage&) {
+         return args({"imprime", "--imprimante", "brivelle-pdf", "--copies", "1000", "src/main.c"});
+     },
+     "",
+     64,
+     {},
+     [](const Montage&) {
+         return utilisation("Le nombre de «\u00a0--copies\u00a0» n'est pas valide\u00a0: «\u00a01000\u00a0». "
+                            "C'est un nombre entier de 1 à 999.");
+     }},
+    {"recto_verso_inconnu",
+     rien,
+     [](const Montage&) {
+         return args({"imprime", "--imprimante", "brivelle-pdf", "--recto-verso=diagonal", "src/main.c"});
+     },
+     "",
+     64,
+     {},
+     [](const Montage&) {
+         return utilisation("Le bord de «\u00a0--recto-verso\u00a0» n'est pas valide\u00a0: "
+                            "«\u00a0diagonal\u00a0». Il vaut long (la reliure sur le bord long, par défaut) "
+                            "ou court, après «\u00a0=\u00a0»\u00a0: «\u00a0--recto-verso=court\u00a0».");
+     }},
+    {"copies_vers_un_pdf",
+     rien,
+     [](const Montage&) {
+         return args({"imprime", "--pdf", "x.pdf", "--copies", "2", "src/main.c"});
+     },
+     "",
+     64,
+     {},
+     [](const Montage&) {
+         return utilisation("«\u00a0--copies\u00a0» ne sert que sur une imprimante («\u00a0--imprimante "
+                            "NOM\u00a0»)\u00a0: ici, l'impression va dans un PDF.");
+     }},
+    {"recto_verso_vers_le_pdf_par_defaut",
+     rien,
+     [](const Montage&) {
+         return args({"copie", "--imprime", "--recto-verso"});
+     },
+     "",
+     64,
+     {},
+     [](const Montage&) {
+         return utilisation("«\u00a0--recto-verso\u00a0» ne sert que sur une imprimante («\u00a0--imprimante "
+                            "NOM\u00a0»)\u00a0: ici, l'impression va dans un PDF.");
+     }},
+    {"option_d_impression_sans_imprime",
+     rien,
+     [](const Montage&) {
+         return args({"copie", "--sans-marques"});
+     },
+     "",
+     64,
+     {},
+     [](const Montage&) {
+         return utilisation("«\u00a0--sans-marques\u00a0» ne sert qu'avec «\u00a0--imprime\u00a0».");
+     }},
+    {"copies_sans_imprime",
+     rien,
+     [](const Montage&) {
+         return args({"copie", "--copies", "2", "--imprimante", "brivelle-pdf"});
+     },
+     "",
+     64,
+     {},
+     [](const Montage&) {
+         return utilisation("«\u00a0--copies\u00a0» ne sert qu'avec «\u00a0--imprime\u00a0».");
+     }},
+    {"option_d_impression_pour_liste",
+     rien,
+     [](const Montage&) {
+         return args({"liste", "--deux-pages"});
+     },
+     "",
+     64,
+     {},
+     [](const Montage&) {
+         return utilisation("Option inconnue pour «\u00a0liste\u00a0»\u00a0: «\u00a0--deux-pages\u00a0».");
+     }},
+    {"copies_pour_config",
+     rien,
+     [](const Montage&) {
+         return args({"config", "--copies", "2"});
+     },
+     "",
+     64,
+     {},
+     [](const Montage&) {
+         return utilisation("Option inconnue pour «\u00a0config\u00a0»\u00a0: «\u00a0--copies\u00a0».");
+     }},
+    {"options_d_impression_contraires",
+     rien,
+     [](const Montage&) {
+         return args({"imprime", "--deux-pages", "--pdf", "x.pdf", "--une-page", "src/main.c"});
+     },
+     "",
+     64,
+     {},
+     [](const Montage&) {
+         return utilisation("«\u00a0--deux-pages\u00a0» et «\u00a0--une-page\u00a0» ne vont pas ensemble.");
+     }},
+    {"option_d_impression_avec_valeur",
+     rien,
+     [](const Montage&) {
+         return args({"imprime", "--table-des-matieres=oui", "src/main.c"});
+     },
+     "",
+     64,
+     {},
+     [](const Montage&) {
+         return utilisation("L'option «\u00a0--table-des-matieres\u00a0» ne prend pas de valeur.");
+     }},
     {"pdf_sans_imprime",
      rien,
      [](const Montage&) {
@@ -739,7 +1020,9 @@ const Cas TousLesCas[] = {
      "",
      64,
      {},
-     [](const Montage&) { return utilisation("« --pdf » ne sert qu'avec « --imprime »."); }},
+     [](const Montage&) {
+         return utilisation("«\u00a0--pdf\u00a0» ne sert qu'avec «\u00a0--imprime\u00a0».");
+     }},
     {"pdf_et_imprimante",
      rien,
      [](const Montage&) {
@@ -749,7 +1032,8 @@ const Cas TousLesCas[] = {
      64,
      {},
      [](const Montage&) {
-         return utilisation("« --pdf » et « --imprimante » ne vont pas ensemble : l'impression va dans un "
+         return utilisation("«\u00a0--pdf\u00a0» et «\u00a0--imprimante\u00a0» ne vont pas ensemble\u00a0: "
+                            "l'impression va dans un "
                             "fichier PDF ou sur une imprimante.");
      }},
     {"imprime_sans_fichier",
@@ -760,7 +1044,9 @@ const Cas TousLesCas[] = {
      "",
      64,
      {},
-     [](const Montage&) { return utilisation("« imprime » attend au moins un fichier à imprimer."); }},
+     [](const Montage&) {
+         return utilisation("«\u00a0imprime\u00a0» attend au moins un fichier à imprimer.");
+     }},
     {"deux_repertoires",
      rien,
      [](const Montage&) {
@@ -769,7 +1055,7 @@ const Cas TousLesCas[] = {
      "",
      64,
      {},
-     [](const Montage&) { return utilisation("« copie » prend au plus un répertoire."); }},
+     [](const Montage&) { return utilisation("«\u00a0copie\u00a0» prend au plus un répertoire."); }},
     {"option_sans_commande",
      rien,
      [](const Montage&) {
@@ -779,7 +1065,8 @@ const Cas TousLesCas[] = {
      64,
      {},
      [](const Montage&) {
-         return utilisation("Il manque la commande (liste, copie ou imprime) avant « --type ».");
+         return utilisation(
+             "Il manque la commande (liste, copie, imprime ou config) avant «\u00a0--type\u00a0».");
      }},
 
     // Help and version, on the standard output.
@@ -794,13 +1081,18 @@ const Cas TousLesCas[] = {
      [](const Montage&) { return QString(); },
      [](const Montage&, const Execution& e) {
          const QString aide = QString::fromUtf8(e.sortie);
-         EXPECT_TRUE(aide.startsWith(QStringLiteral("Utilisation :\n  brivelle\n  brivelle liste   ")))
+         EXPECT_TRUE(aide.startsWith(QStringLiteral("Utilisation\u00a0:\n  brivelle\n  brivelle liste   ")))
              << e.sortie.toStdString();
          for (const char* ligne :
-              {"\n  0   fait ;\n",
-               "\n  1   rien à faire (« Pas de fichier à traiter… », « Rien à imprimer… ») ;\n",
-               "\n  2   échec : le message dit quel fichier et pourquoi ;\n", "\n  64  mauvaise utilisation"})
+              {"\n  0   fait\u00a0;\n",
+               "\n  1   rien à faire («\u00a0Pas de fichier à traiter…\u00a0», «\u00a0Rien "
+               "à imprimer…\u00a0»)\u00a0;\n",
+               "\n  2   échec\u00a0: le message dit quel fichier et pourquoi\u00a0;\n",
+               "\n  64  mauvaise utilisation", "\n  --copies N ", "\n  --recto-verso[=long|court] "})
              EXPECT_TRUE(aide.contains(QString::fromUtf8(ligne))) << ligne;
+         // French typography throughout: no ordinary space before « : ; ! ? » nor inside « ».
+         const QRegularExpression espace(QStringLiteral(" [:;!?»]|« "));
+         EXPECT_FALSE(aide.contains(espace)) << aide.toStdString();
      }},
     {"version_courte",
      rien,
@@ -870,7 +1162,8 @@ const Cas TousLesCas[] = {
      64,
      {},
      [](const Montage&) {
-         return utilisation("« --essai » n'écrit rien, « --imprime » écrirait : ils ne vont pas ensemble.");
+         return utilisation("«\u00a0--essai\u00a0» n'écrit rien, «\u00a0--imprime\u00a0» écrirait\u00a0: ils "
+                            "ne vont pas ensemble.");
      }},
     // A name never splits its check-list line, nor a message's.
     {"copie_nom_avec_saut_de_ligne",
@@ -907,6 +1200,13 @@ TEST_P(Commande, commeLesFenetres) {
     const Execution terminal = m.lance(cas.arguments(m), QString::fromLatin1(cas.repertoire));
     const Instantane apres = m.instantane();
     EXPECT_EQ(terminal.statut, cas.statut) << terminal.erreurs.toStdString();
+    // Only config writes the settings; a print's options on the command line are for that run only.
+    const QStringList arguments = cas.arguments(m);
+    if (avant.contains(QStringLiteral("prog/brivelle.ini")) &&
+        !(arguments.value(0) == QLatin1String("config") && cas.statut == 0)) {
+        EXPECT_EQ(apres.value(QStringLiteral("prog/brivelle.ini")),
+                  avant.value(QStringLiteral("prog/brivelle.ini")));
+    }
     if (cas.statut == 64 || cas.statut == 1 || (cas.statut == 2 && !cas.fenetres)) {
         // Nothing to do, or nothing done: no file touched (a first run writes its settings, as the windows
         // do).
@@ -982,7 +1282,7 @@ TEST(SortieStandard, uneSortiePleineEstUnEchec) {
     });
     EXPECT_EQ(e.statut, 2);
     EXPECT_TRUE(QString::fromUtf8(e.erreurs).startsWith(
-        QStringLiteral("La sortie standard n'a pas pu être écrite : ")))
+        QStringLiteral("La sortie standard n'a pas pu être écrite\u00a0: ")))
         << e.erreurs.toStdString();
 }
 
@@ -1005,6 +1305,155 @@ TEST(PagesModifiees, rienAImprimerPuisLaPageChangee) {
     EXPECT_EQ(troisieme.statut, 0) << troisieme.erreurs.toStdString();
     EXPECT_TRUE(troisieme.erreurs.contains("\n\nDans le classeur :\nmain.c : Remplacer la page 1.\n"))
         << troisieme.erreurs.toStdString();
+}
+
+// The rows of the first page of a PDF printed from the terminal with the C kind's default layout whose change
+// bar is there: the bar column of each row looked at in the page as pdftoppm draws it.
+QList<int> rangeesMarquees(const Montage& m, const QString& pdf) {
+    const QPageLayout miseEnPage = MiseEnPageParDefaut();
+    const Gabarit g =
+        CalculeGabarit(miseEnPage.paintRectPoints().size().toSizeF(), OptionsParDefaut(TypeSource::C));
+    const QPointF origine = miseEnPage.paintRectPoints().topLeft().toPointF();
+    constexpr int Resolution = 150;
+    const qreal f = Resolution / 72.0;
+    const QString image = m.natif(QStringLiteral("page"));
+    QProcess::execute(QStringLiteral("pdftoppm"),
+                      {QStringLiteral("-png"), QStringLiteral("-r"), QString::number(Resolution),
+                       QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
+                       QStringLiteral("-singlefile"), pdf, image});
+    const QImage page(image + QStringLiteral(".png"));
+    QFile::remove(image + QStringLiteral(".png"));
+    if (page.isNull())
+        return {-1};
+    const qreal haut = origine.y() + g.hauteurEntete - (g.hauteurLigne - g.ascendante) / 2;
+    QList<int> rangees;
+    for (int r = 0; r < g.rangees(); ++r) {
+        const QPointF centre(origine.x() + 0.35 * g.largeurCaractere, haut + (r + 0.5) * g.hauteurLigne);
+        if (qGray(page.pixel(int(centre.x() * f), int(centre.y() * f))) < 128)
+            rangees.append(r);
+    }
+    return rangees;
+}
+
+// The options of [Impression] that compare with the version last printed, switched for one run: only the
+// changed pages (nothing to print when none changed), all of them over settings that ask for the changed
+// ones, and the marks left out (neither bar nor note), as against the same print with them.
+TEST(OptionsDuLancement, pagesModifieesEtMarquesPourUneImpression) {
+    Montage m;
+    montageCommun(m);
+    m.creeRepertoire("sorties");
+    const auto imprime = [&m](const char* pdf, std::initializer_list<QString> options) {
+        QStringList commande = args({"imprime", "--pdf", QStringLiteral("sorties/") + QLatin1String(pdf)});
+        commande.append(QStringList(options));
+        commande.append(QStringLiteral("src/main.c"));
+        return m.lance(commande);
+    };
+    const QByteArray reglages = m.lit("prog/brivelle.ini");
+    ASSERT_EQ(imprime("a.pdf", {}).statut, 0);
+
+    const Execution modifiees = imprime("b.pdf", {"--pages-modifiees"});
+    EXPECT_EQ(modifiees.statut, 1) << modifiees.erreurs.toStdString();
+    EXPECT_EQ(modifiees.erreurs.toStdString(),
+              "Rien à imprimer : aucun fichier n'a changé depuis sa dernière impression.\n");
+    EXPECT_FALSE(QFile::exists(m.natif("sorties/b.pdf")));
+    EXPECT_EQ(m.lit("prog/brivelle.ini"), reglages);
+
+    reglagesImpression(m, [](OptionsImpression& o) { o.pagesModifieesSeulement = true; });
+    const QByteArray toutesDansLesReglages = m.lit("prog/brivelle.ini");
+    ASSERT_EQ(imprime("c.pdf", {}).statut, 1);
+    const Execution toutes = imprime("c.pdf", {"--toutes-les-pages"});
+    EXPECT_EQ(toutes.statut, 0) << toutes.erreurs.toStdString();
+    EXPECT_EQ(pagesPdf(m.natif("sorties/c.pdf")).size(), 1);
+    EXPECT_EQ(m.lit("prog/brivelle.ini"), toutesDansLesReglages);
+    m.ecrit("prog/brivelle.ini", reglages, QDateTime());
+
+    m.ecrit("src/main.c", "int main(void) { return 1; }\n", QDateTime());
+    const Execution sansMarques = imprime("d.pdf", {"--sans-marques"});
+    ASSERT_EQ(sansMarques.statut, 0) << sansMarques.erreurs.toStdString();
+    const QString texteSansMarques = pagesPdf(m.natif("sorties/d.pdf")).join(QString());
+    EXPECT_FALSE(texteSansMarques.contains(QStringLiteral("Modifié depuis")))
+        << texteSansMarques.toStdString();
+    EXPECT_EQ(rangeesMarquees(m, m.natif("sorties/d.pdf")), QList<int>());
+
+    m.ecrit("src/main.c", "int main(void) { return 2; }\n", QDateTime());
+    ASSERT_EQ(imprime("e.pdf", {}).statut, 0);
+    const QString texteMarque = pagesPdf(m.natif("sorties/e.pdf")).join(QString());
+    EXPECT_TRUE(texteMarque.contains(QStringLiteral("Modifié depuis l'impression du")))
+        << texteMarque.toStdString();
+    EXPECT_EQ(rangeesMarquees(m, m.natif("sorties/e.pdf")), QList<int>{1});
+    EXPECT_EQ(m.lit("prog/brivelle.ini"), reglages);
+}
+
+// What cupsd keeps of a job, read straight through libcups.
+struct TravailCups {
+    int etat = 0;
+    int copies = 0;
+    QString cotes;
+    QString nom;
+};
+
+TravailCups litTravailCups(int numero) {
+    TravailCups travail;
+    http_t* http =
+        httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 30000, nullptr);
+    if (!http)
+        return travail;
+    ipp_t* requete = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+    char uri[HTTP_MAX_URI];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(), "/jobs/%d",
+                     numero);
+    ippAddString(requete, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri);
+    ippAddString(requete, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    if (ipp_t* reponse = cupsDoRequest(http, requete, "/jobs/")) {
+        if (ipp_attribute_t* a = ippFindAttribute(reponse, "job-state", IPP_TAG_ENUM))
+            travail.etat = ippGetInteger(a, 0);
+        if (ipp_attribute_t* a = ippFindAttribute(reponse, "copies", IPP_TAG_INTEGER))
+            travail.copies = ippGetInteger(a, 0);
+        if (ipp_attribute_t* a = ippFindAttribute(reponse, "sides", IPP_TAG_KEYWORD))
+            travail.cotes = QString::fromUtf8(ippGetString(a, 0, nullptr));
+        if (ipp_attribute_t* a = ippFindAttribute(reponse, "job-name", IPP_TAG_NAME))
+            travail.nom = QString::fromUtf8(ippGetString(a, 0, nullptr));
+        ippDelete(reponse);
+    }
+    httpClose(http);
+    return travail;
+}
+
+// Copies and sides of the command line reach the job as cupsd holds it, on the queue of
+// scripts/file-impression-pdf.sh; without them, one copy on one side, whatever the queue's own defaults.
+TEST(OptionsDuLancement, copiesEtRectoVersoArriventAuTravailCups) {
+    const struct {
+        QStringList options;
+        int copies;
+        const char* cotes;
+    } cas[] = {
+        {{}, 1, "one-sided"},
+        {{"--copies", "3", "--recto-verso"}, 3, "two-sided-long-edge"},
+        {{"--recto-verso=court", "--copies=2"}, 2, "two-sided-short-edge"},
+        {{"--recto-verso=long"}, 1, "two-sided-long-edge"},
+    };
+    static const QRegularExpression numero(QStringLiteral("\\(travail n° ([1-9][0-9]*)\\)"));
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.options.join(QLatin1Char(' ')).toStdString());
+        Montage m;
+        montageCommun(m);
+        const QByteArray reglages = m.lit("prog/brivelle.ini");
+        QStringList commande = args({"imprime", "--imprimante", "brivelle-pdf"});
+        commande.append(c.options);
+        commande.append(QStringLiteral("src/main.c"));
+        const Execution e = m.lance(commande);
+        ASSERT_EQ(e.statut, 0) << e.erreurs.toStdString();
+        const QRegularExpressionMatch trouve = numero.match(QString::fromUtf8(e.erreurs));
+        ASSERT_TRUE(trouve.hasMatch()) << e.erreurs.toStdString();
+        const TravailCups travail = litTravailCups(trouve.captured(1).toInt());
+        EXPECT_EQ(travail.copies, c.copies);
+        EXPECT_EQ(travail.cotes, QString::fromLatin1(c.cotes));
+        EXPECT_EQ(m.lit("prog/brivelle.ini"), reglages);
+        // cups-pdf names what it wrote after the job's title and number: the folder is left as it was.
+        if (travail.etat == IPP_JSTATE_COMPLETED && !travail.nom.isEmpty())
+            QFile::remove(
+                QStringLiteral("/var/spool/brivelle-pdf/%1-job_%2.pdf").arg(travail.nom, trouve.captured(1)));
+    }
 }
 
 // A copy whose print was never made: « imprime --changements » prints what the copy directory holds that is
@@ -1109,13 +1558,13 @@ TEST(LigneProgression, pendantUneCopieSurUnTerminal) {
     EXPECT_EQ(e.statut, 0) << terminal.toStdString();
     EXPECT_EQ(e.sortie.count('\n'), Nombre + 1);
     EXPECT_TRUE(e.erreurs.isEmpty());
-    EXPECT_TRUE(
-        QRegularExpression(
-            QStringLiteral("\rCopie : [1-9][0-9]* / %1 fichiers, [0-9]+,[0-9] Mio/s\x1b\\[K").arg(Nombre + 1))
-            .match(QString::fromUtf8(terminal))
-            .hasMatch())
+    EXPECT_TRUE(QRegularExpression(
+                    QStringLiteral("\rCopie\u00a0: [1-9][0-9]* / %1 fichiers, [0-9]+,[0-9] Mio/s\x1b\\[K")
+                        .arg(Nombre + 1))
+                    .match(QString::fromUtf8(terminal))
+                    .hasMatch())
         << terminal.toStdString();
-    EXPECT_LE(terminal.count("\rCopie : "), ms / 100 + 1);
+    EXPECT_LE(terminal.count("\rCopie\u00a0: "), ms / 100 + 1);
     EXPECT_TRUE(terminal.endsWith("\r\033[K")) << terminal.toStdString();
 }
 
@@ -1165,7 +1614,7 @@ TEST(Interruption, uneCopieInterrompueNeLaissePasDeTemporaires) {
             "Copie interrompue ; les fichiers déjà copiés le restent et la date de dernière "
             "mise à jour n'a pas changé.\n";
         EXPECT_TRUE(terminal.endsWith("\033[K\n" + message)) << terminal.toStdString();
-        EXPECT_TRUE(terminal.contains("\rCopie : ")) << terminal.toStdString();
+        EXPECT_TRUE(terminal.contains("\rCopie\u00a0: ")) << terminal.toStdString();
         EXPECT_TRUE(e.sortie.endsWith('\n'));
         const qsizetype copiees = e.sortie.count('\n');
         EXPECT_GE(copiees, 1);
