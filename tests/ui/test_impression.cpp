@@ -1,4 +1,5 @@
 #include "choiximpression.h"
+#include "dialogueimpression.h"
 #include "essaifenetres.h"
 #include "frmcopie.h"
 #include "frmmain.h"
@@ -41,8 +42,8 @@ const QString FileRefus = QStringLiteral("brivelle-refus");
 // Answers the print dialogue at once: keeps what it was offered, then points the printer where the test says.
 class ChoixEssai : public ChoixImpression {
 public:
-    bool choisit(QWidget*, QPrinter& imprimante, OptionsImpression& options,
-                 const ApercuImpression& apercu) override {
+    bool choisit(QWidget*, QPrinter& imprimante, OptionsImpression& options, const ApercuImpression& apercu,
+                 ChoixFeuilles& feuilles) override {
         ++appels;
         nomPropose = imprimante.outputFileName();
         optionsProposees = options;
@@ -53,6 +54,9 @@ public:
         }
         if (oriente)
             oriente(imprimante);
+        feuilles = FeuillesDe(imprimante);
+        if (feuillesChoisies)
+            feuillesChoisies(feuilles);
         options = optionsChoisies;
         return accepte;
     }
@@ -60,6 +64,8 @@ public:
     bool accepte = true;
     OptionsImpression optionsChoisies;
     std::function<void(QPrinter&)> oriente;
+    // What the dialogue holds beyond the printer: the odd or even sheets.
+    std::function<void(ChoixFeuilles&)> feuillesChoisies;
     QString apercuPdf;
     int appels = 0;
     QString nomPropose;
@@ -148,7 +154,8 @@ private slots:
         QCOMPARE(fichiersCopie(), attendus);
         QCOMPARE(rapporteur_.messages.size(), std::size_t(1));
         QCOMPARE(rapporteur_.messages[0].icone, Icone::Information);
-        QCOMPARE(rapporteur_.messages[0].texte, QStringLiteral("3 fichiers et 3 pages imprimés."));
+        QCOMPARE(rapporteur_.messages[0].texte,
+                 QStringLiteral("3 fichiers et 3 pages imprimés dans «\u00A0D:\\COPIE\\sortie.pdf\u00A0»."));
     }
 
     // The options come from [Impression] and go back there; the 17 keys keep their bytes. A file that went
@@ -163,8 +170,8 @@ private slots:
         QCOMPARE(choix_->optionsProposees, OptionsImpression{});
         QCOMPARE(entetes(pagesPdf(pdf)).size(), 2); // two pages a sheet, each file on a sheet of its own
         QVERIFY(lecteurs_->lit(QStringLiteral("C:\\BRIVELLE\\brivelle.ini")).startsWith(ini_));
-        QVERIFY(
-            rapporteur_.messages.back().texte.startsWith(QStringLiteral("2 fichiers et 2 pages imprimés.")));
+        QVERIFY(rapporteur_.messages.back().texte.startsWith(
+            QStringLiteral("2 fichiers et 2 pages imprimés dans ")));
         QVERIFY(
             rapporteur_.messages.back().texte.contains(QStringLiteral("Fichiers non imprimés :\na.h : ")));
 
@@ -323,7 +330,8 @@ private slots:
                  qPrintable(pages[1]));
         // The listing, a.h and b.c did not change: only long.c's two pages print.
         QVERIFY2(rapporteur_.messages.back().texte.startsWith(
-                     QStringLiteral("1 fichier et 2 pages imprimés. Pages modifiées seulement : ") +
+                     QStringLiteral("1 fichier et 2 pages imprimés dans «\u00A0D:\\COPIE\\sortie.pdf\u00A0». "
+                                    "Pages modifiées seulement : ") +
                      QString::number(3 + pagesLong - 2) + QStringLiteral(" feuilles économisées.")),
                  qPrintable(rapporteur_.messages.back().texte));
         QCOMPARE(lecteurs_->lit(version), texte);
