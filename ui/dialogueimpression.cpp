@@ -75,7 +75,7 @@ void DialogueImpression::accept() {
     }
     ChoixFeuilles::Parite parite = ChoixFeuilles::Parite::Toutes;
     if (const auto* choix = findChild<QComboBox*>(ChoixParite);
-        choix && choix->isVisible() && choix->isEnabled() && choix->count() == 3)
+        choix && choix->isEnabled() && choix->count() == 3)
         parite = choix->currentIndex() == 1   ? ChoixFeuilles::Parite::Impaires
                  : choix->currentIndex() == 2 ? ChoixFeuilles::Parite::Paires
                                               : ChoixFeuilles::Parite::Toutes;
