@@ -16,6 +16,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPageRanges>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QProcess>
@@ -424,6 +425,101 @@ private slots:
         QVERIFY(pages[1].contains(QStringLiteral("Feuille 3 / 3")));
     }
 
+    // To a PDF the sheets chosen come in the order and with the copies chosen, as their footers say.
+    void feuillesOrdreEtCopiesDansUnPdf_data() {
+        QTest::addColumn<QString>("liste");
+        QTest::addColumn<int>("parite");
+        QTest::addColumn<bool>("inverse");
+        QTest::addColumn<int>("copies");
+        QTest::addColumn<bool>("assemblees");
+        QTest::addColumn<QList<int>>("attendues");
+        QTest::newRow("liste") << QStringLiteral("1,3") << 0 << false << 1 << true << QList<int>{1, 3};
+        QTest::newRow("impaires à l'envers") << QString() << 1 << true << 1 << true << QList<int>{3, 1};
+        QTest::newRow("paires") << QString() << 2 << false << 1 << true << QList<int>{2};
+        QTest::newRow("copies non assemblées")
+            << QStringLiteral("2-3") << 0 << false << 2 << false << QList<int>{2, 2, 3, 3};
+        QTest::newRow("copies assemblées à l'envers")
+            << QString() << 0 << true << 2 << true << QList<int>{3, 2, 1, 3, 2, 1};
+    }
+    void feuillesOrdreEtCopiesDansUnPdf() {
+        QFETCH(QString, liste);
+        QFETCH(int, parite);
+        QFETCH(bool, inverse);
+        QFETCH(int, copies);
+        QFETCH(bool, assemblees);
+        QFETCH(QList<int>, attendues);
+        cliqueOK();
+        const QString pdf = lecteurs_->natif(QStringLiteral("D:\\COPIE\\sortie.pdf"));
+        choix_->oriente = [&](QPrinter& imprimante) {
+            imprimante.setOutputFileName(pdf);
+            if (!liste.isEmpty()) {
+                imprimante.setPrintRange(QPrinter::PageRange);
+                imprimante.setPageRanges(QPageRanges::fromString(liste));
+            }
+            imprimante.setPageOrder(inverse ? QPrinter::LastPageFirst : QPrinter::FirstPageFirst);
+            imprimante.setCopyCount(copies);
+            imprimante.setCollateCopies(assemblees);
+        };
+        choix_->feuillesChoisies = [parite](ChoixFeuilles& feuilles) {
+            feuilles.parite = ChoixFeuilles::Parite(parite);
+        };
+        QTest::mouseClick(imprimer_, Qt::LeftButton);
+        QCOMPARE(feuillesDuPied(pagesPdf(pdf)), attendues);
+        QVERIFY(rapporteur_.questions.empty());
+    }
+
+    // Through the queue: the odd sheets drawn, the queue told to reverse them, as lp -o page-set=odd -o
+    // outputorder=reverse would print them.
+    void impairesALEnversParUneFileCups() {
+        if (QPrinterInfo::printerInfo(FileCups).isNull())
+            QFAIL("file d'impression brivelle-pdf absente : lancez scripts/file-impression-pdf.sh (root)");
+        cliqueOK();
+        const QString jeton = QStringLiteral("brivelle") + QUuid::createUuid().toString(QUuid::Id128);
+        choix_->oriente = [&jeton](QPrinter& imprimante) {
+            imprimante.setOutputFormat(QPrinter::NativeFormat);
+            imprimante.setOutputFileName(QString());
+            imprimante.setPrinterName(FileCups);
+            imprimante.setDocName(jeton);
+            imprimante.setPageOrder(QPrinter::LastPageFirst);
+        };
+        choix_->feuillesChoisies = [](ChoixFeuilles& feuilles) {
+            feuilles.parite = ChoixFeuilles::Parite::Impaires;
+        };
+        QTest::mouseClick(imprimer_, Qt::LeftButton);
+        QVERIFY2(rapporteur_.messages.back().texte.startsWith(
+                     QStringLiteral("2 fichiers et 2 pages envoyés à l'imprimante « brivelle-pdf »")),
+                 qPrintable(rapporteur_.messages.back().texte));
+        QCOMPARE(feuillesDuPied(attendPdfDeLaFile(jeton, 2)), (QList<int>{3, 1}));
+    }
+
+    // A job of thousands of sheets asks before it goes to a printer; Non sends nothing and keeps nothing.
+    void unLongTravailDemandeAvantLImprimante() {
+        if (QPrinterInfo::printerInfo(FileCups).isNull())
+            QFAIL("file d'impression brivelle-pdf absente : lancez scripts/file-impression-pdf.sh (root)");
+        cliqueOK();
+        const QString jeton = QStringLiteral("brivelle") + QUuid::createUuid().toString(QUuid::Id128);
+        choix_->oriente = [&jeton](QPrinter& imprimante) {
+            imprimante.setOutputFormat(QPrinter::NativeFormat);
+            imprimante.setOutputFileName(QString());
+            imprimante.setPrinterName(FileCups);
+            imprimante.setDocName(jeton);
+            imprimante.setCopyCount(700); // 3 sheets: 2,100 sheets
+        };
+        rapporteur_.reponse = false;
+        QTest::mouseClick(imprimer_, Qt::LeftButton);
+        QCOMPARE(rapporteur_.questions.size(), std::size_t(1));
+        QCOMPARE(rapporteur_.questions[0].texte,
+                 QStringLiteral("Ce travail fait sortir 2100\u00A0feuilles (700\u00A0exemplaires) de "
+                                "l'imprimante «\u00A0brivelle-pdf\u00A0».\nLes imprimer\u00A0?"));
+        QCOMPARE(rapporteur_.messages.back().texte,
+                 QStringLiteral("Impression annulée : rien n'a été imprimé."));
+        QVERIFY(!QFile::exists(lecteurs_->natif(QStringLiteral("D:\\COPIE\\.brivelle-impressions\\b.c"))));
+        QTest::qWait(2000);
+        QVERIFY(QDir(DossierCups)
+                    .entryList({QStringLiteral("*") + jeton + QStringLiteral("*")}, QDir::Files)
+                    .isEmpty());
+    }
+
     // Annuler while the job is drawn: the queue never sees it, and the message says so.
     void annulerNEnvoieRienALaFileCups() {
         if (QPrinterInfo::printerInfo(FileCups).isNull())
@@ -480,6 +576,14 @@ private slots:
     }
 
 private:
+    // The k of each sheet's « Feuille k / K », in the order of the PDF.
+    static QList<int> feuillesDuPied(const QStringList& pages) {
+        static const QRegularExpression pied(QStringLiteral("Feuille (\\d+) / \\d+"));
+        QList<int> feuilles;
+        for (const QString& page : pages)
+            feuilles.append(pied.match(page).captured(1).toInt());
+        return feuilles;
+    }
     // The source lines that carry a change bar on pages [premiere, premiere + nombre) (from 0) of a PDF
     // printed with the default options (short lines, a line under the first header): each row's bar column is
     // looked at in the page as pdftoppm draws it.
