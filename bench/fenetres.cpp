@@ -447,8 +447,8 @@ int enfantImpression(int argc, char* argv[], const QString& dossier, const QStri
     const double planification = millisecondes(chrono) / 1000;
     chrono.start();
     SuiviChronometre suivi(chrono);
-    const BilanImpression bilan =
-        ImprimeEnPdf(*travail, pdf, MiseEnPageParDefaut(), QStringLiteral("mesure"), {de, a}, &suivi);
+    const BilanImpression bilan = ImprimeEnPdf(*travail, pdf, MiseEnPageParDefaut(), QStringLiteral("mesure"),
+                                               ChoixFeuilles::plage(de, a), &suivi);
     if (bilan.echec || bilan.annule || !bilan.sautes.isEmpty())
         return 2;
     std::printf("%.2f %.2f %.2f %d %ld %ld\n", planification, millisecondes(chrono) / 1000,
@@ -551,7 +551,7 @@ int mesureApercu(qint64 mioSource, const QString& lieu, int executions) {
     if (impression.size() != 6)
         return 2;
     const int pagesLues = pagesPdf(pdf);
-    std::printf("ImprimeEnPdf des feuilles 1 à %d (PlageFeuilles), processus à part :\n"
+    std::printf("ImprimeEnPdf des feuilles 1 à %d (ChoixFeuilles), processus à part :\n"
                 "  planification d'abord %s s, puis impression %s s dont %s s jusqu'à la dernière feuille "
                 "demandée ;\n  %s feuilles annoncées, %d pages dans le PDF (%.1f Mio) ; pic de mémoire %.1f "
                 "Mio (%.1f Mio avant)\n",

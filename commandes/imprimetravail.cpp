@@ -37,9 +37,17 @@ BilanImpression imprimeParCups(TravailImpression& travail, const DestinationTrav
     temporaire.close();
     ReglagesEnvoi reglages = destination.reglages;
     reglages.titre = destination.titre;
+    // The queue counts the pages of the document it gets, not the job's sheets: the sheets chosen, odd or
+    // even ones among them, are drawn here; the order and the copies of that document are the queue's work.
+    ChoixFeuilles dessinees;
+    dessinees.intervalles = destination.feuilles.intervalles;
+    dessinees.parite = destination.feuilles.parite;
+    reglages.copies = std::max(1, destination.feuilles.copies);
+    reglages.assembler = destination.feuilles.assemblees;
+    reglages.inverse = destination.feuilles.inverse;
     BilanImpression bilan =
-        ImprimeEnPdf(travail, temporaire.fileName(), destination.miseEnPage, destination.titre,
-                     destination.plage, &suivi, reglages.rectoVerso != ReglagesEnvoi::RectoVerso::Non);
+        ImprimeEnPdf(travail, temporaire.fileName(), destination.miseEnPage, destination.titre, dessinees,
+                     &suivi, reglages.rectoVerso != ReglagesEnvoi::RectoVerso::Non);
     if (bilan.echec || bilan.annule || bilan.feuilles == 0)
         return bilan;
     envoi = EnvoieACups(destination.imprimante, temporaire.fileName(), reglages,
@@ -60,6 +68,22 @@ BilanImpression imprimeParCups(TravailImpression& travail, const DestinationTrav
     return bilan;
 }
 
+// Counts the job's sheets, planning it whole if the preview did not, and asks before a long one goes to the
+// printer. False when the user stopped the planning or said Non.
+bool confirmeLongTravail(TravailImpression& travail, const DestinationTravail& destination, SuiviEnvoi& suivi,
+                         Rapporteur& rapporteur) {
+    const int fichiers = int(travail.noms().size());
+    if (!travail.planifieTout([&](int fichier) { return suivi.continuer(fichier, fichiers, 0); }))
+        return false;
+    if (travail.rienAImprimer())
+        return true;
+    const qint64 feuilles = destination.feuilles.nombre(travail.feuilles());
+    if (feuilles < FeuillesSansQuestion)
+        return true;
+    return rapporteur.question(
+        TitreProgramme, QuestionLongTravail(feuilles, destination.feuilles.copies, destination.imprimante));
+}
+
 } // namespace
 
 BilanImpression ImprimeTravail(TravailImpression& travail, const DestinationTravail& destination,
@@ -71,7 +95,9 @@ BilanImpression ImprimeTravail(TravailImpression& travail, const DestinationTrav
         bilan = echec(destination.refus);
     else if (destination.versPdf)
         bilan = ImprimeEnPdf(travail, destination.cheminPdf, destination.miseEnPage, destination.titre,
-                             destination.plage, &suivi);
+                             destination.feuilles, &suivi);
+    else if (!confirmeLongTravail(travail, destination, suivi, rapporteur))
+        bilan.annule = true;
     else
         bilan = imprimeParCups(travail, destination, suivi, envoi);
     suivi.termine();

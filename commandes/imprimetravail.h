@@ -9,6 +9,11 @@
 
 namespace brivelle {
 
+// A job that brings at least this many sheets out of a printer (copies included) goes only once the user says
+// yes: a slip in the print dialog (a whole tree, a hundred copies) would otherwise empty the paper trays. A
+// PDF costs no paper and is never asked about.
+constexpr qint64 FeuillesSansQuestion = 2000;
+
 // Where a planned job goes, as a front end chose it.
 struct DestinationTravail {
     bool versPdf = true;
@@ -16,8 +21,10 @@ struct DestinationTravail {
     QString imprimante; // the CUPS queue, when not to a PDF
     QPageLayout miseEnPage;
     QString titre;
-    PlageFeuilles plage;
-    ReglagesEnvoi reglages; // what the queue is told besides the title
+    // The sheets, their order and copies: drawn so into a PDF; for a printer only the sheets are drawn, and
+    // the queue is told the order and the copies.
+    ChoixFeuilles feuilles;
+    ReglagesEnvoi reglages; // what else the queue is told (sides); its title is `titre`
     // Why the destination cannot be written, found while it was chosen: nothing prints, the message says it.
     QString refus;
 };
@@ -36,8 +43,9 @@ public:
 };
 
 // Prints the job: into a PDF written whole or not at all, or drawn whole into a temporary PDF that CUPS gets
-// only then, the job followed until its pages are out. The versions printed are kept only when it ended well.
-// The pointer is busy meanwhile; one message tells how it went.
+// only then, the job followed until its pages are out. A job of FeuillesSansQuestion sheets or more asks the
+// rapporteur first whether it goes to the printer; Non sends nothing. The versions printed are kept only when
+// it ended well. The pointer is busy meanwhile; one message tells how it went.
 BilanImpression ImprimeTravail(TravailImpression& travail, const DestinationTravail& destination,
                                SuiviEnvoi& suivi, Rapporteur& rapporteur);
 

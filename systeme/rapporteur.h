@@ -22,6 +22,13 @@ public:
     virtual void fichierCopie(qsizetype rang, const QString& nom, qint64 octets) = 0;
     // Whether the user asked a run to stop (Ctrl+C in a terminal): it stops at its next step, losing nothing.
     virtual bool arretDemande() { return false; }
+    // A question that Oui or Non answers: true for Oui. Where nobody is asked, the answer is Non, unless the
+    // front end answers for its user.
+    virtual bool question(const QString& titre, const QString& texte) {
+        (void)titre;
+        (void)texte;
+        return false;
+    }
 
     void message(Icone icone, const QString& texte) { message(icone, TitreProgramme, texte); }
 };

@@ -30,6 +30,8 @@ public:
     void selectionCopie(qsizetype fichiers) override;
     void fichierCopie(qsizetype rang, const QString& nom, qint64 octets) override;
     bool arretDemande() override { return interruption && interruption->signal() != 0; }
+    // Nobody is there to answer: the command line is the order, and the run goes on.
+    bool question(const QString&, const QString&) override { return true; }
 
     // A line of the standard output that is not a check-list entry (the PDF written).
     void ecritSortie(const QString& ligne);

@@ -28,16 +28,16 @@ struct ApercuImpression {
 class ChoixImpression {
 public:
     virtual ~ChoixImpression() = default;
-    // False when the user gives up. A range of sheets comes back in the printer's from/to pages.
+    // False when the user gives up. The sheets, their order and copies come back in `feuilles`.
     virtual bool choisit(QWidget* parent, QPrinter& imprimante, OptionsImpression& options,
-                         const ApercuImpression& apercu) = 0;
+                         const ApercuImpression& apercu, ChoixFeuilles& feuilles) = 0;
 };
 
 // The preview window with the options, then Qt's print dialog.
 class ChoixImpressionDialogues : public ChoixImpression {
 public:
     bool choisit(QWidget* parent, QPrinter& imprimante, OptionsImpression& options,
-                 const ApercuImpression& apercu) override;
+                 const ApercuImpression& apercu, ChoixFeuilles& feuilles) override;
 };
 
 } // namespace brivelle

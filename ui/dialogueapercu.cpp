@@ -2,13 +2,13 @@
 #include "ui_dialogueapercu.h"
 
 #include "apercuenfond.h"
+#include "dialogueimpression.h"
 #include "fenetrefixe.h"
 #include "tailleapercu.h"
 
 #include "impression/travail/impression.h"
 #include "settings/configuration.h"
 
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QScrollBar>
@@ -27,7 +27,7 @@ constexpr int ResolutionEcran = 96;
 } // namespace
 
 bool ChoixImpressionDialogues::choisit(QWidget* parent, QPrinter& imprimante, OptionsImpression& options,
-                                       const ApercuImpression& apercu) {
+                                       const ApercuImpression& apercu, ChoixFeuilles& feuilles) {
     DialogueApercu dialogue(imprimante, options, apercu, parent);
     // The size the user gave it last time, cut to this screen; kept again only when the user changes it, so
     // that a small screen does not shrink it for a larger one.
@@ -42,6 +42,7 @@ bool ChoixImpressionDialogues::choisit(QWidget* parent, QPrinter& imprimante, Op
     if (resultat != QDialog::Accepted)
         return false;
     options = dialogue.options();
+    feuilles = dialogue.feuillesChoisies();
     if (apercu.garde) {
         auto [travail, miseEnPage] = dialogue.travailPlanifie();
         if (travail)
@@ -212,6 +213,9 @@ void DialogueApercu::compte(int feuilles, bool complet) {
     feuilles_ = feuilles;
     complet_ = complet;
     imprimer_->setEnabled(complet && feuilles > 0);
+    // A job with nothing to print shows no sheet, not the last one of the job before it.
+    if (complet && feuilles == 0)
+        ui->vueApercu->clear();
     if (!complet)
         ui->lblTotalFeuilles->setText(
             QStringLiteral("Comptage des feuilles… %1").arg(QString::number(feuilles)));
@@ -250,7 +254,7 @@ void DialogueApercu::ajusteLargeur() {
 void DialogueApercu::choisitImprimante() {
     if (!complet_ || feuilles_ == 0)
         return;
-    QPrintDialog dialogue(&imprimante_, this);
+    DialogueImpression dialogue(imprimante_, feuilles_, this);
     dialogue.setWindowTitle(QStringLiteral("Imprimer"));
     // A range counts the sheets of the whole job, as their footers number them.
     dialogue.setOption(QAbstractPrintDialog::PrintPageRange, true);
@@ -259,8 +263,10 @@ void DialogueApercu::choisitImprimante() {
     dialogue.setMinMax(1, feuilles_);
     imprimante_.setFromTo(0, 0);
     imprimante_.setPrintRange(QPrinter::AllPages);
-    if (dialogue.exec() == QDialog::Accepted)
-        accept();
+    if (dialogue.exec() != QDialog::Accepted)
+        return;
+    feuillesChoisies_ = dialogue.feuillesChoisies();
+    accept();
 }
 
 std::pair<std::unique_ptr<TravailImpression>, QPageLayout> DialogueApercu::travailPlanifie() {

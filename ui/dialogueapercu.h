@@ -30,6 +30,8 @@ public:
     OptionsImpression options() const;
     // Sheets of the whole job, once counted; 0 before.
     int feuilles() const { return complet_ ? feuilles_ : 0; }
+    // Once accepted: the sheets, their order and copies chosen in the print dialog.
+    const ChoixFeuilles& feuillesChoisies() const { return feuillesChoisies_; }
     // The job as the preview planned it, whole, and the layout it was planned on; nothing before it is whole.
     // The preview shows nothing more afterwards.
     std::pair<std::unique_ptr<TravailImpression>, QPageLayout> travailPlanifie();
@@ -58,6 +60,7 @@ private:
     int feuilles_ = 0;
     bool complet_ = false;
     QPageLayout miseEnPagePlanifiee_;
+    ChoixFeuilles feuillesChoisies_;
     qreal zoom_ = 1.0;
     bool pleineLargeur_ = true;
 };

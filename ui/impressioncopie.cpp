@@ -70,10 +70,9 @@ private:
     QProgressDialog progression_;
 };
 
+// Copies and collation come with the sheets (FeuillesDe): a PDF repeats the sheets, a printer is told.
 ReglagesEnvoi reglagesDe(const QPrinter& imprimante) {
     ReglagesEnvoi reglages;
-    reglages.copies = std::max(1, imprimante.copyCount());
-    reglages.assembler = imprimante.collateCopies();
     switch (imprimante.duplex()) {
     case QPrinter::DuplexLongSide:
     case QPrinter::DuplexAuto:
@@ -87,12 +86,6 @@ ReglagesEnvoi reglagesDe(const QPrinter& imprimante) {
     }
     reglages.titre = imprimante.docName();
     return reglages;
-}
-
-PlageFeuilles plageDe(const QPrinter& imprimante) {
-    if (imprimante.printRange() != QPrinter::PageRange || imprimante.fromPage() <= 0)
-        return {};
-    return {imprimante.fromPage(), std::max(imprimante.fromPage(), imprimante.toPage())};
 }
 
 } // namespace
@@ -130,7 +123,8 @@ void imprimeFichiers(TypeSource type, const OrigineCopie& origine, const QString
         optionsPlanifiees = choisies;
         miseEnPagePlanifiee = miseEnPage;
     };
-    if (!choix.choisit(parent, imprimante, options, {prepareApercu, garde}))
+    ChoixFeuilles feuilles;
+    if (!choix.choisit(parent, imprimante, options, {prepareApercu, garde}, feuilles))
         return;
     SauveOptionsImpression(fichierConfiguration, type, options);
 
@@ -141,7 +135,7 @@ void imprimeFichiers(TypeSource type, const OrigineCopie& origine, const QString
     destination.imprimante = imprimante.printerName();
     destination.miseEnPage = imprimante.pageLayout();
     destination.titre = imprimante.docName();
-    destination.plage = plageDe(imprimante);
+    destination.feuilles = feuilles;
     destination.reglages = reglagesDe(imprimante);
     // The preview's job prints as it is unless the print dialog changed the sheets.
     std::unique_ptr<TravailImpression> travail =

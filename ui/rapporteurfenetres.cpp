@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace brivelle {
 
@@ -36,6 +37,23 @@ void RapporteurFenetres::message(Icone icone, const QString& titre, const QStrin
     boite.exec();
     if (pointeurSuspendu)
         QApplication::restoreOverrideCursor();
+}
+
+bool RapporteurFenetres::question(const QString& titre, const QString& texte) {
+    QMessageBox boite(QMessageBox::Question, titre.isEmpty() ? TitreProgramme : titre, texte,
+                      QMessageBox::NoButton, QApplication::activeWindow());
+    boite.setTextFormat(Qt::PlainText);
+    QPushButton* oui = boite.addButton(QStringLiteral("&Oui"), QMessageBox::YesRole);
+    QPushButton* non = boite.addButton(QStringLiteral("&Non"), QMessageBox::NoRole);
+    boite.setDefaultButton(non);
+    boite.setEscapeButton(non);
+    const bool pointeurSuspendu = occupe_ > 0;
+    if (pointeurSuspendu)
+        QApplication::setOverrideCursor(Qt::ArrowCursor);
+    boite.exec();
+    if (pointeurSuspendu)
+        QApplication::restoreOverrideCursor();
+    return boite.clickedButton() == oui;
 }
 
 void RapporteurFenetres::pointeurOccupe(bool occupe) {

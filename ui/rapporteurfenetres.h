@@ -11,6 +11,8 @@ public:
     using Rapporteur::message;
     void message(Icone icone, const QString& titre, const QString& texte) override;
     void pointeurOccupe(bool occupe) override;
+    // Non is the default button: Entrée alone does not say yes.
+    bool question(const QString& titre, const QString& texte) override;
     void fichierCopie(qsizetype, const QString&, qint64) override {}
 
 private:

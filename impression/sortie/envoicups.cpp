@@ -376,6 +376,12 @@ ResultatEnvoi EnvoieACups(const QString& file, const QString& cheminPdf, const R
     options.ajoute("copies", QByteArray::number(reglages.copies).constData());
     options.ajoute("sides", coteCups(reglages.rectoVerso));
     options.ajoute("collate", reglages.assembler ? "true" : "false");
+    // The IPP name of the same choice, which a driverless printer reads rather than the PPD's Collate.
+    options.ajoute("multiple-document-handling", reglages.assembler ? "separate-documents-collated-copies"
+                                                                    : "separate-documents-uncollated-copies");
+    // Only when asked: otherwise the queue's own order (lpoptions, the printer's stacking) holds.
+    if (reglages.inverse)
+        options.ajoute("outputorder", "reverse");
     options.completeAvec(*destination.cups);
 
     const QByteArray titre =

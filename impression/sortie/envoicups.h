@@ -17,6 +17,8 @@ struct ReglagesEnvoi {
     RectoVerso rectoVerso = RectoVerso::Non;
     // Several copies come out whole one after the other, rather than each page N times.
     bool assembler = true;
+    // The last page first, for a printer that stacks them face up, or to print the backs by hand.
+    bool inverse = false;
     // The job's name in CUPS; the PDF's file name when empty.
     QString titre = {};
 };

@@ -59,7 +59,7 @@ std::unique_ptr<TravailImpression> PrepareTravail(const QString& repertoire, con
 }
 
 BilanImpression ImprimeEnPdf(TravailImpression& travail, const QString& cheminPdf,
-                             const QPageLayout& miseEnPage, const QString& titre, const PlageFeuilles& plage,
+                             const QPageLayout& miseEnPage, const QString& titre, const ChoixFeuilles& choix,
                              SuiviImpression* suivi, bool rectoVerso) {
     QSaveFile fichier(cheminPdf);
     errno = 0;
@@ -76,7 +76,7 @@ BilanImpression ImprimeEnPdf(TravailImpression& travail, const QString& cheminPd
         pdf.setResolution(ResolutionPdf);
         pdf.setTitle(titre);
         pdf.setCreator(QStringLiteral("Brivelle"));
-        bilan = travail.imprime(pdf, plage, suivi, rectoVerso);
+        bilan = travail.imprime(pdf, choix, suivi, rectoVerso);
     }
     if (bilan.echec || bilan.annule || bilan.feuilles == 0) {
         fichier.cancelWriting();

@@ -26,11 +26,12 @@ std::unique_ptr<TravailImpression> PrepareTravail(const QString& repertoire, con
                                                   const QPageLayout& miseEnPage, const QDateTime& instant,
                                                   const OrigineCopie& origine = {});
 
-// Prints the job into a PDF file (native path), written whole or not at all: the pages go to a temporary file
-// beside it, renamed over it only when the print ends well and printed something.
+// Prints the chosen sheets of the job into a PDF file (native path), in the order and with the copies chosen,
+// written whole or not at all: the pages go to a temporary file beside it, renamed over it only when the
+// print ends well and printed something.
 BilanImpression ImprimeEnPdf(TravailImpression& travail, const QString& cheminPdf,
                              const QPageLayout& miseEnPage, const QString& titre,
-                             const PlageFeuilles& plage = {}, SuiviImpression* suivi = nullptr,
+                             const ChoixFeuilles& choix = {}, SuiviImpression* suivi = nullptr,
                              bool rectoVerso = false);
 
 } // namespace brivelle

@@ -1,5 +1,9 @@
 #include "impression/travail/messageimpression.h"
 
+#include "systeme/lecteurs.h"
+
+#include <QFile>
+
 namespace brivelle {
 
 namespace {
@@ -47,14 +51,26 @@ QString raison(const BilanImpression& bilan) {
     return bilan.raisonEchec.isEmpty() ? QString() : QLatin1Char('\n') + bilan.raisonEchec;
 }
 
+// The PDF as the program names paths, with its drive; as the system names it when no drive holds it.
+QString cheminAffiche(const QString& cheminPdf) {
+    return cheminDepuisNatif(QFile::encodeName(cheminPdf)).value_or(cheminPdf);
+}
+
 } // namespace
+
+QString QuestionLongTravail(qint64 feuilles, int copies, const QString& imprimante) {
+    const QString combien = copies > 1 ? QStringLiteral(" (%1\u00A0exemplaires)").arg(copies) : QString();
+    return QStringLiteral("Ce travail fait sortir %1\u00A0feuilles%2 de l'imprimante «\u00A0%3\u00A0».\n"
+                          "Les imprimer\u00A0?")
+        .arg(QString::number(feuilles), combien, imprimante);
+}
 
 MessageImpression MessageFinImpression(const BilanImpression& bilan, bool versPdf, const QString& cheminPdf,
                                        const QString& imprimante, int travail, const QString& versions) {
     const QString suite = economie(bilan) + consignes(bilan) + listeSautes(bilan) +
                           (versions.isEmpty() ? QString() : QStringLiteral("\n\n") + versions);
     if (bilan.echec && versPdf) {
-        return {Icone::Critique, QStringLiteral("Le fichier PDF « ") + cheminPdf +
+        return {Icone::Critique, QStringLiteral("Le fichier PDF « ") + cheminAffiche(cheminPdf) +
                                      QStringLiteral(" » n'a pas pu être écrit.") + raison(bilan)};
     }
     if (bilan.travailPerdu) {
@@ -77,7 +93,8 @@ MessageImpression MessageFinImpression(const BilanImpression& bilan, bool versPd
                 QStringLiteral("Rien n'a été imprimé : aucun fichier n'a pu être lu.") + listeSautes(bilan)};
     }
     if (versPdf)
-        return {Icone::Information, fichiersEtPages(bilan) + QStringLiteral(" imprimés.") + suite};
+        return {Icone::Information, fichiersEtPages(bilan) + QStringLiteral(" imprimés dans «\u00A0") +
+                                        cheminAffiche(cheminPdf) + QStringLiteral("\u00A0».") + suite};
     const QString attente =
         bilan.enAttente
             ? QStringLiteral("\nL'imprimante n'a pas encore fini : ce qui est imprimé sera retenu quand "

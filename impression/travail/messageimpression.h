@@ -12,13 +12,17 @@ namespace brivelle {
 inline const QString RienAImprimer =
     QStringLiteral("Rien à imprimer : aucun fichier n'a changé depuis sa dernière impression.");
 
+// Asked before `feuilles` sheets (`copies` copies of the sheets chosen) go to the CUPS queue `imprimante`.
+QString QuestionLongTravail(qint64 feuilles, int copies, const QString& imprimante);
+
 struct MessageImpression {
     Icone icone;
     QString texte;
 };
 
 // The one message that tells how a print ended, worded alike whether it was started from the copy window or
-// from a terminal. `cheminPdf` is the PDF written when `versPdf`; otherwise the job went to the CUPS queue
+// from a terminal. `cheminPdf` is the PDF written when `versPdf` (native path, named as the program shows
+// paths, with its drive); otherwise the job went to the CUPS queue
 // `imprimante` as job number `travail`. `versions` is why the printed versions could not be kept, if they
 // could not.
 MessageImpression MessageFinImpression(const BilanImpression& bilan, bool versPdf, const QString& cheminPdf,

@@ -428,7 +428,41 @@ void TravailImpression::peintFeuille(QPainter& peintre, int resolution, int feui
     peint.peintPied(pied(feuille, estPlanifie() ? feuilles() : 0));
 }
 
-BilanImpression TravailImpression::imprime(QPagedPaintDevice& support, const PlageFeuilles& plage,
+bool ChoixFeuilles::contient(int feuille) const {
+    if ((parite == Parite::Impaires && feuille % 2 == 0) || (parite == Parite::Paires && feuille % 2 == 1))
+        return false;
+    if (intervalles.isEmpty())
+        return true;
+    return std::any_of(intervalles.begin(), intervalles.end(),
+                       [feuille](const Intervalle& i) { return feuille >= i.de && feuille <= i.a; });
+}
+
+qint64 ChoixFeuilles::nombre(int total) const {
+    qint64 choisies = 0;
+    for (int feuille = 1; feuille <= total; ++feuille)
+        choisies += contient(feuille) ? 1 : 0;
+    return choisies * std::max(1, copies);
+}
+
+bool ChoixFeuilles::parcourt(int total, const std::function<bool(int feuille)>& feuille) const {
+    const int exemplaires = std::max(1, copies);
+    const auto rang = [&](int i) { return inverse ? total - 1 - i : i; };
+    if (assemblees || exemplaires == 1) {
+        for (int copie = 0; copie < exemplaires; ++copie)
+            for (int i = 0; i < total; ++i)
+                if (contient(rang(i) + 1) && !feuille(rang(i)))
+                    return false;
+        return true;
+    }
+    for (int i = 0; i < total; ++i)
+        if (contient(rang(i) + 1))
+            for (int copie = 0; copie < exemplaires; ++copie)
+                if (!feuille(rang(i)))
+                    return false;
+    return true;
+}
+
+BilanImpression TravailImpression::imprime(QPagedPaintDevice& support, const ChoixFeuilles& choix,
                                            SuiviImpression* suivi, bool rectoVerso) {
     BilanImpression bilan;
     const int nombre = int(plans_.size());
@@ -441,6 +475,20 @@ BilanImpression TravailImpression::imprime(QPagedPaintDevice& support, const Pla
         bilan.sautes = sautes();
         return bilan;
     }
+    if (choix.dansLOrdre())
+        imprimeDansLOrdre(support, choix, suivi, rectoVerso, bilan);
+    else
+        imprimeFeuilleAFeuille(support, choix, suivi, rectoVerso, bilan);
+    bilan.consignes = consignes();
+    bilan.feuillesEconomisees = feuillesEconomisees();
+    if (bilan.echec || bilan.annule)
+        versions_->abandonne();
+    return bilan;
+}
+
+void TravailImpression::imprimeDansLOrdre(QPagedPaintDevice& support, const ChoixFeuilles& choix,
+                                          SuiviImpression* suivi, bool rectoVerso, BilanImpression& bilan) {
+    const int nombre = int(plans_.size());
     const int total = feuilles();
     const int parFeuille = gabarit_.deuxPages ? 2 : 1;
     QPainter peintre;
@@ -465,11 +513,11 @@ BilanImpression TravailImpression::imprime(QPagedPaintDevice& support, const Pla
     };
     int page = 0;
     for (; page < pagesTable_; ++page) {
-        if (!plage.contient(page / parFeuille + 1))
+        if (!choix.contient(page / parFeuille + 1))
             continue;
         if (!commencePage(page)) {
             bilan.echec = true;
-            return bilan;
+            return;
         }
         peint->peintTable(page % parFeuille, page + 1, pagesTable_, lignesTable(page));
         ++bilan.pages;
@@ -501,7 +549,7 @@ BilanImpression TravailImpression::imprime(QPagedPaintDevice& support, const Pla
                 break;
             if (!pagination.raison().isEmpty())
                 break;
-            if (!plage.contient((premiere + p) / parFeuille + 1))
+            if (!choix.contient((premiere + p) / parFeuille + 1))
                 continue;
             if (suivi && !suivi->continuer(f, nombre, bilan.pages)) {
                 bilan.annule = true;
@@ -528,13 +576,140 @@ BilanImpression TravailImpression::imprime(QPagedPaintDevice& support, const Pla
             ++bilan.fichiers;
     }
     bilan.sautes = sautes() + bilan.sautes + changes;
-    bilan.consignes = consignes();
-    bilan.feuillesEconomisees = feuillesEconomisees();
     if (peint && !peintre.end())
         bilan.echec = true;
-    if (bilan.echec || bilan.annule)
-        versions_->abandonne();
-    return bilan;
+}
+
+// Each sheet is painted alone, its pages laid out from the nearest kept start; a file stays open while its
+// pages follow one another. A page counts once however many copies of it come out.
+void TravailImpression::imprimeFeuilleAFeuille(QPagedPaintDevice& support, const ChoixFeuilles& choix,
+                                               SuiviImpression* suivi, bool rectoVerso,
+                                               BilanImpression& bilan) {
+    const int nombre = int(plans_.size());
+    const int total = feuilles();
+    const int parFeuille = gabarit_.deuxPages ? 2 : 1;
+    QPainter peintre;
+    std::optional<PeintreFeuille> peint;
+    // What each file printed, and why it stopped if it did.
+    struct EtatFichier {
+        std::vector<bool> vues;
+        int imprimees = 0;
+        QString raison;
+    };
+    std::vector<EtatFichier> suivis(static_cast<size_t>(nombre));
+    std::vector<bool> tableVue(size_t(pagesTable_), false);
+    struct Ouvert {
+        int fichier = Aucun;
+        std::optional<FichierLu> lu;
+        std::unique_ptr<Pagination> pagination;
+        int suivante = -1; // the page that pagination lays out next
+    } ouvert;
+    QList<FichierSaute> changes;
+    const auto ouvre = [&](int f) {
+        ouvert.pagination.reset();
+        ouvert.lu.reset();
+        ouvert.fichier = f;
+        ouvert.suivante = -1;
+        const Plan& plan = *plans_[f];
+        Valeur<FichierLu> lu = FichierLu::ouvre(joint(repertoire_, plan.nom));
+        if (!lu || lu->identite() != plan.identite) {
+            suivis[size_t(f)].raison = lu ? QStringLiteral("le fichier a changé pendant la préparation de "
+                                                           "l'impression ; imprimez-le de nouveau")
+                                          : lu.raison();
+            changes.append({plan.nom, suivis[size_t(f)].raison});
+            return;
+        }
+        ouvert.lu.emplace(std::move(lu).operator*());
+        ouvert.pagination = std::make_unique<Pagination>(*ouvert.lu, decodeur(plan), coloration(plan),
+                                                         plan.colonnes, plan.rangees);
+    };
+    const auto peintFeuilleChoisie = [&](int feuille) {
+        for (int cote = 0; cote < parFeuille; ++cote) {
+            if (cote == 0) {
+                if (!peint) {
+                    if (!peintre.begin(&support)) {
+                        bilan.echec = true;
+                        return false;
+                    }
+                    peint.emplace(peintre, support.logicalDpiX(), gabarit_, options_.couleur);
+                } else if (!support.newPage()) {
+                    bilan.echec = true;
+                    return false;
+                }
+                peint->definitReliureADroite(rectoVerso && feuille % 2 == 1);
+                peint->peintPied(pied(feuille, total));
+                ++bilan.feuilles;
+            }
+            const PageSituee ici = situe(feuille * parFeuille + cote);
+            if (ici.fichier == Table) {
+                peint->peintTable(cote, ici.page + 1, pagesTable_, lignesTable(ici.page));
+                if (!tableVue[size_t(ici.page)]) {
+                    tableVue[size_t(ici.page)] = true;
+                    ++bilan.pages;
+                }
+            }
+            if (ici.fichier < 0)
+                continue;
+            const Plan& plan = *plans_[ici.fichier];
+            EtatFichier& fichier = suivis[size_t(ici.fichier)];
+            if (!fichier.raison.isEmpty())
+                continue;
+            if (suivi && !suivi->continuer(ici.fichier, nombre, bilan.pages)) {
+                bilan.annule = true;
+                return false;
+            }
+            if (ouvert.fichier != ici.fichier)
+                ouvre(ici.fichier);
+            if (!ouvert.pagination)
+                continue;
+            QList<Rangee> rangees;
+            if (!plan.ancien && ouvert.suivante == ici.page)
+                ouvert.pagination->pageSuivante(rangees);
+            else
+                pageDe(plan, ici.page, *ouvert.pagination, rangees);
+            ouvert.suivante = ici.page + 1;
+            if (!ouvert.pagination->raison().isEmpty()) {
+                fichier.raison = ouvert.pagination->raison();
+                bilan.sautes.append({plan.nom, fichier.raison});
+                continue;
+            }
+            peint->peintPage(cote, entete(plan, ici.page), rangees, plan.gouttiere,
+                             marquesPage(plan, ici.page));
+            if (fichier.vues.empty())
+                fichier.vues.resize(size_t(plan.pages), false);
+            if (!fichier.vues[size_t(ici.page)]) {
+                fichier.vues[size_t(ici.page)] = true;
+                ++fichier.imprimees;
+                ++bilan.pages;
+            }
+        }
+        return true;
+    };
+    choix.parcourt(total, peintFeuilleChoisie);
+    ouvert.pagination.reset();
+    ouvert.lu.reset();
+
+    for (int f = 0; f < nombre; ++f) {
+        const Plan& plan = *plans_[f];
+        const EtatFichier& fichier = suivis[size_t(f)];
+        if (fichier.imprimees > 0)
+            ++bilan.fichiers;
+        if (bilan.annule || bilan.echec || !fichier.raison.isEmpty() || !plan.raison.isEmpty() ||
+            plan.pages == 0 || fichier.imprimees < plan.pages)
+            continue;
+        // A file printed whole (or all its changed pages) is the version the next print compares with, if
+        // its bytes are still those printed.
+        const Valeur<FichierLu> lu = FichierLu::ouvre(joint(repertoire_, plan.nom));
+        if (!lu || lu->identite() != plan.identite)
+            continue;
+        if (lu->info().taille > TailleComparee)
+            versions_->oublie(plan.nom);
+        else
+            versions_->retient(plan.nom, *lu, plan.classeur);
+    }
+    bilan.sautes = sautes() + bilan.sautes + changes;
+    if (peint && !peintre.end())
+        bilan.echec = true;
 }
 
 QList<LigneTable> TravailImpression::lignesTable(int page) const {

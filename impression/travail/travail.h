@@ -59,11 +59,35 @@ struct BilanImpression {
     QString raisonEchec;
 };
 
-// Sheets `de` to `a` of the whole job, counted from 1; `a` = 0 for all.
-struct PlageFeuilles {
-    int de = 1;
-    int a = 0;
-    bool contient(int feuille) const { return feuille >= de && (a == 0 || feuille <= a); }
+// The sheets of a job to print, counted from 1 over the whole job as their footers number them, and the order
+// they come out in.
+struct ChoixFeuilles {
+    enum class Parite { Toutes, Impaires, Paires };
+    struct Intervalle {
+        int de = 1;
+        int a = 1;
+        friend bool operator==(const Intervalle&, const Intervalle&) = default;
+    };
+
+    // The sheets chosen, each range inclusive; none for every sheet.
+    QList<Intervalle> intervalles;
+    // Of those, only the odd or the even sheets of the job (to print both sides by hand).
+    Parite parite = Parite::Toutes;
+    bool inverse = false; // the last sheet first
+    int copies = 1;
+    // Each copy comes out whole before the next, rather than each sheet `copies` times in a row.
+    bool assemblees = true;
+
+    static ChoixFeuilles plage(int de, int a) { return {{{de, a}}}; }
+    bool contient(int feuille) const;
+    // The sheets that come out of a job of `total` sheets, copies included.
+    qint64 nombre(int total) const;
+    // Gives each sheet (from 0) of a job of `total` sheets in the order it comes out, copies included;
+    // stops, and returns false, as soon as `feuille` does.
+    bool parcourt(int total, const std::function<bool(int feuille)>& feuille) const;
+    // Each sheet once, in the job's order: the print can read every file once, from start to end.
+    bool dansLOrdre() const { return !inverse && copies <= 1; }
+    friend bool operator==(const ChoixFeuilles&, const ChoixFeuilles&) = default;
 };
 
 // Told before each page; returns false to stop the print.
@@ -128,7 +152,8 @@ public:
     // Prints the sheets of the range on the device, each file read again as a stream. The bytes of each file
     // printed whole are put aside as its printed version.
     // Printed two-sided, the back of each leaf has its binding margin on the right.
-    BilanImpression imprime(QPagedPaintDevice& support, const PlageFeuilles& plage, SuiviImpression* suivi,
+    // Sheets in another order, or repeated, are painted one by one from the nearest kept start of a page.
+    BilanImpression imprime(QPagedPaintDevice& support, const ChoixFeuilles& choix, SuiviImpression* suivi,
                             bool rectoVerso = false);
     // Once the print has ended well (the PDF in place, or the job taken by the printer): the versions put
     // aside become the printed versions. A failure is said in French; the print still counts.
@@ -166,6 +191,11 @@ private:
     // Lays out a planned page of the file open in `pagination`, already placed where the page starts.
     void pageDe(const Plan& plan, int page, Pagination& pagination, QList<Rangee>& rangees) const;
     PiedFeuille pied(int feuille, int total) const;
+    // The two ways `imprime` goes, once everything is planned.
+    void imprimeDansLOrdre(QPagedPaintDevice& support, const ChoixFeuilles& choix, SuiviImpression* suivi,
+                           bool rectoVerso, BilanImpression& bilan);
+    void imprimeFeuilleAFeuille(QPagedPaintDevice& support, const ChoixFeuilles& choix,
+                                SuiviImpression* suivi, bool rectoVerso, BilanImpression& bilan);
     // Every page keeps a row under its header for a note (what changed, what to do with the binder) while
     // changes are marked, so that a page laid out again for a reprint holds what it held.
     bool noteReservee() const { return options_.marquerChangements; }

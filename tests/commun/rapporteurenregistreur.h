@@ -34,6 +34,10 @@ public:
             pendantEntree(entree);
     }
     bool arretDemande() override { return arret; }
+    bool question(const QString& titre, const QString& texte) override {
+        questions.push_back({Icone::Exclamation, titre, texte});
+        return reponse;
+    }
 
     std::vector<Message> messages;
     std::vector<bool> pointeurs;
@@ -41,6 +45,8 @@ public:
     std::vector<qsizetype> selections; // told by each copy run that chose files
     std::function<void(const QString&)> pendantEntree;
     bool arret = false; // the user asked the run to stop
+    std::vector<Message> questions;
+    bool reponse = true; // to every question
 };
 
 } // namespace brivelle

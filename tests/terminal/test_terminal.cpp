@@ -91,7 +91,8 @@ void montageCommun(const Montage& m) {
 // Answers the copy window's print dialogue at once: a PDF file, with the options it was offered.
 class ChoixPdf : public ChoixImpression {
 public:
-    bool choisit(QWidget*, QPrinter& imprimante, OptionsImpression&, const ApercuImpression&) override {
+    bool choisit(QWidget*, QPrinter& imprimante, OptionsImpression&, const ApercuImpression&,
+                 ChoixFeuilles&) override {
         imprimante.setOutputFormat(QPrinter::PdfFormat);
         imprimante.setOutputFileName(pdf);
         return true;
@@ -704,7 +705,10 @@ const Cas TousLesCas[] = {
      "",
      0,
      {},
-     [](const Montage&) { return QStringLiteral("2 fichiers et 2 pages imprimés.\n"); },
+     [](const Montage& m) {
+         return QStringLiteral("2 fichiers et 2 pages imprimés dans «\u00A0%1\u00A0».\n")
+             .arg(m.lecteur("sorties/f.pdf"));
+     },
      [](const Montage& m, const Execution& e) {
          EXPECT_EQ(e.sortie, m.natif("sorties/f.pdf").toUtf8() + '\n');
          const QStringList pages = pagesPdf(m.natif("sorties/f.pdf"));

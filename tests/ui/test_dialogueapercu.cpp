@@ -1,16 +1,23 @@
 #include "dialogueapercu.h"
+#include "dialogueimpression.h"
+#include "listefeuilles.h"
 
 #include "essaifenetres.h"
 
 #include "impression/travail/impression.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QPrinter>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <memory>
@@ -158,6 +165,119 @@ private slots:
         QCOMPARE(preparations, 1);
         // Once handed, the preview keeps nothing of it.
         QCOMPARE(dialogue_->travailPlanifie().first, nullptr);
+    }
+
+    // Qt 6.4's own check refused every list of sheets with an English box: the list is read here, checked
+    // against the job's sheets in French, and comes back with the odd or even sheets and the order.
+    void laBoiteDImpressionPrendLaListeDesFeuilles() {
+        QTRY_COMPARE(dialogue_->feuilles(), 4);
+        QStringList boites;
+        bool listeEssayee = false;
+        // Each box is answered by a timer of its own: the one that accepts the dialogue waits in it
+        // meanwhile.
+        QTimer guetteurBoites;
+        connect(&guetteurBoites, &QTimer::timeout, this, [&] {
+            if (auto* boite = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                boites.append(boite->windowTitle() + QStringLiteral(" : ") + boite->text());
+                boite->accept();
+            }
+        });
+        guetteurBoites.start(50);
+        QTimer guetteur;
+        connect(&guetteur, &QTimer::timeout, this, [&] {
+            auto* impression = dialogue_->findChild<DialogueImpression*>();
+            if (!impression || !impression->isVisible())
+                return;
+            auto* liste = impression->findChild<QRadioButton*>(QStringLiteral("pagesRadioButton"));
+            auto* champ = impression->findChild<QLineEdit*>(QStringLiteral("pagesLineEdit"));
+            auto* parite = impression->findChild<QComboBox*>(QStringLiteral("pageSetCombo"));
+            auto* inverse = impression->findChild<QCheckBox*>(QStringLiteral("reverse"));
+            QVERIFY(liste && champ && parite && inverse);
+            QVERIFY(liste->isEnabled());
+            liste->setChecked(true);
+            champ->setText(listeEssayee ? QStringLiteral("1, 3-4") : QStringLiteral("2,5"));
+            parite->setCurrentIndex(2);
+            inverse->setChecked(true);
+            listeEssayee = true;
+            impression->accept();
+        });
+        guetteur.start(50);
+        // A PDF, which Qt would not let have a list.
+        imprimante_->setOutputFormat(QPrinter::PdfFormat);
+        imprimante_->setOutputFileName(lecteurs_->natif(QStringLiteral("D:\\COPIE\\x.pdf")));
+        QTest::mouseClick(bouton("cmdImprimer"), Qt::LeftButton);
+        QTRY_COMPARE(dialogue_->result(), int(QDialog::Accepted));
+        guetteur.stop();
+        guetteurBoites.stop();
+        QCOMPARE(boites.size(), 1);
+        QCOMPARE(boites[0],
+                 QStringLiteral("Imprimer : Le travail a 4\u00A0feuilles\u00A0: la feuille 5 n'existe pas."));
+        const ChoixFeuilles& choix = dialogue_->feuillesChoisies();
+        QCOMPARE(choix.intervalles, (QList<ChoixFeuilles::Intervalle>{{1, 1}, {3, 4}}));
+        QCOMPARE(choix.parite, ChoixFeuilles::Parite::Paires);
+        QVERIFY(choix.inverse);
+    }
+
+    // What the free list accepts, and what it says in French of what it refuses.
+    void laListeDesFeuillesLue_data() {
+        QTest::addColumn<QString>("texte");
+        QTest::addColumn<QString>("attendu");
+        QTest::newRow("une") << QStringLiteral("3") << QStringLiteral("3-3");
+        QTest::newRow("deux") << QStringLiteral("2,5") << QStringLiteral("2-2 5-5");
+        QTest::newRow("suite") << QStringLiteral(" 2 - 3 ,7") << QStringLiteral("2-3 7-7");
+        QTest::newRow("vide") << QStringLiteral("") << QStringLiteral("!Écrivez les feuilles");
+        QTest::newRow("lettres") << QStringLiteral("2,,x")
+                                 << QStringLiteral("!«\u00A02,,x\u00A0» n'est pas une liste de feuilles.");
+        QTest::newRow("à l'envers") << QStringLiteral("5-2")
+                                    << QStringLiteral(
+                                           "!Dans «\u00A05-2\u00A0», la première feuille vient après");
+        QTest::newRow("zéro") << QStringLiteral("0")
+                              << QStringLiteral(
+                                     "!Le travail a 9\u00A0feuilles\u00A0: la feuille 0 n'existe pas.");
+        QTest::newRow("au-delà") << QStringLiteral("8-10")
+                                 << QStringLiteral(
+                                        "!Le travail a 9\u00A0feuilles\u00A0: la feuille 10 n'existe pas.");
+    }
+    void laListeDesFeuillesLue() {
+        QFETCH(QString, texte);
+        QFETCH(QString, attendu);
+        const Valeur<QList<ChoixFeuilles::Intervalle>> lu = LitListeFeuilles(texte, 9);
+        if (attendu.startsWith(QLatin1Char('!'))) {
+            QVERIFY(!lu);
+            QVERIFY2(lu.raison().startsWith(attendu.mid(1)), qPrintable(lu.raison()));
+            return;
+        }
+        QVERIFY2(lu, qPrintable(lu.raison()));
+        QStringList intervalles;
+        for (const ChoixFeuilles::Intervalle& i : *lu)
+            intervalles.append(QStringLiteral("%1-%2").arg(i.de).arg(i.a));
+        QCOMPARE(intervalles.join(QLatin1Char(' ')), attendu);
+    }
+
+    // Options that leave nothing to print clear the sheet of the job before.
+    void sansFeuilleLApercuEstVide() {
+        QTRY_VERIFY(!image().isNull());
+        dialogue_.reset();
+        // Printed once, nothing has changed since: only the changed pages leave no sheet.
+        const std::unique_ptr<TravailImpression> imprime =
+            PrepareTravail(QStringLiteral("D:\\COPIE"), {QStringLiteral("a.c"), QStringLiteral("b.c")},
+                           TypeSource::C, OptionsImpression{}, MiseEnPageParDefaut(), Instant);
+        ImprimeEnPdf(*imprime, lecteurs_->natif(QStringLiteral("D:\\COPIE\\x.pdf")), MiseEnPageParDefaut(),
+                     QStringLiteral("essai"));
+        QVERIFY(imprime->valideVersions());
+        const auto prepare = [](const OptionsImpression& options, const QPageLayout& miseEnPage) {
+            return PrepareTravail(QStringLiteral("D:\\COPIE"), {QStringLiteral("a.c"), QStringLiteral("b.c")},
+                                  TypeSource::C, options, miseEnPage, Instant);
+        };
+        dialogue_ =
+            std::make_unique<DialogueApercu>(*imprimante_, OptionsImpression{}, ApercuImpression{prepare});
+        dialogue_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialogue_.get()));
+        QTRY_VERIFY(!image().isNull());
+        dialogue_->findChild<QCheckBox*>(QStringLiteral("chkPagesModifiees"))->setChecked(true);
+        QTRY_COMPARE(texte("lblTotalFeuilles"), QStringLiteral("Aucune feuille à imprimer."));
+        QCOMPARE(texte("lblPositionApercu"), QStringLiteral("page 1 / 0"));
+        QVERIFY(image().isNull());
     }
 
 private:

@@ -1,5 +1,6 @@
 #include "choixfichier.h"
 #include "choiximpression.h"
+#include "dialogueimpression.h"
 #include "essaifenetres.h"
 #include "frmcopie.h"
 #include "frmmain.h"
@@ -16,6 +17,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPageRanges>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QProcess>
@@ -42,8 +44,8 @@ const QString FileRefus = QStringLiteral("brivelle-refus");
 // Answers the print dialogue at once: keeps what it was offered, then points the printer where the test says.
 class ChoixEssai : public ChoixImpression {
 public:
-    bool choisit(QWidget*, QPrinter& imprimante, OptionsImpression& options,
-                 const ApercuImpression& apercu) override {
+    bool choisit(QWidget*, QPrinter& imprimante, OptionsImpression& options, const ApercuImpression& apercu,
+                 ChoixFeuilles& feuilles) override {
         ++appels;
         nomPropose = imprimante.outputFileName();
         optionsProposees = options;
@@ -54,6 +56,9 @@ public:
         }
         if (oriente)
             oriente(imprimante);
+        feuilles = FeuillesDe(imprimante);
+        if (feuillesChoisies)
+            feuillesChoisies(feuilles);
         options = optionsChoisies;
         return accepte;
     }
@@ -61,6 +66,8 @@ public:
     bool accepte = true;
     OptionsImpression optionsChoisies;
     std::function<void(QPrinter&)> oriente;
+    // What the dialogue holds beyond the printer: the odd or even sheets.
+    std::function<void(ChoixFeuilles&)> feuillesChoisies;
     QString apercuPdf;
     int appels = 0;
     QString nomPropose;
@@ -165,7 +172,8 @@ private slots:
         QCOMPARE(fichiersCopie(), attendus);
         QCOMPARE(rapporteur_.messages.size(), std::size_t(1));
         QCOMPARE(rapporteur_.messages[0].icone, Icone::Information);
-        QCOMPARE(rapporteur_.messages[0].texte, QStringLiteral("3 fichiers et 3 pages imprimés."));
+        QCOMPARE(rapporteur_.messages[0].texte,
+                 QStringLiteral("3 fichiers et 3 pages imprimés dans «\u00A0D:\\COPIE\\sortie.pdf\u00A0»."));
     }
 
     // The options come from [Impression] and go back there; the 17 keys keep their bytes. A file that went
@@ -180,8 +188,8 @@ private slots:
         QCOMPARE(choix_->optionsProposees, OptionsImpression{});
         QCOMPARE(entetes(pagesPdf(pdf)).size(), 2); // two pages a sheet, each file on a sheet of its own
         QVERIFY(lecteurs_->lit(QStringLiteral("C:\\BRIVELLE\\brivelle.ini")).startsWith(ini_));
-        QVERIFY(
-            rapporteur_.messages.back().texte.startsWith(QStringLiteral("2 fichiers et 2 pages imprimés.")));
+        QVERIFY(rapporteur_.messages.back().texte.startsWith(
+            QStringLiteral("2 fichiers et 2 pages imprimés dans ")));
         QVERIFY(
             rapporteur_.messages.back().texte.contains(QStringLiteral("Fichiers non imprimés :\na.h : ")));
 
@@ -405,7 +413,8 @@ private slots:
                  qPrintable(pages[1]));
         // The listing, a.h and b.c did not change: only long.c's two pages print.
         QVERIFY2(rapporteur_.messages.back().texte.startsWith(
-                     QStringLiteral("1 fichier et 2 pages imprimés. Pages modifiées seulement : ") +
+                     QStringLiteral("1 fichier et 2 pages imprimés dans «\u00A0D:\\COPIE\\sortie.pdf\u00A0». "
+                                    "Pages modifiées seulement : ") +
                      QString::number(3 + pagesLong - 2) + QStringLiteral(" feuilles économisées.")),
                  qPrintable(rapporteur_.messages.back().texte));
         QCOMPARE(lecteurs_->lit(version), texte);
@@ -498,6 +507,101 @@ private slots:
         QVERIFY(pages[1].contains(QStringLiteral("Feuille 3 / 3")));
     }
 
+    // To a PDF the sheets chosen come in the order and with the copies chosen, as their footers say.
+    void feuillesOrdreEtCopiesDansUnPdf_data() {
+        QTest::addColumn<QString>("liste");
+        QTest::addColumn<int>("parite");
+        QTest::addColumn<bool>("inverse");
+        QTest::addColumn<int>("copies");
+        QTest::addColumn<bool>("assemblees");
+        QTest::addColumn<QList<int>>("attendues");
+        QTest::newRow("liste") << QStringLiteral("1,3") << 0 << false << 1 << true << QList<int>{1, 3};
+        QTest::newRow("impaires à l'envers") << QString() << 1 << true << 1 << true << QList<int>{3, 1};
+        QTest::newRow("paires") << QString() << 2 << false << 1 << true << QList<int>{2};
+        QTest::newRow("copies non assemblées")
+            << QStringLiteral("2-3") << 0 << false << 2 << false << QList<int>{2, 2, 3, 3};
+        QTest::newRow("copies assemblées à l'envers")
+            << QString() << 0 << true << 2 << true << QList<int>{3, 2, 1, 3, 2, 1};
+    }
+    void feuillesOrdreEtCopiesDansUnPdf() {
+        QFETCH(QString, liste);
+        QFETCH(int, parite);
+        QFETCH(bool, inverse);
+        QFETCH(int, copies);
+        QFETCH(bool, assemblees);
+        QFETCH(QList<int>, attendues);
+        cliqueOK();
+        const QString pdf = lecteurs_->natif(QStringLiteral("D:\\COPIE\\sortie.pdf"));
+        choix_->oriente = [&](QPrinter& imprimante) {
+            imprimante.setOutputFileName(pdf);
+            if (!liste.isEmpty()) {
+                imprimante.setPrintRange(QPrinter::PageRange);
+                imprimante.setPageRanges(QPageRanges::fromString(liste));
+            }
+            imprimante.setPageOrder(inverse ? QPrinter::LastPageFirst : QPrinter::FirstPageFirst);
+            imprimante.setCopyCount(copies);
+            imprimante.setCollateCopies(assemblees);
+        };
+        choix_->feuillesChoisies = [parite](ChoixFeuilles& feuilles) {
+            feuilles.parite = ChoixFeuilles::Parite(parite);
+        };
+        QTest::mouseClick(imprimer_, Qt::LeftButton);
+        QCOMPARE(feuillesDuPied(pagesPdf(pdf)), attendues);
+        QVERIFY(rapporteur_.questions.empty());
+    }
+
+    // Through the queue: the odd sheets drawn, the queue told to reverse them, as lp -o page-set=odd -o
+    // outputorder=reverse would print them.
+    void impairesALEnversParUneFileCups() {
+        if (QPrinterInfo::printerInfo(FileCups).isNull())
+            QFAIL("file d'impression brivelle-pdf absente : lancez scripts/file-impression-pdf.sh (root)");
+        cliqueOK();
+        const QString jeton = QStringLiteral("brivelle") + QUuid::createUuid().toString(QUuid::Id128);
+        choix_->oriente = [&jeton](QPrinter& imprimante) {
+            imprimante.setOutputFormat(QPrinter::NativeFormat);
+            imprimante.setOutputFileName(QString());
+            imprimante.setPrinterName(FileCups);
+            imprimante.setDocName(jeton);
+            imprimante.setPageOrder(QPrinter::LastPageFirst);
+        };
+        choix_->feuillesChoisies = [](ChoixFeuilles& feuilles) {
+            feuilles.parite = ChoixFeuilles::Parite::Impaires;
+        };
+        QTest::mouseClick(imprimer_, Qt::LeftButton);
+        QVERIFY2(rapporteur_.messages.back().texte.startsWith(
+                     QStringLiteral("2 fichiers et 2 pages envoyés à l'imprimante « brivelle-pdf »")),
+                 qPrintable(rapporteur_.messages.back().texte));
+        QCOMPARE(feuillesDuPied(attendPdfDeLaFile(jeton, 2)), (QList<int>{3, 1}));
+    }
+
+    // A job of thousands of sheets asks before it goes to a printer; Non sends nothing and keeps nothing.
+    void unLongTravailDemandeAvantLImprimante() {
+        if (QPrinterInfo::printerInfo(FileCups).isNull())
+            QFAIL("file d'impression brivelle-pdf absente : lancez scripts/file-impression-pdf.sh (root)");
+        cliqueOK();
+        const QString jeton = QStringLiteral("brivelle") + QUuid::createUuid().toString(QUuid::Id128);
+        choix_->oriente = [&jeton](QPrinter& imprimante) {
+            imprimante.setOutputFormat(QPrinter::NativeFormat);
+            imprimante.setOutputFileName(QString());
+            imprimante.setPrinterName(FileCups);
+            imprimante.setDocName(jeton);
+            imprimante.setCopyCount(700); // 3 sheets: 2,100 sheets
+        };
+        rapporteur_.reponse = false;
+        QTest::mouseClick(imprimer_, Qt::LeftButton);
+        QCOMPARE(rapporteur_.questions.size(), std::size_t(1));
+        QCOMPARE(rapporteur_.questions[0].texte,
+                 QStringLiteral("Ce travail fait sortir 2100\u00A0feuilles (700\u00A0exemplaires) de "
+                                "l'imprimante «\u00A0brivelle-pdf\u00A0».\nLes imprimer\u00A0?"));
+        QCOMPARE(rapporteur_.messages.back().texte,
+                 QStringLiteral("Impression annulée : rien n'a été imprimé."));
+        QVERIFY(!QFile::exists(lecteurs_->natif(QStringLiteral("D:\\COPIE\\.brivelle-impressions\\b.c"))));
+        QTest::qWait(2000);
+        QVERIFY(QDir(DossierCups)
+                    .entryList({QStringLiteral("*") + jeton + QStringLiteral("*")}, QDir::Files)
+                    .isEmpty());
+    }
+
     // Annuler while the job is drawn: the queue never sees it, and the message says so.
     void annulerNEnvoieRienALaFileCups() {
         if (QPrinterInfo::printerInfo(FileCups).isNull())
@@ -554,6 +658,14 @@ private slots:
     }
 
 private:
+    // The k of each sheet's « Feuille k / K », in the order of the PDF.
+    static QList<int> feuillesDuPied(const QStringList& pages) {
+        static const QRegularExpression pied(QStringLiteral("Feuille (\\d+) / \\d+"));
+        QList<int> feuilles;
+        for (const QString& page : pages)
+            feuilles.append(pied.match(page).captured(1).toInt());
+        return feuilles;
+    }
     // The source lines that carry a change bar on pages [premiere, premiere + nombre) (from 0) of a PDF
     // printed with the default options (short lines, a line under the first header): each row's bar column is
     // looked at in the page as pdftoppm draws it.

@@ -32,7 +32,7 @@ class ChoixCapture : public ChoixImpression {
 public:
     ChoixCapture(QString dossier, QString pdf) : dossier_(std::move(dossier)), pdf_(std::move(pdf)) {}
     bool choisit(QWidget* parent, QPrinter& imprimante, OptionsImpression& options,
-                 const ApercuImpression& apercu) override {
+                 const ApercuImpression& apercu, ChoixFeuilles&) override {
         DialogueApercu dialogue(imprimante, options, apercu, parent);
         dialogue.show();
         // The sheet is painted in the background: the picture waits for it and for the count of sheets.
