@@ -86,7 +86,7 @@ void ImprimeDepuisTerminal(TypeSource type, const QString& repertoire, const QSt
     vers.imprimante = destination.imprimante;
     vers.miseEnPage = miseEnPage;
     vers.titre = titre;
-    vers.reglages.copies = lancement.copies;
+    vers.feuilles.copies = lancement.copies;
     vers.reglages.rectoVerso = lancement.rectoVerso;
     QByteArray natif;
     if (vers.versPdf) {

@@ -604,7 +604,10 @@ const Cas TousLesCas[] = {
      "",
      0,
      {},
-     [](const Montage&) { return QStringLiteral("1 fichier et 2 pages imprimés.\n"); },
+     [](const Montage& m) {
+         return QStringLiteral("1 fichier et 2 pages imprimés dans «\u00A0%1\u00A0».\n")
+             .arg(m.lecteur("sorties/d.pdf"));
+     },
      [](const Montage& m, const Execution&) {
          const QStringList feuilles = pagesPdf(m.natif("sorties/d.pdf"));
          ASSERT_EQ(feuilles.size(), 1);

@@ -263,7 +263,8 @@ private slots:
         QVERIFY2(pages[0].contains(QRegularExpression(QStringLiteral("\\n\\s*int v;"))),
                  qPrintable(pages[0]));
         QCOMPARE(lecteurs_->lit(QStringLiteral("D:\\COPIE\\.brivelle-impressions\\vieux.c")), "int v;\n");
-        QCOMPARE(rapporteur_.messages.back().texte, QStringLiteral("1 fichier et 1 page imprimés."));
+        QCOMPARE(rapporteur_.messages.back().texte,
+                 QStringLiteral("1 fichier et 1 page imprimés dans «\u00a0D:\\COPIE\\sortie.pdf\u00a0»."));
         // The options chosen are those of the kind from now on.
         action->trigger();
         QVERIFY(!choix_->optionsProposees.numerosLignes);
@@ -281,7 +282,8 @@ private slots:
         QCOMPARE(lecteurs_->lit(QStringLiteral("C:\\AILLEURS\\LIB\\.brivelle-impressions\\outil.h")),
                  "int outil(void);\n");
         QVERIFY(!lecteurs_->existe(QStringLiteral("D:\\COPIE\\.brivelle-impressions\\outil.h")));
-        QCOMPARE(rapporteur_.messages.back().texte, QStringLiteral("1 fichier et 1 page imprimés."));
+        QCOMPARE(rapporteur_.messages.back().texte,
+                 QStringLiteral("1 fichier et 1 page imprimés dans «\u00a0D:\\COPIE\\sortie.pdf\u00a0»."));
 
         const int impressions = choix_->appels;
         fichier.reponse = QStringLiteral("/hors-des-lecteurs/x.c");

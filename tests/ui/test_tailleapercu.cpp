@@ -109,8 +109,9 @@ private:
             apercu->reject();
         });
         OptionsImpression options;
+        ChoixFeuilles feuilles;
         ChoixImpressionDialogues dialogues;
-        dialogues.choisit(nullptr, imprimante, options, ApercuImpression{prepare});
+        dialogues.choisit(nullptr, imprimante, options, ApercuImpression{prepare}, feuilles);
         return ouverte;
     }
 
