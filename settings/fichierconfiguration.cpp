@@ -98,7 +98,7 @@ bool FichierExiste(const QString& chemin) {
     return fichierLisible(chemin);
 }
 
-void ChargeConfiguration(Rapporteur& rapporteur) {
+ChargementConfiguration LitConfiguration() {
     Configuration& config = configuration();
     config.cheminConfiguration = choisitCheminConfiguration();
     const LecteurConfiguration fichier(config.cheminConfiguration);
@@ -127,22 +127,36 @@ void ChargeConfiguration(Rapporteur& rapporteur) {
             lit(cleExtensionsCopie(type), Assemble(extensionsCopieParDefaut(type), Separateur)), Separateur);
     }
 
-    // A file that is there but cannot be read is said so, and left as it is: no first run writes over it.
-    if (entreeExiste(config.cheminConfiguration) && !FichierExiste(config.cheminConfiguration)) {
-        const Valeur<QByteArray> lu = litFichier(config.cheminConfiguration);
-        rapporteur.message(
-            Icone::Exclamation,
-            QStringLiteral("Le fichier d'initialisation %1 ne peut pas être lu ; Brivelle démarre "
-                           "avec les valeurs par défaut et ne le remplacera pas.\n%2")
-                .arg(config.cheminConfiguration, lu.raison()));
-        return;
-    }
-    if (!FichierExiste(config.cheminConfiguration)) {
+    // A file that is there but cannot be read is left as it is: no first run writes over it.
+    if (entreeExiste(config.cheminConfiguration) && !FichierExiste(config.cheminConfiguration))
+        return {ChargementConfiguration::Fichier::Illisible, litFichier(config.cheminConfiguration).raison()};
+    if (!FichierExiste(config.cheminConfiguration))
+        return {ChargementConfiguration::Fichier::Absent, {}};
+    return {};
+}
+
+QString MessageConfigurationIllisible(const QString& chemin, const QString& raison) {
+    return QStringLiteral("Le fichier d'initialisation %1 ne peut pas être lu ; Brivelle démarre avec les "
+                          "valeurs par défaut et ne le remplacera pas.\n%2")
+        .arg(chemin, raison);
+}
+
+void ChargeConfiguration(Rapporteur& rapporteur) {
+    const ChargementConfiguration charge = LitConfiguration();
+    switch (charge.fichier) {
+    case ChargementConfiguration::Fichier::Lu:
+        break;
+    case ChargementConfiguration::Fichier::Illisible:
+        rapporteur.message(Icone::Exclamation,
+                           MessageConfigurationIllisible(configuration().cheminConfiguration, charge.raison));
+        break;
+    case ChargementConfiguration::Fichier::Absent:
         rapporteur.message(
             Icone::Exclamation,
             QStringLiteral("Le fichier d'initialisation n'existe pas. Vous devez le configurer") + QChar(13) +
                 QStringLiteral("Utilisez la commande Config pour cela."));
         SauveConfiguration();
+        break;
     }
 }
 

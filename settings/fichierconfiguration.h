@@ -21,8 +21,21 @@ QString cleExtensionsCopie(TypeSource type);
 ListeExtensions extensionsListeParDefaut(TypeSource type);
 ListeExtensions extensionsCopieParDefaut(TypeSource type);
 
-// Fills the record from brivelle.ini or the defaults; on a first run says so once and writes the file.
+// What loading the settings found, for each front end to say in its own words.
+struct ChargementConfiguration {
+    enum class Fichier { Lu, Absent, Illisible };
+    Fichier fichier = Fichier::Lu;
+    QString raison; // why a file that is there could not be read
+};
+
+// Fills the record from brivelle.ini or the defaults; says nothing. On a first run (Absent) the caller says
+// so, then writes the defaults with SauveConfiguration. A file that is there but cannot be read is never
+// written.
+ChargementConfiguration LitConfiguration();
+// The same, and says what the windows say on a first run (then writes the file) or of a file that cannot be
+// read.
 void ChargeConfiguration(Rapporteur& rapporteur);
+QString MessageConfigurationIllisible(const QString& chemin, const QString& raison);
 // Writes the 17 keys. The program never reports a failure here; the result is for the tests.
 Resultat SauveConfiguration();
 bool FichierExiste(const QString& chemin);

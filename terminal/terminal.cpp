@@ -7,7 +7,6 @@
 #include "operations/liste.h"
 #include "settings/configuration.h"
 #include "settings/dateplancher.h"
-#include "settings/emplacementconfiguration.h"
 #include "settings/fichierconfiguration.h"
 #include "settings/texte.h"
 #include "systeme/fichiers.h"
@@ -185,10 +184,13 @@ Issue imprime(const LigneDeCommande& ligne, TypeSource type, RapporteurTerminal&
 
 // The settings of every kind, or those given set for one kind and written as the Config window writes them:
 // the same file, whole or not at all. A directory must exist, as the window's pickers only offer those.
+bool reglagesChanges(const LigneDeCommande& ligne) {
+    return ligne.source || ligne.copie || ligne.extensionsListe || ligne.extensionsCopie;
+}
+
 Issue reglages(const LigneDeCommande& ligne, TypeSource type, RapporteurTerminal& rapporteur) {
     Configuration& config = configuration();
-    const bool change = ligne.source || ligne.copie || ligne.extensionsListe || ligne.extensionsCopie;
-    if (!change) {
+    if (!reglagesChanges(ligne)) {
         const std::optional<QByteArray> fichier = cheminNatif(config.cheminConfiguration);
         rapporteur.ecritSortie(typographie(QStringLiteral("Réglages : %1"))
                                    .arg(fichier ? depuisNatif(*fichier) : config.cheminConfiguration));
@@ -258,10 +260,38 @@ bool repertoireDeCopieChoisi(TypeSource type, bool premierLancement, Rapporteur&
     return false;
 }
 
+// The settings as the windows load them, but said for a terminal: a first run names `brivelle config`, not a
+// window. Setting them with `config` on a first run writes the file once, whole, or not at all.
+bool chargeReglages(const LigneDeCommande& ligne, RapporteurTerminal& rapporteur) {
+    const ChargementConfiguration charge = LitConfiguration();
+    const Configuration& config = configuration();
+    const std::optional<QByteArray> fichier = cheminNatif(config.cheminConfiguration);
+    const QString nomFichier = fichier ? depuisNatif(*fichier) : config.cheminConfiguration;
+    switch (charge.fichier) {
+    case ChargementConfiguration::Fichier::Lu:
+        break;
+    case ChargementConfiguration::Fichier::Illisible:
+        rapporteur.message(Icone::Exclamation, MessageConfigurationIllisible(nomFichier, charge.raison));
+        break;
+    case ChargementConfiguration::Fichier::Absent:
+        if (ligne.commande == Commande::Config && reglagesChanges(ligne))
+            break;
+        rapporteur.message(
+            Icone::Exclamation,
+            typographie(
+                QStringLiteral("Le fichier d'initialisation n'existe pas : il est créé avec les valeurs "
+                               "par défaut, dans %1.\nRéglez les répertoires de chaque type avec « "
+                               "brivelle config --type c --source RÉPERTOIRE --copie RÉPERTOIRE »."))
+                .arg(nomFichier));
+        SauveConfiguration();
+        break;
+    }
+    return charge.fichier == ChargementConfiguration::Fichier::Absent;
+}
+
 Issue execute(const LigneDeCommande& ligne, RapporteurTerminal& rapporteur, LigneProgression& progression,
               Interruption* interruption) {
-    const bool premierLancement = !FichierExiste(choisitCheminConfiguration());
-    ChargeConfiguration(rapporteur);
+    const bool premierLancement = chargeReglages(ligne, rapporteur);
     Configuration& config = configuration();
     const TypeSource type = ligne.type.value_or(config.typeParDefaut);
     config.typeCourant = type;

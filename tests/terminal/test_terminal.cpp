@@ -258,6 +258,14 @@ QString refusCopieParDefaut(const Montage& m, const QString& cle) {
         .arg(type, type == QLatin1String("C") ? QStringLiteral("c:\\") : QStringLiteral("C:\\"),
              m.natif(QStringLiteral("prog/brivelle.ini")), cle, type.toLower());
 }
+// A first run from a terminal names the command that sets the directories, not a window.
+QString premierLancement(const Montage& m) {
+    return QStringLiteral(
+               "Le fichier d'initialisation n'existe pas\u00a0: il est créé avec les valeurs par "
+               "défaut, dans %1.\nRéglez les répertoires de chaque type avec «\u00a0brivelle config "
+               "--type c --source RÉPERTOIRE --copie RÉPERTOIRE\u00a0».\n")
+        .arg(m.natif(QStringLiteral("prog/brivelle.ini")));
+}
 QString utilisation(const QString& texte) {
     return texte + QStringLiteral("\nEssayez «\u00a0brivelle --help\u00a0».\n");
 }
@@ -369,9 +377,55 @@ const Cas TousLesCas[] = {
      2,
      {},
      [](const Montage& m) {
-         return QStringLiteral("Le fichier d'initialisation n'existe pas. Vous devez le configurer\n"
-                               "Utilisez la commande Config pour cela.\n") +
-                refusCopieParDefaut(m, QStringLiteral("Répertoire destination C"));
+         return premierLancement(m) + refusCopieParDefaut(m, QStringLiteral("Répertoire destination C"));
+     }},
+    // Setting the directories on a first run writes the file once, with them, and needs no word about it;
+    // refused, it writes nothing at all.
+    {"config_premier_lancement",
+     [](const Montage& m) { m.retire("prog/brivelle.ini"); },
+     [](const Montage& m) {
+         return args({"config", "--type", "c", "--source", m.natif("src"), "--copie", m.natif("copie")});
+     },
+     "",
+     0,
+     {},
+     [](const Montage&) { return QString(); },
+     [](const Montage& m, const Execution&) {
+         const QString reglages = QString::fromUtf8(m.lit("prog/brivelle.ini"));
+         EXPECT_TRUE(reglages.startsWith(QStringLiteral("[Initialisations]\r\nType sources=C   \r\n")))
+             << reglages.toStdString();
+         EXPECT_TRUE(
+             reglages.contains(QStringLiteral("Répertoire destination C=%1\r\n").arg(m.lecteur("copie"))))
+             << reglages.toStdString();
+         EXPECT_TRUE(reglages.contains(QStringLiteral("Répertoire destination PAS=c:\\\r\n")))
+             << reglages.toStdString();
+     }},
+    {"config_premier_lancement_refuse",
+     [](const Montage& m) { m.retire("prog/brivelle.ini"); },
+     [](const Montage& m) {
+         return args({"config", "--copie", m.natif("absent")});
+     },
+     "",
+     2,
+     {},
+     [](const Montage& m) {
+         return QStringLiteral("Le répertoire %1 n'existe pas\u00a0; les réglages n'ont pas changé.\n")
+             .arg(m.lecteur("absent"));
+     },
+     [](const Montage& m, const Execution&) {
+         EXPECT_FALSE(QFileInfo::exists(m.natif("prog/brivelle.ini")));
+     }},
+    {"config_affiche_premier_lancement",
+     [](const Montage& m) { m.retire("prog/brivelle.ini"); },
+     [](const Montage&) { return args({"config"}); },
+     "",
+     0,
+     {},
+     [](const Montage& m) { return premierLancement(m); },
+     [](const Montage& m, const Execution& e) {
+         EXPECT_TRUE(QString::fromUtf8(e.sortie).contains(QStringLiteral("\nC\u00a0: source c:\\\u00a0;")))
+             << e.sortie.toStdString();
+         EXPECT_TRUE(m.lit("prog/brivelle.ini").startsWith("[Initialisations]\r\n"));
      }},
     // The settings from a terminal: shown, then set as the Config window sets them.
     {"config_affiche",
