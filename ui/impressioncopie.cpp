@@ -54,7 +54,9 @@ public:
         progression_.setLabelText(QStringLiteral("Travail n° %1 à l'imprimante : en attente de ses pages…\n"
                                                  "Ce qui est imprimé sera retenu quand elles seront sorties.")
                                       .arg(travail));
-        progression_.setMinimumDuration(0);
+        // A progress window shows itself only as its value moves, and a wait has none: without this a short
+        // job that never showed its drawing would wait unseen, with no way to stop waiting.
+        progression_.show();
     }
     bool attenteContinue() override {
         QCoreApplication::processEvents();

@@ -40,6 +40,7 @@ const QDateTime Maintenant(QDate(2024, 3, 5), QTime(10, 20, 30));
 const QString FileCups = QStringLiteral("brivelle-pdf");
 const QString DossierCups = QStringLiteral("/var/spool/brivelle-pdf");
 const QString FileRefus = QStringLiteral("brivelle-refus");
+const QString FilePause = QStringLiteral("brivelle-pause");
 
 // Answers the print dialogue at once: keeps what it was offered, then points the printer where the test says.
 class ChoixEssai : public ChoixImpression {
@@ -639,6 +640,48 @@ private slots:
         QVERIFY(QDir(DossierCups)
                     .entryList({QStringLiteral("*") + jeton + QStringLiteral("*")}, QDir::Files)
                     .isEmpty());
+    }
+
+    // A job that the printer keeps waiting: the window says so at once, even for a job drawn too fast for its
+    // progress to show, and « Ne plus attendre » lets the user go on; nothing is kept as printed.
+    void unTravailQuiAttendSeMontreEtSeLaisse() {
+        if (QPrinterInfo::printerInfo(FilePause).isNull())
+            QFAIL("file d'impression brivelle-pause absente : lancez scripts/file-impression-pdf.sh (root)");
+        cliqueOK();
+        const QString jeton = QStringLiteral("brivelle") + QUuid::createUuid().toString(QUuid::Id128);
+        choix_->oriente = [&jeton](QPrinter& imprimante) {
+            imprimante.setOutputFormat(QPrinter::NativeFormat);
+            imprimante.setOutputFileName(QString());
+            imprimante.setPrinterName(FilePause);
+            imprimante.setDocName(jeton);
+        };
+        QString attente;
+        QElapsedTimer depuis;
+        depuis.start();
+        QTimer guetteur;
+        connect(&guetteur, &QTimer::timeout, this, [this, &attente, &depuis] {
+            auto* progression =
+                copie_->findChild<QProgressDialog*>(QStringLiteral("dlgProgressionImpression"));
+            if (!progression || !attente.isEmpty())
+                return;
+            const bool montre =
+                progression->isVisible() && progression->labelText().contains(QStringLiteral("en attente"));
+            // Unseen, the wait would last as long as the queue: the test stops it, and fails below.
+            if (montre || depuis.elapsed() > 20000) {
+                attente = montre ? progression->labelText()
+                                 : QStringLiteral("invisible : ") + progression->labelText();
+                progression->cancel();
+            }
+        });
+        guetteur.start(20);
+        QTest::mouseClick(imprimer_, Qt::LeftButton);
+        guetteur.stop();
+        QVERIFY2(attente.startsWith(QStringLiteral("Travail n° ")), qPrintable(attente));
+        QVERIFY(!rapporteur_.messages.empty());
+        QVERIFY(!QFile::exists(lecteurs_->natif(QStringLiteral("D:\\COPIE\\.brivelle-impressions\\b.c"))));
+        // The job stays in the paused queue until it is cancelled there.
+        const QString travail = QRegularExpression(QStringLiteral("n° (\\d+)")).match(attente).captured(1);
+        QCOMPARE(QProcess::execute(QStringLiteral("cancel"), {FilePause + QLatin1Char('-') + travail}), 0);
     }
 
     // A queue that refuses the job: one critical message, in French, not a count of printed pages.
