@@ -465,12 +465,9 @@ private slots:
         if (QPrinterInfo::printerInfo(FileCups).isNull())
             QFAIL("file d'impression brivelle-pdf absente : lancez scripts/file-impression-pdf.sh (root)");
         cliqueOK();
-        const QString jeton = QStringLiteral("brivelle") + QUuid::createUuid().toString(QUuid::Id128);
+        const QString jeton = titreUnique();
         choix_->oriente = [&jeton](QPrinter& imprimante) {
-            // As the dialogue does when a printer is picked: no output file.
-            imprimante.setOutputFormat(QPrinter::NativeFormat);
-            imprimante.setOutputFileName(QString());
-            imprimante.setPrinterName(FileCups);
+            versLaFile(imprimante, FileCups);
             imprimante.setDocName(jeton);
         };
         QTest::mouseClick(imprimer_, Qt::LeftButton);
@@ -491,11 +488,9 @@ private slots:
         if (QPrinterInfo::printerInfo(FileCups).isNull())
             QFAIL("file d'impression brivelle-pdf absente : lancez scripts/file-impression-pdf.sh (root)");
         cliqueOK();
-        const QString jeton = QStringLiteral("brivelle") + QUuid::createUuid().toString(QUuid::Id128);
+        const QString jeton = titreUnique();
         choix_->oriente = [&jeton](QPrinter& imprimante) {
-            imprimante.setOutputFormat(QPrinter::NativeFormat);
-            imprimante.setOutputFileName(QString());
-            imprimante.setPrinterName(FileCups);
+            versLaFile(imprimante, FileCups);
             imprimante.setDocName(jeton);
             imprimante.setPrintRange(QPrinter::PageRange);
             imprimante.setFromTo(2, 3);
@@ -559,11 +554,9 @@ private slots:
         if (QPrinterInfo::printerInfo(FileCups).isNull())
             QFAIL("file d'impression brivelle-pdf absente : lancez scripts/file-impression-pdf.sh (root)");
         cliqueOK();
-        const QString jeton = QStringLiteral("brivelle") + QUuid::createUuid().toString(QUuid::Id128);
+        const QString jeton = titreUnique();
         choix_->oriente = [&jeton](QPrinter& imprimante) {
-            imprimante.setOutputFormat(QPrinter::NativeFormat);
-            imprimante.setOutputFileName(QString());
-            imprimante.setPrinterName(FileCups);
+            versLaFile(imprimante, FileCups);
             imprimante.setDocName(jeton);
             imprimante.setPageOrder(QPrinter::LastPageFirst);
         };
@@ -582,11 +575,9 @@ private slots:
         if (QPrinterInfo::printerInfo(FileCups).isNull())
             QFAIL("file d'impression brivelle-pdf absente : lancez scripts/file-impression-pdf.sh (root)");
         cliqueOK();
-        const QString jeton = QStringLiteral("brivelle") + QUuid::createUuid().toString(QUuid::Id128);
+        const QString jeton = titreUnique();
         choix_->oriente = [&jeton](QPrinter& imprimante) {
-            imprimante.setOutputFormat(QPrinter::NativeFormat);
-            imprimante.setOutputFileName(QString());
-            imprimante.setPrinterName(FileCups);
+            versLaFile(imprimante, FileCups);
             imprimante.setDocName(jeton);
             imprimante.setCopyCount(700); // 3 sheets: 2,100 sheets
         };
@@ -614,11 +605,9 @@ private slots:
                              QByteArray(20000, 'x').replace(7, 1, "\n"),
                              QDateTime(QDate(2020, 1, 2), QTime(8, 0)));
         cliqueOK();
-        const QString jeton = QStringLiteral("brivelle") + QUuid::createUuid().toString(QUuid::Id128);
+        const QString jeton = titreUnique();
         choix_->oriente = [&jeton](QPrinter& imprimante) {
-            imprimante.setOutputFormat(QPrinter::NativeFormat);
-            imprimante.setOutputFileName(QString());
-            imprimante.setPrinterName(FileCups);
+            versLaFile(imprimante, FileCups);
             imprimante.setDocName(jeton);
         };
         bool annule = false;
@@ -648,11 +637,9 @@ private slots:
         if (QPrinterInfo::printerInfo(FilePause).isNull())
             QFAIL("file d'impression brivelle-pause absente : lancez scripts/file-impression-pdf.sh (root)");
         cliqueOK();
-        const QString jeton = QStringLiteral("brivelle") + QUuid::createUuid().toString(QUuid::Id128);
+        const QString jeton = titreUnique();
         choix_->oriente = [&jeton](QPrinter& imprimante) {
-            imprimante.setOutputFormat(QPrinter::NativeFormat);
-            imprimante.setOutputFileName(QString());
-            imprimante.setPrinterName(FilePause);
+            versLaFile(imprimante, FilePause);
             imprimante.setDocName(jeton);
         };
         QString attente;
@@ -689,11 +676,7 @@ private slots:
         if (QPrinterInfo::printerInfo(FileRefus).isNull())
             QFAIL("file d'impression brivelle-refus absente : lancez scripts/file-impression-pdf.sh (root)");
         cliqueOK();
-        choix_->oriente = [](QPrinter& imprimante) {
-            imprimante.setOutputFormat(QPrinter::NativeFormat);
-            imprimante.setOutputFileName(QString());
-            imprimante.setPrinterName(FileRefus);
-        };
+        choix_->oriente = [](QPrinter& imprimante) { versLaFile(imprimante, FileRefus); };
         QTest::mouseClick(imprimer_, Qt::LeftButton);
         QCOMPARE(rapporteur_.messages.size(), std::size_t(1));
         QCOMPARE(rapporteur_.messages[0].icone, Icone::Critique);
@@ -703,6 +686,16 @@ private slots:
     }
 
 private:
+    // As the dialogue leaves the printer when a queue is picked: no output file.
+    static void versLaFile(QPrinter& imprimante, const QString& file) {
+        imprimante.setOutputFormat(QPrinter::NativeFormat);
+        imprimante.setOutputFileName(QString());
+        imprimante.setPrinterName(file);
+    }
+    // A job title no other run uses, to find this job's output in the queue's folder.
+    static QString titreUnique() {
+        return QStringLiteral("brivelle") + QUuid::createUuid().toString(QUuid::Id128);
+    }
     // The k of each sheet's « Feuille k / K », in the order of the PDF.
     static QList<int> feuillesDuPied(const QStringList& pages) {
         static const QRegularExpression pied(QStringLiteral("Feuille (\\d+) / \\d+"));
