@@ -6,6 +6,7 @@
 #include "systeme/fichierlu.h"
 
 #include "commun/textepdf.h"
+#include "commun/travailcups.h"
 #include "operations/impressionqt.h"
 
 #include <QDir>
@@ -59,45 +60,6 @@ void FaitPdf(const QString& chemin, const QString& jeton, bool lourd = false) {
     }
 }
 
-// What cupsd keeps of a job, read straight through libcups.
-struct Travail {
-    int etat = 0;
-    int copies = 0;
-    QString cotes;
-    bool assemble = false;
-    bool assemblageDit = false;
-};
-
-Travail LitTravail(int numero) {
-    Travail travail;
-    http_t* http =
-        httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, AttenteMaxMs, nullptr);
-    if (!http)
-        return travail;
-    ipp_t* requete = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
-    char uri[HTTP_MAX_URI];
-    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(), "/jobs/%d",
-                     numero);
-    ippAddString(requete, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri);
-    ippAddString(requete, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
-    ipp_t* reponse = cupsDoRequest(http, requete, "/jobs/");
-    if (reponse) {
-        if (ipp_attribute_t* a = ippFindAttribute(reponse, "job-state", IPP_TAG_ENUM))
-            travail.etat = ippGetInteger(a, 0);
-        if (ipp_attribute_t* a = ippFindAttribute(reponse, "copies", IPP_TAG_INTEGER))
-            travail.copies = ippGetInteger(a, 0);
-        if (ipp_attribute_t* a = ippFindAttribute(reponse, "sides", IPP_TAG_KEYWORD))
-            travail.cotes = QString::fromUtf8(ippGetString(a, 0, nullptr));
-        if (ipp_attribute_t* a = ippFindAttribute(reponse, "collate", IPP_TAG_BOOLEAN)) {
-            travail.assemblageDit = true;
-            travail.assemble = ippGetBoolean(a, 0);
-        }
-        ippDelete(reponse);
-    }
-    httpClose(http);
-    return travail;
-}
-
 // The PDFs cups-pdf wrote for a token: it names each one after the job's title.
 QStringList SortiesDuJeton(const QString& jeton) {
     QStringList chemins;
@@ -126,7 +88,7 @@ int AttendsFinDuTravail(int numero) {
     attente.start();
     int etat = 0;
     while (attente.elapsed() < AttenteMaxMs) {
-        etat = LitTravail(numero).etat;
+        etat = LitTravailCups(numero).etat;
         if (etat >= IPP_JSTATE_CANCELED)
             break;
         QThread::msleep(100);
@@ -213,7 +175,7 @@ TEST_F(EnvoiCups, AnnulerPendantLEnvoiNImprimeRien) {
         EXPECT_EQ(resultat.message, QStringLiteral("Impression annulée : rien n'a été imprimé."));
         EXPECT_EQ(resultat.travail > 0, c.travailFait);
         if (resultat.travail > 0) {
-            EXPECT_EQ(LitTravail(resultat.travail).etat, IPP_JSTATE_CANCELED);
+            EXPECT_EQ(LitTravailCups(resultat.travail).etat, IPP_JSTATE_CANCELED);
         }
         annules.append({jeton, resultat.travail});
     }
@@ -223,7 +185,7 @@ TEST_F(EnvoiCups, AnnulerPendantLEnvoiNImprimeRien) {
     for (const Annule& annule : annules) {
         EXPECT_EQ(SortiesDuJeton(annule.jeton), QStringList());
         if (annule.travail > 0) {
-            EXPECT_EQ(LitTravail(annule.travail).etat, IPP_JSTATE_CANCELED);
+            EXPECT_EQ(LitTravailCups(annule.travail).etat, IPP_JSTATE_CANCELED);
             EXPECT_EQ(QDir(DossierCups).entryList({QStringLiteral("*-job_%1.pdf").arg(annule.travail)}),
                       QStringList());
         }
@@ -314,11 +276,10 @@ TEST_F(EnvoiCups, ReglagesArriventAuTravail) {
         reglages.titre = jeton;
         const ResultatEnvoi resultat = EnvoieACups(FileCups, pdf, reglages);
         ASSERT_GT(resultat.travail, 0) << resultat.message.toStdString();
-        const Travail travail = LitTravail(resultat.travail);
+        const TravailCups travail = LitTravailCups(resultat.travail);
         EXPECT_EQ(travail.copies, c.reglages.copies);
         EXPECT_EQ(travail.cotes, QString::fromLatin1(c.cotes));
-        EXPECT_TRUE(travail.assemblageDit);
-        EXPECT_EQ(travail.assemble, c.reglages.assembler);
+        EXPECT_EQ(travail.assemble, std::optional(c.reglages.assembler));
         envoyes.append({jeton, resultat.travail});
     }
     // The jobs do print: wait for them so that the folder is left clean.

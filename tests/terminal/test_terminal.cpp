@@ -4,6 +4,7 @@
 #include "essaifenetres.h"
 #include "montage.h"
 #include "textepdf.h"
+#include "travailcups.h"
 
 #include "choiximpression.h"
 #include "frmcopie.h"
@@ -1445,41 +1446,6 @@ TEST(OptionsDuLancement, pagesModifieesEtMarquesPourUneImpression) {
     EXPECT_EQ(m.lit("prog/brivelle.ini"), reglages);
 }
 
-// What cupsd keeps of a job, read straight through libcups.
-struct TravailCups {
-    int etat = 0;
-    int copies = 0;
-    QString cotes;
-    QString nom;
-};
-
-TravailCups litTravailCups(int numero) {
-    TravailCups travail;
-    http_t* http =
-        httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 30000, nullptr);
-    if (!http)
-        return travail;
-    ipp_t* requete = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
-    char uri[HTTP_MAX_URI];
-    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(), "/jobs/%d",
-                     numero);
-    ippAddString(requete, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri);
-    ippAddString(requete, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
-    if (ipp_t* reponse = cupsDoRequest(http, requete, "/jobs/")) {
-        if (ipp_attribute_t* a = ippFindAttribute(reponse, "job-state", IPP_TAG_ENUM))
-            travail.etat = ippGetInteger(a, 0);
-        if (ipp_attribute_t* a = ippFindAttribute(reponse, "copies", IPP_TAG_INTEGER))
-            travail.copies = ippGetInteger(a, 0);
-        if (ipp_attribute_t* a = ippFindAttribute(reponse, "sides", IPP_TAG_KEYWORD))
-            travail.cotes = QString::fromUtf8(ippGetString(a, 0, nullptr));
-        if (ipp_attribute_t* a = ippFindAttribute(reponse, "job-name", IPP_TAG_NAME))
-            travail.nom = QString::fromUtf8(ippGetString(a, 0, nullptr));
-        ippDelete(reponse);
-    }
-    httpClose(http);
-    return travail;
-}
-
 // Copies and sides of the command line reach the job as cupsd holds it, on the queue of
 // scripts/file-impression-pdf.sh; without them, one copy on one side, whatever the queue's own defaults.
 TEST(OptionsDuLancement, copiesEtRectoVersoArriventAuTravailCups) {
@@ -1506,7 +1472,7 @@ TEST(OptionsDuLancement, copiesEtRectoVersoArriventAuTravailCups) {
         ASSERT_EQ(e.statut, 0) << e.erreurs.toStdString();
         const QRegularExpressionMatch trouve = numero.match(QString::fromUtf8(e.erreurs));
         ASSERT_TRUE(trouve.hasMatch()) << e.erreurs.toStdString();
-        const TravailCups travail = litTravailCups(trouve.captured(1).toInt());
+        const TravailCups travail = LitTravailCups(trouve.captured(1).toInt());
         EXPECT_EQ(travail.copies, c.copies);
         EXPECT_EQ(travail.cotes, QString::fromLatin1(c.cotes));
         EXPECT_EQ(m.lit("prog/brivelle.ini"), reglages);

@@ -5,6 +5,7 @@
 #include "frmcopie.h"
 #include "frmmain.h"
 #include "textepdf.h"
+#include "travailcups.h"
 
 #include "impression/travail/impression.h"
 #include "operations/liste.h"
@@ -568,6 +569,47 @@ private slots:
                      QStringLiteral("2 fichiers et 2 pages envoyés à l'imprimante « brivelle-pdf »")),
                  qPrintable(rapporteur_.messages.back().texte));
         QCOMPARE(feuillesDuPied(attendPdfDeLaFile(jeton, 2)), (QList<int>{3, 1}));
+    }
+
+    // What the print dialogue asks of copies, their collation and the order reaches the job as cupsd holds
+    // it; an order not asked for is left to the queue. (This queue's driver has no two-sided printing, so the
+    // dialogue offers none; the sides are followed by the print service's own test.)
+    void copiesEtOrdreArriventAuTravailCups_data() {
+        QTest::addColumn<int>("copies");
+        QTest::addColumn<bool>("assemblees");
+        QTest::addColumn<bool>("inverse");
+        QTest::addColumn<QString>("documents");
+        QTest::addColumn<QString>("ordre");
+        QTest::newRow("2 non assemblées, à l'envers")
+            << 2 << false << true << QStringLiteral("separate-documents-uncollated-copies")
+            << QStringLiteral("reverse");
+        QTest::newRow("3 assemblées, dans l'ordre")
+            << 3 << true << false << QStringLiteral("separate-documents-collated-copies") << QString();
+    }
+    void copiesEtOrdreArriventAuTravailCups() {
+        QFETCH(int, copies);
+        QFETCH(bool, assemblees);
+        QFETCH(bool, inverse);
+        if (QPrinterInfo::printerInfo(FileCups).isNull())
+            QFAIL("file d'impression brivelle-pdf absente : lancez scripts/file-impression-pdf.sh (root)");
+        cliqueOK();
+        const QString jeton = titreUnique();
+        choix_->oriente = [&](QPrinter& imprimante) {
+            versLaFile(imprimante, FileCups);
+            imprimante.setDocName(jeton);
+            imprimante.setCopyCount(copies);
+            imprimante.setCollateCopies(assemblees);
+            imprimante.setPageOrder(inverse ? QPrinter::LastPageFirst : QPrinter::FirstPageFirst);
+        };
+        QTest::mouseClick(imprimer_, Qt::LeftButton);
+        const QString message = rapporteur_.messages.back().texte;
+        const QRegularExpressionMatch numero =
+            QRegularExpression(QStringLiteral("\\(travail n° ([1-9][0-9]*)\\)")).match(message);
+        QVERIFY2(numero.hasMatch(), qPrintable(message));
+        const TravailCups travail = LitTravailCups(numero.captured(1).toInt());
+        QCOMPARE(travail.copies, copies);
+        QTEST(travail.documents, "documents");
+        QTEST(travail.ordre, "ordre");
     }
 
     // A job of thousands of sheets asks before it goes to a printer; Non sends nothing and keeps nothing.
