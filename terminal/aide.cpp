@@ -100,7 +100,13 @@ QString TexteAide() {
 }
 
 QString TexteVersion() {
-    return QStringLiteral("Brivelle " BRIVELLE_VERSION "\n");
+    return typographie(QStringLiteral("Brivelle " BRIVELLE_VERSION "\n"
+                                      "Licence GPL-3.0-or-later : GNU GPL version 3 ou ultérieure "
+                                      "<https://gnu.org/licenses/gpl.html>.\n"
+                                      "Ceci est un logiciel libre : vous êtes libre de le modifier et de le "
+                                      "redistribuer.\n"
+                                      "Il n'y a AUCUNE GARANTIE, dans les limites permises par la loi.\n"
+                                      "Code source : " BRIVELLE_SITE_WEB "\n"));
 }
 
 } // namespace brivelle

@@ -1165,7 +1165,17 @@ const Cas TousLesCas[] = {
      0,
      {},
      [](const Montage&) { return QString(); },
-     [](const Montage&, const Execution& e) { EXPECT_EQ(e.sortie, "Brivelle " BRIVELLE_VERSION "\n"); }},
+     // The name and version first, then the licence and the source, as GNU tools print them.
+     [](const Montage&, const Execution& e) {
+         const QStringList lignes = QString::fromUtf8(e.sortie).split(QLatin1Char('\n'));
+         ASSERT_EQ(lignes.size(), 6) << e.sortie.toStdString();
+         EXPECT_EQ(lignes[0], QStringLiteral("Brivelle " BRIVELLE_VERSION));
+         EXPECT_TRUE(
+             lignes[1].startsWith(QStringLiteral("Licence GPL-3.0-or-later\u00a0: GNU GPL version 3")))
+             << e.sortie.toStdString();
+         EXPECT_EQ(lignes[4], QStringLiteral("Code source\u00a0: " BRIVELLE_SITE_WEB));
+         EXPECT_TRUE(lignes[5].isEmpty());
+     }},
     // A trial says what would be done and writes nothing; -q keeps only the failures.
     {"copie_essai",
      rien,
@@ -1247,7 +1257,17 @@ const Cas TousLesCas[] = {
      0,
      {},
      [](const Montage&) { return QString(); },
-     [](const Montage&, const Execution& e) { EXPECT_EQ(e.sortie, "Brivelle " BRIVELLE_VERSION "\n"); }},
+     // The name and version first, then the licence and the source, as GNU tools print them.
+     [](const Montage&, const Execution& e) {
+         const QStringList lignes = QString::fromUtf8(e.sortie).split(QLatin1Char('\n'));
+         ASSERT_EQ(lignes.size(), 6) << e.sortie.toStdString();
+         EXPECT_EQ(lignes[0], QStringLiteral("Brivelle " BRIVELLE_VERSION));
+         EXPECT_TRUE(
+             lignes[1].startsWith(QStringLiteral("Licence GPL-3.0-or-later\u00a0: GNU GPL version 3")))
+             << e.sortie.toStdString();
+         EXPECT_EQ(lignes[4], QStringLiteral("Code source\u00a0: " BRIVELLE_SITE_WEB));
+         EXPECT_TRUE(lignes[5].isEmpty());
+     }},
 };
 
 class Commande : public ::testing::TestWithParam<Cas> {};
