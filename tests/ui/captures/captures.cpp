@@ -22,6 +22,7 @@ using namespace brivelle;
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
+    choisitTheme();
     if (argc < 2) {
         std::fprintf(stderr, "usage : captures_fenetres <dossier>\n");
         return 2;

@@ -124,6 +124,7 @@ bool capturePage(const LecteursTemporaires& lecteurs, const QString& dossier, Ty
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
+    choisitTheme();
     if (argc < 2) {
         std::fprintf(stderr, "usage : captures_impression <dossier>\n");
         return 2;
