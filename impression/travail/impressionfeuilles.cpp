@@ -1,0 +1,269 @@
+// The way a planned job comes out on its device: in the job's order, each file read once from start to end,
+// or sheet by sheet for reversed sheets and copies.
+#include "impression/travail/travail.h"
+
+#include "impression/travail/plantravail.h"
+
+#include "impression/memoire/marques.h"
+
+#include "systeme/fichierlu.h"
+#include "systeme/lecteurs.h"
+
+#include <QPagedPaintDevice>
+#include <QPainter>
+
+#include <optional>
+
+namespace brivelle {
+
+BilanImpression TravailImpression::imprime(QPagedPaintDevice& support, const ChoixFeuilles& choix,
+                                           SuiviImpression* suivi, bool rectoVerso) {
+    BilanImpression bilan;
+    const int nombre = int(plans_.size());
+    if (!planifieTout([&](int fichier) { return !suivi || suivi->continuer(fichier, nombre, 0); })) {
+        bilan.annule = true;
+        return bilan;
+    }
+    if (rienAImprimer()) {
+        bilan.rienAImprimer = true;
+        bilan.sautes = sautes();
+        return bilan;
+    }
+    if (choix.dansLOrdre())
+        imprimeDansLOrdre(support, choix, suivi, rectoVerso, bilan);
+    else
+        imprimeFeuilleAFeuille(support, choix, suivi, rectoVerso, bilan);
+    bilan.consignes = consignes();
+    bilan.feuillesEconomisees = feuillesEconomisees();
+    if (bilan.echec || bilan.annule)
+        versions_->abandonne();
+    return bilan;
+}
+
+void TravailImpression::imprimeDansLOrdre(QPagedPaintDevice& support, const ChoixFeuilles& choix,
+                                          SuiviImpression* suivi, bool rectoVerso, BilanImpression& bilan) {
+    const int nombre = int(plans_.size());
+    const int total = feuilles();
+    const int parFeuille = gabarit_.deuxPages ? 2 : 1;
+    QPainter peintre;
+    std::optional<PeintreFeuille> peint;
+    // Starts the sheet of this page if it is the first of its sheet; false when the device fails.
+    const auto commencePage = [&](int page) {
+        const int cote = page % parFeuille;
+        if (!peint) {
+            if (!peintre.begin(&support))
+                return false;
+            peint.emplace(peintre, support.logicalDpiX(), gabarit_, options_.couleur);
+        } else if (cote == 0 && !support.newPage()) {
+            return false;
+        }
+        if (cote == 0) {
+            // The job's sheets are counted from its first, whatever range prints: sheet 2 is a back.
+            peint->definitReliureADroite(rectoVerso && (page / parFeuille) % 2 == 1);
+            peint->peintPied(pied(page / parFeuille, total));
+            ++bilan.feuilles;
+        }
+        return true;
+    };
+    int page = 0;
+    for (; page < pagesTable_; ++page) {
+        if (!choix.contient(page / parFeuille + 1))
+            continue;
+        if (!commencePage(page)) {
+            bilan.echec = true;
+            return;
+        }
+        peint->peintTable(page % parFeuille, page + 1, pagesTable_, lignesTable(page));
+        ++bilan.pages;
+    }
+    QList<FichierSaute> changes;
+    for (int f = 0; f < nombre && !bilan.annule && !bilan.echec; ++f) {
+        Plan& plan = *plans_[f];
+        if (!plan.raison.isEmpty() || plan.pages == 0)
+            continue;
+        page = debutFichier(page);
+        const int premiere = page;
+        page += plan.pages;
+        const Valeur<FichierLu> lu = FichierLu::ouvre(joint(repertoire_, plan.nom));
+        // Only the bytes planned print: the marks, the binder's places and the version kept all come from
+        // them.
+        if (!lu || lu->identite() != plan.identite) {
+            changes.append({plan.nom, lu ? QStringLiteral("le fichier a changé pendant la préparation de "
+                                                          "l'impression ; imprimez-le de nouveau")
+                                         : lu.raison()});
+            continue;
+        }
+        Pagination pagination(*lu, decodeur(plan), coloration(plan), plan.colonnes, plan.rangees);
+        QList<Rangee> rangees;
+        int imprimees = 0;
+        for (int p = 0; p < plan.pages; ++p) {
+            if (plan.ancien)
+                pageDe(plan, p, pagination, rangees);
+            else if (!pagination.pageSuivante(rangees))
+                break;
+            if (!pagination.raison().isEmpty())
+                break;
+            if (!choix.contient((premiere + p) / parFeuille + 1))
+                continue;
+            if (suivi && !suivi->continuer(f, nombre, bilan.pages)) {
+                bilan.annule = true;
+                break;
+            }
+            if (!commencePage(premiere + p)) {
+                bilan.echec = true;
+                break;
+            }
+            peint->peintPage((premiere + p) % parFeuille, entete(plan, p), rangees, plan.gouttiere,
+                             marquesPage(plan, p));
+            ++bilan.pages;
+            ++imprimees;
+        }
+        if (!pagination.raison().isEmpty())
+            bilan.sautes.append({plan.nom, pagination.raison()});
+        else if (!bilan.annule && !bilan.echec && imprimees == plan.pages &&
+                 lu->info().taille > TailleComparee)
+            versions_->oublie(plan.nom);
+        else if (!bilan.annule && !bilan.echec && imprimees == plan.pages)
+            // A file printed whole (or all its changed pages) is the version the next print compares with.
+            versions_->retient(plan.nom, *lu, plan.classeur);
+        if (imprimees > 0)
+            ++bilan.fichiers;
+    }
+    bilan.sautes = sautes() + bilan.sautes + changes;
+    if (peint && !peintre.end())
+        bilan.echec = true;
+}
+
+// Each sheet is painted alone, its pages laid out from the nearest kept start; a file stays open while its
+// pages follow one another. A page counts once however many copies of it come out.
+void TravailImpression::imprimeFeuilleAFeuille(QPagedPaintDevice& support, const ChoixFeuilles& choix,
+                                               SuiviImpression* suivi, bool rectoVerso,
+                                               BilanImpression& bilan) {
+    const int nombre = int(plans_.size());
+    const int total = feuilles();
+    const int parFeuille = gabarit_.deuxPages ? 2 : 1;
+    QPainter peintre;
+    std::optional<PeintreFeuille> peint;
+    // What each file printed, and why it stopped if it did.
+    struct EtatFichier {
+        std::vector<bool> vues;
+        int imprimees = 0;
+        QString raison;
+    };
+    std::vector<EtatFichier> suivis(static_cast<size_t>(nombre));
+    std::vector<bool> tableVue(size_t(pagesTable_), false);
+    struct Ouvert {
+        int fichier = Aucun;
+        std::optional<FichierLu> lu;
+        std::unique_ptr<Pagination> pagination;
+        int suivante = -1; // the page that pagination lays out next
+    } ouvert;
+    QList<FichierSaute> changes;
+    const auto ouvre = [&](int f) {
+        ouvert.pagination.reset();
+        ouvert.lu.reset();
+        ouvert.fichier = f;
+        ouvert.suivante = -1;
+        const Plan& plan = *plans_[f];
+        Valeur<FichierLu> lu = FichierLu::ouvre(joint(repertoire_, plan.nom));
+        if (!lu || lu->identite() != plan.identite) {
+            suivis[size_t(f)].raison = lu ? QStringLiteral("le fichier a changé pendant la préparation de "
+                                                           "l'impression ; imprimez-le de nouveau")
+                                          : lu.raison();
+            changes.append({plan.nom, suivis[size_t(f)].raison});
+            return;
+        }
+        ouvert.lu.emplace(std::move(lu).operator*());
+        ouvert.pagination = std::make_unique<Pagination>(*ouvert.lu, decodeur(plan), coloration(plan),
+                                                         plan.colonnes, plan.rangees);
+    };
+    const auto peintFeuilleChoisie = [&](int feuille) {
+        for (int cote = 0; cote < parFeuille; ++cote) {
+            if (cote == 0) {
+                if (!peint) {
+                    if (!peintre.begin(&support)) {
+                        bilan.echec = true;
+                        return false;
+                    }
+                    peint.emplace(peintre, support.logicalDpiX(), gabarit_, options_.couleur);
+                } else if (!support.newPage()) {
+                    bilan.echec = true;
+                    return false;
+                }
+                peint->definitReliureADroite(rectoVerso && feuille % 2 == 1);
+                peint->peintPied(pied(feuille, total));
+                ++bilan.feuilles;
+            }
+            const PageSituee ici = situe(feuille * parFeuille + cote);
+            if (ici.fichier == Table) {
+                peint->peintTable(cote, ici.page + 1, pagesTable_, lignesTable(ici.page));
+                if (!tableVue[size_t(ici.page)]) {
+                    tableVue[size_t(ici.page)] = true;
+                    ++bilan.pages;
+                }
+            }
+            if (ici.fichier < 0)
+                continue;
+            const Plan& plan = *plans_[ici.fichier];
+            EtatFichier& fichier = suivis[size_t(ici.fichier)];
+            if (!fichier.raison.isEmpty())
+                continue;
+            if (suivi && !suivi->continuer(ici.fichier, nombre, bilan.pages)) {
+                bilan.annule = true;
+                return false;
+            }
+            if (ouvert.fichier != ici.fichier)
+                ouvre(ici.fichier);
+            if (!ouvert.pagination)
+                continue;
+            QList<Rangee> rangees;
+            if (!plan.ancien && ouvert.suivante == ici.page)
+                ouvert.pagination->pageSuivante(rangees);
+            else
+                pageDe(plan, ici.page, *ouvert.pagination, rangees);
+            ouvert.suivante = ici.page + 1;
+            if (!ouvert.pagination->raison().isEmpty()) {
+                fichier.raison = ouvert.pagination->raison();
+                bilan.sautes.append({plan.nom, fichier.raison});
+                continue;
+            }
+            peint->peintPage(cote, entete(plan, ici.page), rangees, plan.gouttiere,
+                             marquesPage(plan, ici.page));
+            if (fichier.vues.empty())
+                fichier.vues.resize(size_t(plan.pages), false);
+            if (!fichier.vues[size_t(ici.page)]) {
+                fichier.vues[size_t(ici.page)] = true;
+                ++fichier.imprimees;
+                ++bilan.pages;
+            }
+        }
+        return true;
+    };
+    choix.parcourt(total, peintFeuilleChoisie);
+    ouvert.pagination.reset();
+    ouvert.lu.reset();
+
+    for (int f = 0; f < nombre; ++f) {
+        const Plan& plan = *plans_[f];
+        const EtatFichier& fichier = suivis[size_t(f)];
+        if (fichier.imprimees > 0)
+            ++bilan.fichiers;
+        if (bilan.annule || bilan.echec || !fichier.raison.isEmpty() || !plan.raison.isEmpty() ||
+            plan.pages == 0 || fichier.imprimees < plan.pages)
+            continue;
+        // A file printed whole (or all its changed pages) is the version the next print compares with, if
+        // its bytes are still those printed.
+        const Valeur<FichierLu> lu = FichierLu::ouvre(joint(repertoire_, plan.nom));
+        if (!lu || lu->identite() != plan.identite)
+            continue;
+        if (lu->info().taille > TailleComparee)
+            versions_->oublie(plan.nom);
+        else
+            versions_->retient(plan.nom, *lu, plan.classeur);
+    }
+    bilan.sautes = sautes() + bilan.sautes + changes;
+    if (peint && !peintre.end())
+        bilan.echec = true;
+}
+
+} // namespace brivelle
