@@ -30,13 +30,7 @@ void RapporteurFenetres::message(Icone icone, const QString& titre, const QStrin
     QMessageBox boite(iconeBoite(icone), titre.isEmpty() ? TitreProgramme : titre, lignes, QMessageBox::Ok,
                       QApplication::activeWindow());
     boite.setTextFormat(Qt::PlainText);
-    // A box asked for under the busy pointer still needs the ordinary one to be answered.
-    const bool pointeurSuspendu = occupe_ > 0;
-    if (pointeurSuspendu)
-        QApplication::setOverrideCursor(Qt::ArrowCursor);
-    boite.exec();
-    if (pointeurSuspendu)
-        QApplication::restoreOverrideCursor();
+    attendReponse(boite);
 }
 
 bool RapporteurFenetres::question(const QString& titre, const QString& texte) {
@@ -47,13 +41,18 @@ bool RapporteurFenetres::question(const QString& titre, const QString& texte) {
     QPushButton* non = boite.addButton(QStringLiteral("&Non"), QMessageBox::NoRole);
     boite.setDefaultButton(non);
     boite.setEscapeButton(non);
+    attendReponse(boite);
+    return boite.clickedButton() == oui;
+}
+
+void RapporteurFenetres::attendReponse(QMessageBox& boite) const {
+    // A box asked for under the busy pointer still needs the ordinary one to be answered.
     const bool pointeurSuspendu = occupe_ > 0;
     if (pointeurSuspendu)
         QApplication::setOverrideCursor(Qt::ArrowCursor);
     boite.exec();
     if (pointeurSuspendu)
         QApplication::restoreOverrideCursor();
-    return boite.clickedButton() == oui;
 }
 
 void RapporteurFenetres::pointeurOccupe(bool occupe) {

@@ -2,6 +2,8 @@
 
 #include "systeme/rapporteur.h"
 
+class QMessageBox;
+
 namespace brivelle {
 
 // What the program says, shown to the user: modal message boxes over the active window, and the busy pointer
@@ -16,6 +18,8 @@ public:
     void fichierCopie(qsizetype, const QString&, qint64) override {}
 
 private:
+    void attendReponse(QMessageBox& boite) const;
+
     int occupe_ = 0;
 };
 

@@ -16,6 +16,33 @@
 
 namespace brivelle {
 
+namespace {
+
+// Why a planned file does not print: it cannot be read, or its bytes are no longer those planned (the marks,
+// the binder's places and the version kept all come from those). Empty when it prints.
+QString raisonDeNePasImprimer(const Valeur<FichierLu>& lu, const IdentiteFichier& planifiee) {
+    if (!lu)
+        return lu.raison();
+    if (lu->identite() != planifiee)
+        return QStringLiteral("le fichier a changé pendant la préparation de l'impression ; imprimez-le de "
+                              "nouveau");
+    return {};
+}
+
+// The device opened at the first sheet, a new sheet after that; false when the device fails.
+bool commenceFeuille(QPainter& peintre, std::optional<PeintreFeuille>& peint, QPagedPaintDevice& support,
+                     const Gabarit& gabarit, bool couleur) {
+    if (!peint) {
+        if (!peintre.begin(&support))
+            return false;
+        peint.emplace(peintre, support.logicalDpiX(), gabarit, couleur);
+        return true;
+    }
+    return support.newPage();
+}
+
+} // namespace
+
 BilanImpression TravailImpression::imprime(QPagedPaintDevice& support, const ChoixFeuilles& choix,
                                            SuiviImpression* suivi, bool rectoVerso) {
     BilanImpression bilan;
@@ -50,13 +77,8 @@ void TravailImpression::imprimeDansLOrdre(QPagedPaintDevice& support, const Choi
     // Starts the sheet of this page if it is the first of its sheet; false when the device fails.
     const auto commencePage = [&](int page) {
         const int cote = page % parFeuille;
-        if (!peint) {
-            if (!peintre.begin(&support))
-                return false;
-            peint.emplace(peintre, support.logicalDpiX(), gabarit_, options_.couleur);
-        } else if (cote == 0 && !support.newPage()) {
+        if ((cote == 0 || !peint) && !commenceFeuille(peintre, peint, support, gabarit_, options_.couleur))
             return false;
-        }
         if (cote == 0) {
             // The job's sheets are counted from its first, whatever range prints: sheet 2 is a back.
             peint->definitReliureADroite(rectoVerso && (page / parFeuille) % 2 == 1);
@@ -85,12 +107,8 @@ void TravailImpression::imprimeDansLOrdre(QPagedPaintDevice& support, const Choi
         const int premiere = page;
         page += plan.pages;
         const Valeur<FichierLu> lu = FichierLu::ouvre(joint(repertoire_, plan.nom));
-        // Only the bytes planned print: the marks, the binder's places and the version kept all come from
-        // them.
-        if (!lu || lu->identite() != plan.identite) {
-            changes.append({plan.nom, lu ? QStringLiteral("le fichier a changé pendant la préparation de "
-                                                          "l'impression ; imprimez-le de nouveau")
-                                         : lu.raison()});
+        if (const QString raison = raisonDeNePasImprimer(lu, plan.identite); !raison.isEmpty()) {
+            changes.append({plan.nom, raison});
             continue;
         }
         Pagination pagination(*lu, decodeur(plan), coloration(plan), plan.colonnes, plan.rangees);
@@ -120,12 +138,8 @@ void TravailImpression::imprimeDansLOrdre(QPagedPaintDevice& support, const Choi
         }
         if (!pagination.raison().isEmpty())
             bilan.sautes.append({plan.nom, pagination.raison()});
-        else if (!bilan.annule && !bilan.echec && imprimees == plan.pages &&
-                 lu->info().taille > TailleComparee)
-            versions_->oublie(plan.nom);
         else if (!bilan.annule && !bilan.echec && imprimees == plan.pages)
-            // A file printed whole (or all its changed pages) is the version the next print compares with.
-            versions_->retient(plan.nom, *lu, plan.classeur);
+            gardeVersion(plan, *lu);
         if (imprimees > 0)
             ++bilan.fichiers;
     }
@@ -166,11 +180,9 @@ void TravailImpression::imprimeFeuilleAFeuille(QPagedPaintDevice& support, const
         ouvert.suivante = -1;
         const Plan& plan = *plans_[f];
         Valeur<FichierLu> lu = FichierLu::ouvre(joint(repertoire_, plan.nom));
-        if (!lu || lu->identite() != plan.identite) {
-            suivis[size_t(f)].raison = lu ? QStringLiteral("le fichier a changé pendant la préparation de "
-                                                           "l'impression ; imprimez-le de nouveau")
-                                          : lu.raison();
-            changes.append({plan.nom, suivis[size_t(f)].raison});
+        if (QString raison = raisonDeNePasImprimer(lu, plan.identite); !raison.isEmpty()) {
+            changes.append({plan.nom, raison});
+            suivis[size_t(f)].raison = std::move(raison);
             return;
         }
         ouvert.lu.emplace(std::move(lu).operator*());
@@ -180,13 +192,7 @@ void TravailImpression::imprimeFeuilleAFeuille(QPagedPaintDevice& support, const
     const auto peintFeuilleChoisie = [&](int feuille) {
         for (int cote = 0; cote < parFeuille; ++cote) {
             if (cote == 0) {
-                if (!peint) {
-                    if (!peintre.begin(&support)) {
-                        bilan.echec = true;
-                        return false;
-                    }
-                    peint.emplace(peintre, support.logicalDpiX(), gabarit_, options_.couleur);
-                } else if (!support.newPage()) {
+                if (!commenceFeuille(peintre, peint, support, gabarit_, options_.couleur)) {
                     bilan.echec = true;
                     return false;
                 }
@@ -251,19 +257,23 @@ void TravailImpression::imprimeFeuilleAFeuille(QPagedPaintDevice& support, const
         if (bilan.annule || bilan.echec || !fichier.raison.isEmpty() || !plan.raison.isEmpty() ||
             plan.pages == 0 || fichier.imprimees < plan.pages)
             continue;
-        // A file printed whole (or all its changed pages) is the version the next print compares with, if
-        // its bytes are still those printed.
+        // Kept only if its bytes are still those printed.
         const Valeur<FichierLu> lu = FichierLu::ouvre(joint(repertoire_, plan.nom));
-        if (!lu || lu->identite() != plan.identite)
-            continue;
-        if (lu->info().taille > TailleComparee)
-            versions_->oublie(plan.nom);
-        else
-            versions_->retient(plan.nom, *lu, plan.classeur);
+        if (raisonDeNePasImprimer(lu, plan.identite).isEmpty())
+            gardeVersion(plan, *lu);
     }
     bilan.sautes = sautes() + bilan.sautes + changes;
     if (peint && !peintre.end())
         bilan.echec = true;
+}
+
+// A file printed whole (or all its changed pages) is the version the next print compares with; one too large
+// to compare is forgotten instead.
+void TravailImpression::gardeVersion(const Plan& plan, const FichierLu& lu) {
+    if (lu.info().taille > TailleComparee)
+        versions_->oublie(plan.nom);
+    else
+        versions_->retient(plan.nom, lu, plan.classeur);
 }
 
 } // namespace brivelle

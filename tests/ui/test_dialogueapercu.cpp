@@ -46,13 +46,7 @@ private slots:
         lecteurs_->ecrit(QStringLiteral("D:\\COPIE\\b.c"), "int b;\n");
         imprimante_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
         imprimante_->setPageLayout(MiseEnPageParDefaut());
-        const auto prepare = [](const OptionsImpression& options, const QPageLayout& miseEnPage) {
-            return PrepareTravail(QStringLiteral("D:\\COPIE"), {QStringLiteral("a.c"), QStringLiteral("b.c")},
-                                  TypeSource::C, options, miseEnPage, Instant);
-        };
-        dialogue_ =
-            std::make_unique<DialogueApercu>(*imprimante_, OptionsImpression{}, ApercuImpression{prepare});
-        dialogue_->show();
+        ouvre(prepareAB);
         QVERIFY(QTest::qWaitForWindowExposed(dialogue_.get()));
     }
     void cleanup() {
@@ -150,12 +144,9 @@ private slots:
         const auto prepare = [&preparations](const OptionsImpression& options,
                                              const QPageLayout& miseEnPage) {
             ++preparations;
-            return PrepareTravail(QStringLiteral("D:\\COPIE"), {QStringLiteral("a.c"), QStringLiteral("b.c")},
-                                  TypeSource::C, options, miseEnPage, Instant);
+            return prepareAB(options, miseEnPage);
         };
-        dialogue_ =
-            std::make_unique<DialogueApercu>(*imprimante_, OptionsImpression{}, ApercuImpression{prepare});
-        dialogue_->show();
+        ouvre(prepare);
         QTRY_COMPARE(dialogue_->feuilles(), 4);
         auto [travail, miseEnPage] = dialogue_->travailPlanifie();
         QVERIFY(travail);
@@ -265,13 +256,7 @@ private slots:
         ImprimeEnPdf(*imprime, lecteurs_->natif(QStringLiteral("D:\\COPIE\\x.pdf")), MiseEnPageParDefaut(),
                      QStringLiteral("essai"));
         QVERIFY(imprime->valideVersions());
-        const auto prepare = [](const OptionsImpression& options, const QPageLayout& miseEnPage) {
-            return PrepareTravail(QStringLiteral("D:\\COPIE"), {QStringLiteral("a.c"), QStringLiteral("b.c")},
-                                  TypeSource::C, options, miseEnPage, Instant);
-        };
-        dialogue_ =
-            std::make_unique<DialogueApercu>(*imprimante_, OptionsImpression{}, ApercuImpression{prepare});
-        dialogue_->show();
+        ouvre(prepareAB);
         QVERIFY(QTest::qWaitForWindowExposed(dialogue_.get()));
         QTRY_VERIFY(!image().isNull());
         dialogue_->findChild<QCheckBox*>(QStringLiteral("chkPagesModifiees"))->setChecked(true);
@@ -281,6 +266,18 @@ private slots:
     }
 
 private:
+    // The job of a.c and b.c of the copy directory, as the copy window asks for it.
+    static std::unique_ptr<TravailImpression> prepareAB(const OptionsImpression& options,
+                                                        const QPageLayout& miseEnPage) {
+        return PrepareTravail(QStringLiteral("D:\\COPIE"), {QStringLiteral("a.c"), QStringLiteral("b.c")},
+                              TypeSource::C, options, miseEnPage, Instant);
+    }
+    void ouvre(const std::function<std::unique_ptr<TravailImpression>(const OptionsImpression&,
+                                                                      const QPageLayout&)>& prepare) {
+        dialogue_ =
+            std::make_unique<DialogueApercu>(*imprimante_, OptionsImpression{}, ApercuImpression{prepare});
+        dialogue_->show();
+    }
     QString texte(const char* nom) const { return dialogue_->findChild<QLabel*>(QLatin1String(nom))->text(); }
     QPixmap image() const { return dialogue_->findChild<QLabel*>(QStringLiteral("vueApercu"))->pixmap(); }
     QToolButton* outil(const char* nom) const {

@@ -15,26 +15,24 @@ void choisitTheme() {
     if (qEnvironmentVariableIsEmpty("BRIVELLE_CAPTURES_SOMBRE"))
         return;
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    const struct {
+        QPalette::ColorRole role;
+        QRgb couleur;
+    } roles[] = {
+        {QPalette::Window, 0x2b2b2b},      {QPalette::WindowText, 0xe6e6e6},
+        {QPalette::Base, 0x1e1e1e},        {QPalette::AlternateBase, 0x333333},
+        {QPalette::Text, 0xe6e6e6},        {QPalette::Button, 0x3a3a3a},
+        {QPalette::ButtonText, 0xe6e6e6},  {QPalette::Light, 0x555555},
+        {QPalette::Midlight, 0x484848},    {QPalette::Mid, 0x303030},
+        {QPalette::Dark, 0x202020},        {QPalette::Shadow, 0x101010},
+        {QPalette::Highlight, 0x3d6eb4},   {QPalette::HighlightedText, 0xffffff},
+        {QPalette::ToolTipBase, 0x3a3a3a}, {QPalette::ToolTipText, 0xe6e6e6},
+    };
     QPalette sombre;
-    sombre.setColor(QPalette::Window, QColor(0x2b, 0x2b, 0x2b));
-    sombre.setColor(QPalette::WindowText, QColor(0xe6, 0xe6, 0xe6));
-    sombre.setColor(QPalette::Base, QColor(0x1e, 0x1e, 0x1e));
-    sombre.setColor(QPalette::AlternateBase, QColor(0x33, 0x33, 0x33));
-    sombre.setColor(QPalette::Text, QColor(0xe6, 0xe6, 0xe6));
-    sombre.setColor(QPalette::Button, QColor(0x3a, 0x3a, 0x3a));
-    sombre.setColor(QPalette::ButtonText, QColor(0xe6, 0xe6, 0xe6));
-    sombre.setColor(QPalette::Light, QColor(0x55, 0x55, 0x55));
-    sombre.setColor(QPalette::Midlight, QColor(0x48, 0x48, 0x48));
-    sombre.setColor(QPalette::Mid, QColor(0x30, 0x30, 0x30));
-    sombre.setColor(QPalette::Dark, QColor(0x20, 0x20, 0x20));
-    sombre.setColor(QPalette::Shadow, QColor(0x10, 0x10, 0x10));
-    sombre.setColor(QPalette::Highlight, QColor(0x3d, 0x6e, 0xb4));
-    sombre.setColor(QPalette::HighlightedText, Qt::white);
-    sombre.setColor(QPalette::ToolTipBase, QColor(0x3a, 0x3a, 0x3a));
-    sombre.setColor(QPalette::ToolTipText, QColor(0xe6, 0xe6, 0xe6));
-    sombre.setColor(QPalette::Disabled, QPalette::Text, QColor(0x80, 0x80, 0x80));
-    sombre.setColor(QPalette::Disabled, QPalette::WindowText, QColor(0x80, 0x80, 0x80));
-    sombre.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(0x80, 0x80, 0x80));
+    for (const auto& [role, couleur] : roles)
+        sombre.setColor(role, QColor(couleur));
+    for (const QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
+        sombre.setColor(QPalette::Disabled, role, QColor(0x808080));
     QApplication::setPalette(sombre);
 }
 
