@@ -66,9 +66,10 @@ public:
 
     void applique() {
         const QWidget* parent = fenetre_->parentWidget() ? fenetre_->parentWidget()->window() : nullptr;
-        const QPoint ou = place_ == PlaceFenetre::Voulue                ? voulue_
-                          : place_ == PlaceFenetre::SurParent && parent ? parent->frameGeometry().center()
-                                                                        : fenetre_->frameGeometry().center();
+        const bool surParent = place_ == PlaceFenetre::SurParent && parent;
+        const QPoint ou = place_ == PlaceFenetre::Voulue ? voulue_
+                          : surParent                    ? parent->frameGeometry().center()
+                                                         : fenetre_->frameGeometry().center();
         const QRect zone = zoneLibre(fenetre_, ou);
         if (zone.isEmpty())
             return;
@@ -84,11 +85,9 @@ public:
             fenetre_->resize(taille);
         const QSize exterieure = taille.grownBy(marges);
         QRect voulue(voulue_, exterieure);
-        if (place_ == PlaceFenetre::Centree)
-            voulue.moveCenter(zone.center());
-        else if (place_ == PlaceFenetre::SurParent && parent)
-            voulue.moveCenter(parent->frameGeometry().center());
-        else if (place_ == PlaceFenetre::SurParent)
+        if (surParent)
+            voulue.moveCenter(ou);
+        else if (place_ != PlaceFenetre::Voulue)
             voulue.moveCenter(zone.center());
         fenetre_->move(placeDansZone(voulue, zone).topLeft());
     }
