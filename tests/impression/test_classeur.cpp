@@ -139,6 +139,19 @@ class Classeur : public testing::TestWithParam<CasClasseur> {
 protected:
     void SetUp() override { lecteurs_.creeRepertoire(Copie); }
 
+    // How the sheets come out: in the job's order, the last first, or two copies one after the other.
+    enum class Sortie { DansLOrdre, ALEnvers, DeuxExemplaires };
+
+    // A binder of its own, empty, printed from another copy directory.
+    void recommence(const QString& copie, Sortie sortie) {
+        copie_ = copie;
+        aLEnvers_ = sortie == Sortie::ALEnvers;
+        exemplaires_ = sortie == Sortie::DeuxExemplaires ? 2 : 1;
+        lecteurs_.creeRepertoire(copie_);
+        classeur_.clear();
+        ajouts_.clear();
+    }
+
     struct Impression {
         BilanImpression bilan;
         std::vector<Lu> pages;
@@ -146,23 +159,34 @@ protected:
     };
 
     Impression imprime(const Source& source, int rang) {
-        lecteurs_.ecrit(Copie + QStringLiteral("\\a.c"), source.octets(), le(2026, 12, 1 + rang, 10, 0));
+        lecteurs_.ecrit(copie_ + QStringLiteral("\\a.c"), source.octets(), le(2026, 12, 1 + rang, 10, 0));
         OptionsImpression options;
         options.pagesModifieesSeulement = true;
         const QDateTime instant = le(2026, 12, 1 + rang, 12, 0);
-        const auto travail = PrepareTravail(Copie, {QStringLiteral("a.c")}, TypeSource::C, options,
+        const auto travail = PrepareTravail(copie_, {QStringLiteral("a.c")}, TypeSource::C, options,
                                             MiseEnPageParDefaut(), instant);
         const QString pdf = lecteurs_.natif(QStringLiteral("D:\\sortie.pdf"));
         QFile::remove(pdf);
         Impression impression;
-        impression.bilan = ImprimeEnPdf(*travail, pdf, MiseEnPageParDefaut(), QStringLiteral("essai"));
+        ChoixFeuilles feuilles;
+        feuilles.inverse = aLEnvers_;
+        feuilles.copies = exemplaires_;
+        impression.bilan =
+            ImprimeEnPdf(*travail, pdf, MiseEnPageParDefaut(), QStringLiteral("essai"), feuilles);
         EXPECT_FALSE(impression.bilan.echec);
         EXPECT_TRUE(travail->valideVersions());
-        if (impression.bilan.feuilles > 0)
-            for (const QString& page : pagesPdf(pdf)) {
+        if (impression.bilan.feuilles > 0) {
+            const QStringList pages = pagesPdf(pdf);
+            // Each copy holds the same sheets; the binder takes the first.
+            const qsizetype parExemplaire = pages.size() / exemplaires_;
+            EXPECT_EQ(parExemplaire * exemplaires_, pages.size());
+            for (int exemplaire = 1; exemplaire < exemplaires_; ++exemplaire)
+                EXPECT_EQ(pages.mid(exemplaire * parExemplaire, parExemplaire), pages.first(parExemplaire));
+            for (const QString& page : pages.first(parExemplaire)) {
                 impression.pages.push_back(litPage(page));
                 impression.textes.push_back(page);
             }
+        }
         return impression;
     }
 
@@ -185,6 +209,9 @@ protected:
             classeur_.clear();
             for (size_t i = 0; i < impression.pages.size(); ++i)
                 classeur_.push_back({impression.pages[i].etiquette, impression.textes[i]});
+            // Printed last sheet first, the pile comes out in the file's order once it is turned over.
+            if (aLEnvers_)
+                std::reverse(classeur_.begin(), classeur_.end());
             return;
         }
         ASSERT_EQ(impression.bilan.consignes.size(), 1);
@@ -247,27 +274,41 @@ protected:
     }
 
     LecteursTemporaires lecteurs_;
+    QString copie_ = Copie;
+    bool aLEnvers_ = false;
+    int exemplaires_ = 1;
     std::vector<Feuille> classeur_;
     std::map<QString, int> ajouts_;
 };
 
+// In the job's order, then drawn sheet by sheet (the last sheet first, or two copies): the same binder.
 TEST_P(Classeur, ChaqueLigneUneFoisApresChaqueImpression) {
     const CasClasseur& cas = GetParam();
-    Source source = Source::numerotee(cas.lignes);
-    const Impression premiere = imprime(source, 0);
-    ASSERT_GT(premiere.pages.size(), 0u);
-    range(premiere);
-    verifie(source, premiere);
-    int rang = 1;
-    for (const Edition& edition : cas.editions) {
-        SCOPED_TRACE("impression " + std::to_string(rang + 1));
-        edition(source);
-        const Impression impression = imprime(source, rang++);
-        EXPECT_LE(impression.bilan.feuilles, cas.feuillesAuPlus);
-        range(impression);
-        verifie(source, impression);
-        if (HasFailure())
-            return;
+    const struct {
+        const char* nom;
+        Sortie sortie;
+    } sorties[] = {{"DANS-L-ORDRE", Sortie::DansLOrdre},
+                   {"ENVERS", Sortie::ALEnvers},
+                   {"DEUX-EXEMPLAIRES", Sortie::DeuxExemplaires}};
+    for (const auto& [nom, sortie] : sorties) {
+        SCOPED_TRACE(nom);
+        recommence(Copie + QLatin1Char('\\') + QLatin1String(nom), sortie);
+        Source source = Source::numerotee(cas.lignes);
+        const Impression premiere = imprime(source, 0);
+        ASSERT_GT(premiere.pages.size(), 0u);
+        range(premiere);
+        verifie(source, premiere);
+        int rang = 1;
+        for (const Edition& edition : cas.editions) {
+            SCOPED_TRACE("impression " + std::to_string(rang + 1));
+            edition(source);
+            const Impression impression = imprime(source, rang++);
+            EXPECT_LE(impression.bilan.feuilles, cas.feuillesAuPlus * exemplaires_);
+            range(impression);
+            verifie(source, impression);
+            if (HasFailure())
+                return;
+        }
     }
 }
 
