@@ -1,6 +1,5 @@
 #include "settings/emplacementconfiguration.h"
 
-#include "settings/fichierconfiguration.h"
 #include "systeme/dossiers.h"
 #include "systeme/fichiers.h"
 #include "systeme/lecteurs.h"

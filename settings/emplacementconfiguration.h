@@ -4,6 +4,8 @@
 
 namespace brivelle {
 
+inline const QString NomFichierConfiguration = QStringLiteral("brivelle.ini");
+
 // Where brivelle.ini is, chosen the same way at every start while the program stays where it is.
 //
 // A program installed for everyone, in a system folder (see repertoireDuSysteme), never writes beside itself,

@@ -9,7 +9,6 @@
 namespace brivelle {
 
 inline const QString SectionConfiguration = QStringLiteral("Initialisations");
-inline const QString NomFichierConfiguration = QStringLiteral("brivelle.ini");
 
 // The 17 keys in the order in which they are written.
 QString cleTypeSources();

@@ -1,7 +1,7 @@
 #include "systeme/lecteurs.h"
 
-#include "systeme/fichiers.h"
 #include "systeme/nomsnatifs.h"
+#include "systeme/raisonsysteme.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
