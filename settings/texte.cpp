@@ -34,4 +34,13 @@ QString sansControles(const QString& texte) {
     return affichable;
 }
 
+int nombreDeChiffres(qint64 nombre) {
+    int n = 1;
+    while (nombre >= 10) {
+        nombre /= 10;
+        ++n;
+    }
+    return n;
+}
+
 } // namespace brivelle

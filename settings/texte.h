@@ -15,5 +15,7 @@ QString Assemble(const ListeExtensions& liste, QChar separateur);
 // and U+007F) would break or garble the line, and shows as "?"; the file itself keeps its name. For the
 // listing, and for any page that shows a name, such as a print's page headers.
 QString sansControles(const QString& texte);
+// The digits of a count written in decimal, 0 being one digit: the width of a line number.
+int nombreDeChiffres(qint64 nombre);
 
 } // namespace brivelle

@@ -16,15 +16,6 @@ namespace {
 
 const QString Suite = QStringLiteral("\u21AA"); // ↪, the mark of a wrapped line's continuation
 
-int chiffres(qint64 nombre) {
-    int n = 1;
-    while (nombre >= 10) {
-        nombre /= 10;
-        ++n;
-    }
-    return n;
-}
-
 enum Face { Normale = 0, Grasse = 1, Italique = 2, GrasseItalique = 3, Soulignee = 4 };
 
 // Paper in black and white must still tell an assembler line's four kinds of word apart, by the face alone:
@@ -82,7 +73,7 @@ QColor couleurDe(Style style, bool couleur) {
 
 Gouttiere GouttierePour(qint64 lignes, bool numeros, bool marques) {
     Gouttiere gouttiere =
-        numeros ? Gouttiere{chiffres(std::max<qint64>(lignes, 1)) + 1, true} : Gouttiere{2, false};
+        numeros ? Gouttiere{nombreDeChiffres(std::max<qint64>(lignes, 1)) + 1, true} : Gouttiere{2, false};
     if (marques) {
         ++gouttiere.largeur;
         gouttiere.marques = true;

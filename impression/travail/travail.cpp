@@ -5,6 +5,7 @@
 #include "impression/memoire/marques.h"
 #include "impression/sortie/envoicups.h"
 
+#include "settings/texte.h"
 #include "systeme/fichierlu.h"
 #include "systeme/lecteurs.h"
 
@@ -26,20 +27,11 @@ constexpr qint64 DebutExamine = 8 * 1024;
 // Up to this size the lines are counted for the width of the gutter; beyond it the size bounds them.
 constexpr qint64 TailleComptee = 4 * 1024 * 1024;
 
-int chiffres(qint64 nombre) {
-    int n = 1;
-    while (nombre >= 10) {
-        nombre /= 10;
-        ++n;
-    }
-    return n;
-}
-
 // The lines of a small file, or a bound on them for a large one: never fewer digits than the last number has.
 Valeur<qint64> lignesPourGouttiere(const FichierLu& fichier) {
     const qint64 taille = fichier.info().taille;
     if (taille > TailleComptee)
-        return qint64(std::pow(10, chiffres(taille)) - 1);
+        return qint64(std::pow(10, nombreDeChiffres(taille)) - 1);
     QByteArray tampon(64 * 1024, Qt::Uninitialized);
     qint64 lignes = 0;
     qint64 position = 0;

@@ -24,6 +24,17 @@ TEST(NettoieTexte, blancsPuisUnNulFinal) {
         EXPECT_EQ(NettoieTexte(entree), attendu) << entree.toStdString();
 }
 
+TEST(NombreDeChiffres, chaquePuissanceDeDixEnAjouteUn) {
+    const struct {
+        qint64 nombre;
+        int attendu;
+    } cas[] = {
+        {0, 1}, {9, 1}, {10, 2}, {99, 2}, {100, 3}, {999'999, 6}, {1'000'000, 7}, {INT64_MAX, 19},
+    };
+    for (const auto& [nombre, attendu] : cas)
+        EXPECT_EQ(nombreDeChiffres(nombre), attendu) << nombre;
+}
+
 TEST(Decoupe, unElementParMorceau) {
     const struct {
         QString texte;
