@@ -1,5 +1,4 @@
-#include "lecteurstemporaires.h"
-#include "nomsdifficiles.h"
+#include "nomsdanslesmessages.h"
 
 #include "systeme/dossier.h"
 #include "systeme/dossiers.h"
@@ -11,37 +10,14 @@
 
 #include <cerrno>
 #include <cstring>
-#include <functional>
 
 using namespace brivelle;
+using namespace brivelle::nomsdanslesmessages;
 
 namespace {
 
-// Every message of the platform layer that names a path, with each difficult name as the path's last part:
-// the name comes out exactly, and the words around it stay as they are.
-
-const QString Fichiers = QStringLiteral("C:\\SRC\\fichiers");       // each name is a file here
-const QString Repertoires = QStringLiteral("C:\\SRC\\repertoires"); // each name is a directory here
-const QString Absents = QStringLiteral("C:\\SRC\\absents");         // no name is here
-const QString Introuvable = QStringLiteral(" : fichier ou répertoire introuvable");
-
-struct Cas {
-    const char* cas;
-    std::function<QString(const QString& nom)> raison;
-    std::function<QString(const QString& nom)> attendu;
-};
-
-QString dans(const QString& repertoire, const QString& nom) {
-    return repertoire + QLatin1Char('\\') + nom;
-}
-
-QString raisonDe(const Resultat& resultat) {
-    return resultat ? QStringLiteral("(réussi)") : resultat.raison();
-}
-
-template <typename T> QString raisonDe(const Valeur<T>& valeur) {
-    return valeur ? QStringLiteral("(réussi)") : valeur.raison();
-}
+// Every message of the platform layer that names a path, with each difficult name as the path's last part
+// (see nomsdanslesmessages.h).
 
 TEST(NomsDansLesMessages, laPlateFormeMontreChaqueNomTelQuel) {
     const Cas cas[] = {
@@ -128,15 +104,7 @@ TEST(NomsDansLesMessages, laPlateFormeMontreChaqueNomTelQuel) {
              return QStringLiteral("Le lecteur de Q:\\") + nom + QStringLiteral(" n'existe pas.");
          }},
     };
-    for (const QString& nom : nomsDifficiles()) {
-        LecteursTemporaires lecteurs;
-        for (const QString& repertoire : {Fichiers, Repertoires, Absents})
-            lecteurs.creeRepertoire(repertoire);
-        ASSERT_TRUE(ecritSous(lecteurs.natif(Fichiers), nom, "contenu"));
-        ASSERT_TRUE(creeRepertoireSous(lecteurs.natif(Repertoires), nom));
-        for (const Cas& c : cas)
-            EXPECT_EQ(c.raison(nom), c.attendu(nom)) << c.cas << " : " << nom.toStdString();
-    }
+    verifieChaqueNom(cas);
 }
 
 // Each form of failure, with the difficult names and a reason that holds placeholders of its own.
