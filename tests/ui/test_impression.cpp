@@ -99,6 +99,27 @@ QStringList entetes(const QStringList& pages) {
     return noms;
 }
 
+// Presses Annuler in the print's progress window of `fenetre`, once, as soon as it shows `rang` steps done.
+class AnnulationA {
+public:
+    AnnulationA(QWidget* fenetre, int rang) {
+        QObject::connect(&guetteur_, &QTimer::timeout, &guetteur_, [this, fenetre, rang] {
+            auto* progression =
+                fenetre->findChild<QProgressDialog*>(QStringLiteral("dlgProgressionImpression"));
+            if (progression && progression->value() >= rang && !faite_) {
+                progression->cancel();
+                faite_ = true;
+            }
+        });
+        guetteur_.start(0);
+    }
+    bool faite() const { return faite_; }
+
+private:
+    QTimer guetteur_;
+    bool faite_ = false;
+};
+
 } // namespace
 
 class tst_Impression : public QObject {
@@ -353,19 +374,9 @@ private slots:
         const QString pdf = lecteurs_->natif(QStringLiteral("D:\\COPIE\\sortie.pdf"));
         choix_->oriente = [&pdf](QPrinter& imprimante) { imprimante.setOutputFileName(pdf); };
         const QStringList avant = fichiersCopie();
-        bool annule = false;
-        QTimer guetteur;
-        connect(&guetteur, &QTimer::timeout, this, [this, &annule] {
-            auto* progression =
-                copie_->findChild<QProgressDialog*>(QStringLiteral("dlgProgressionImpression"));
-            if (progression && progression->value() >= 1 && !annule) {
-                progression->cancel();
-                annule = true;
-            }
-        });
-        guetteur.start(0);
+        const AnnulationA annulation(copie_, 1);
         QTest::mouseClick(imprimer_, Qt::LeftButton);
-        QVERIFY(annule);
+        QVERIFY(annulation.faite());
         QCOMPARE(fichiersCopie(), avant);
         QCOMPARE(rapporteur_.messages.size(), std::size_t(1));
         QCOMPARE(rapporteur_.messages[0].texte, QStringLiteral("Impression annulée : rien n'a été imprimé."));
@@ -652,19 +663,9 @@ private slots:
             versLaFile(imprimante, FileCups);
             imprimante.setDocName(jeton);
         };
-        bool annule = false;
-        QTimer guetteur;
-        connect(&guetteur, &QTimer::timeout, this, [this, &annule] {
-            auto* progression =
-                copie_->findChild<QProgressDialog*>(QStringLiteral("dlgProgressionImpression"));
-            if (progression && progression->value() >= 2 && !annule) {
-                progression->cancel();
-                annule = true;
-            }
-        });
-        guetteur.start(0);
+        const AnnulationA annulation(copie_, 2);
         QTest::mouseClick(imprimer_, Qt::LeftButton);
-        QVERIFY(annule);
+        QVERIFY(annulation.faite());
         QCOMPARE(rapporteur_.messages.back().texte,
                  QStringLiteral("Impression annulée : rien n'a été imprimé."));
         QTest::qWait(3000);
