@@ -1,4 +1,6 @@
 #include "capture.h"
+#include "frmmain.h"
+#include "traductionqt.h"
 
 #include <QApplication>
 #include <QDir>
@@ -10,6 +12,8 @@
 #include <cstdio>
 
 namespace brivelle {
+
+namespace {
 
 void choisitTheme() {
     if (qEnvironmentVariableIsEmpty("BRIVELLE_CAPTURES_SOMBRE"))
@@ -34,6 +38,26 @@ void choisitTheme() {
     for (const QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
         sombre.setColor(QPalette::Disabled, role, QColor(0x808080));
     QApplication::setPalette(sombre);
+}
+
+} // namespace
+
+std::optional<QString> ouvreCapture(QApplication& application, int argc, char* argv[],
+                                    const char* programme) {
+    choisitTheme();
+    if (argc < 2) {
+        std::fprintf(stderr, "usage : %s <dossier>\n", programme);
+        return std::nullopt;
+    }
+    installeTraductionQt(application);
+    return QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
+}
+
+bool montrePrincipale(frmMain& principale) {
+    if (!principale.demarre())
+        return false;
+    principale.show();
+    return QTest::qWaitForWindowExposed(&principale);
 }
 
 bool enregistre(QWidget* fenetre, const QString& dossier, const QString& nom) {

@@ -6,12 +6,10 @@
 #include "frmchangedate.h"
 #include "frmcopie.h"
 #include "frmmain.h"
-#include "traductionqt.h"
 
 #include "systeme/horloge.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
@@ -22,13 +20,10 @@ using namespace brivelle;
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
-    choisitTheme();
-    if (argc < 2) {
-        std::fprintf(stderr, "usage : captures_fenetres <dossier>\n");
+    const std::optional<QString> ouvert = ouvreCapture(application, argc, argv, "captures_fenetres");
+    if (!ouvert)
         return 2;
-    }
-    const QString dossier = QString::fromLocal8Bit(argv[1]);
-    installeTraductionQt(application);
+    const QString dossier = *ouvert;
 
     LecteursTemporaires lecteurs;
     definitHorloge([] { return QDateTime(QDate(2024, 5, 14), QTime(16, 42, 7)); });
@@ -50,10 +45,7 @@ int main(int argc, char* argv[]) {
 
     RapporteurEnregistreur rapporteur;
     frmMain principale(rapporteur);
-    if (!principale.demarre())
-        return 1;
-    principale.show();
-    if (!QTest::qWaitForWindowExposed(&principale))
+    if (!montrePrincipale(principale))
         return 1;
     bool reussi = enregistre(&principale, dossier, QStringLiteral("frmmain.png"));
 

@@ -7,13 +7,11 @@
 #include "frmausujet.h"
 #include "frmconfiguration.h"
 #include "frmnouveaurepertoire.h"
-#include "traductionqt.h"
 
 #include "settings/configuration.h"
 #include "settings/fichierconfiguration.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -25,13 +23,10 @@ using namespace brivelle;
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
-    choisitTheme();
-    if (argc < 2) {
-        std::fprintf(stderr, "usage : captures_configuration <dossier>\n");
+    const std::optional<QString> ouvert = ouvreCapture(application, argc, argv, "captures_configuration");
+    if (!ouvert)
         return 2;
-    }
-    const QString dossier = QString::fromLocal8Bit(argv[1]);
-    installeTraductionQt(application);
+    const QString dossier = *ouvert;
 
     LecteursTemporaires lecteurs;
     for (const char* repertoire :

@@ -7,7 +7,6 @@
 #include "essaifenetres.h"
 #include "frmcopie.h"
 #include "frmmain.h"
-#include "traductionqt.h"
 
 #include "impression/travail/impression.h"
 #include "operations/liste.h"
@@ -124,13 +123,10 @@ bool capturePage(const LecteursTemporaires& lecteurs, const QString& dossier, Ty
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
-    choisitTheme();
-    if (argc < 2) {
-        std::fprintf(stderr, "usage : captures_impression <dossier>\n");
+    const std::optional<QString> ouvert = ouvreCapture(application, argc, argv, "captures_impression");
+    if (!ouvert)
         return 2;
-    }
-    const QString dossier = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
-    installeTraductionQt(application);
+    const QString dossier = *ouvert;
 
     LecteursTemporaires lecteurs;
     definitHorloge([] { return QDateTime(QDate(2024, 5, 14), QTime(16, 42, 7)); });
@@ -147,10 +143,7 @@ int main(int argc, char* argv[]) {
 
     RapporteurEnregistreur rapporteur;
     frmMain principale(rapporteur);
-    if (!principale.demarre())
-        return 1;
-    principale.show();
-    if (!QTest::qWaitForWindowExposed(&principale))
+    if (!montrePrincipale(principale))
         return 1;
     EcritListe(TypeSource::C, source, QStringLiteral("D:\\IMPRIM"), rapporteur);
 
