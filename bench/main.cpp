@@ -9,7 +9,6 @@
 #include "operations/liste.h"
 #include "operations/parcours.h"
 #include "settings/configuration.h"
-#include "settings/dateplancher.h"
 #include "settings/fichierconfiguration.h"
 #include "systeme/lecteurs.h"
 #include "systeme/nomsnatifs.h"
@@ -214,7 +213,7 @@ public:
         }
         const auto brivelle = [&](const AccelerationsCopie& accelerations) {
             EtatCopie etat{formeLecteur(arbre), QStringLiteral("C:\\COPIE"), extensions,
-                           QStringLiteral("C:\\DATES\\@maj_c.dat"), FormateDatePlancher(datePlancher())};
+                           QStringLiteral("C:\\DATES\\@maj_c.dat"), datePlancher()};
             etat.accelerations = accelerations;
             CopieFichiers(etat, muet);
             remplaces = etat.remplaces;
@@ -425,7 +424,7 @@ int modeMemoire(const QString& racine, const QString& arbre) {
     videRepertoire(versNatif(racine + QStringLiteral("/COPIE")));
     EtatCopie etat{formeLecteur(arbre), QStringLiteral("C:\\COPIE"),
                    configuration().extensionsCopie[TypeSource::C], QStringLiteral("C:\\DATES\\@maj_c.dat"),
-                   FormateDatePlancher(datePlancher())};
+                   datePlancher()};
     CopieFichiers(etat, muet);
     std::printf("%ld %ld %d\n", auDepart, picMemoireKio(), muet.entrees);
     return 0;

@@ -29,12 +29,6 @@ QString copieAbandonnee(const QString& raison) {
     return QStringLiteral("Aucun fichier n'a été copié.\n%1").arg(raison);
 }
 
-QString dateNonValide(const QString& date) {
-    return QStringLiteral(
-               "La date de dernière mise à jour « %1 » n'est pas une date valide (jj/mm/aa hh:mm).")
-        .arg(date);
-}
-
 QString copieArretee(const QString& nom, const QString& raison) {
     // The floor stays where it was, so that the next run copies again what this one left.
     return QStringLiteral("La copie s'est arrêtée au fichier %1 ; les fichiers déjà copiés le restent et la "
@@ -97,7 +91,7 @@ EtatCopie PrepareCopie(TypeSource type, const QString& repertoireSource, Rapport
     etat.repertoireCible = NettoieTexte(config.repertoireDestination[type]);
     etat.extensionsCopieCourantes = config.extensionsCopie[type];
     etat.cheminFichierDate = joint(repertoireSource, description(type).fichierDate);
-    etat.dateMAJ = FormateDatePlancher(LitDateMAJ(etat.cheminFichierDate, rapporteur));
+    etat.plancher = PlancherDe(LitDateMAJ(etat.cheminFichierDate, rapporteur));
     return etat;
 }
 
@@ -121,10 +115,7 @@ BilanCopie CopieFichiers(EtatCopie& etat, Rapporteur& rapporteur) {
         cible->retireRestes(&presents);
     if (noms->isEmpty())
         return rienAFaire(QStringLiteral("Pas de fichier à traiter !"));
-    const std::optional<QDateTime> plancher = LitDatePlancher(etat.dateMAJ);
-    if (!plancher) {
-        return dit(Icone::Critique, copieAbandonnee(dateNonValide(etat.dateMAJ)));
-    }
+    const QDateTime& plancher = etat.plancher;
     const auto rienAvecCesExtensions = [&] {
         return rienAFaire(QStringLiteral("Pas de fichier à traiter avec les extensions de copie !"));
     };
@@ -211,7 +202,7 @@ BilanCopie CopieFichiers(EtatCopie& etat, Rapporteur& rapporteur) {
         dateEcrite = EcritDateMAJ(etat.cheminFichierDate, instantSelection);
     }
 
-    etat.dateMAJ = FormateDatePlancher(LitDateMAJ(etat.cheminFichierDate, rapporteur));
+    etat.plancher = PlancherDe(LitDateMAJ(etat.cheminFichierDate, rapporteur));
     if (!dateEcrite)
         return dit(Icone::Exclamation,
                    QStringLiteral("Erreur avec l'écriture du fichier de date de mise à jour"));
@@ -232,9 +223,7 @@ BilanCopie EssaieCopie(const EtatCopie& etat, Rapporteur& rapporteur) {
     const QStringList* noms = &lue->noms;
     if (noms->isEmpty())
         return rienAFaire(QStringLiteral("Pas de fichier à traiter !"));
-    const std::optional<QDateTime> plancher = LitDatePlancher(etat.dateMAJ);
-    if (!plancher)
-        return dit(Icone::Critique, copieAbandonnee(dateNonValide(etat.dateMAJ)));
+    const QDateTime& plancher = etat.plancher;
     const QStringList selection =
         SelectionneFichiers(*source, *noms, etat.extensionsCopieCourantes, plancher);
     bilan.selection = selection.size();
@@ -261,7 +250,8 @@ BilanCopie EssaieCopie(const EtatCopie& etat, Rapporteur& rapporteur) {
         Icone::Information,
         QStringLiteral("Essai : %1 (%2 octets) dans %3 ; rien n'a été écrit et la date de dernière mise à "
                        "jour reste %4.")
-            .arg(fichiers, francais.toString(octets), etat.repertoireCible, etat.dateMAJ));
+            .arg(fichiers, francais.toString(octets), etat.repertoireCible,
+                 FormateDatePlancher(etat.plancher)));
 }
 
 qsizetype RetraitsRestants(const Effaceur& remplaces) {

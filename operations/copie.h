@@ -7,6 +7,7 @@
 #include "settings/typesource.h"
 #include "systeme/rapporteur.h"
 
+#include <QDateTime>
 #include <QString>
 
 #include <memory>
@@ -19,7 +20,9 @@ struct EtatCopie {
     QString repertoireCible; // the kind's copy directory, cleaned
     ListeExtensions extensionsCopieCourantes;
     QString cheminFichierDate;
-    QString dateMAJ; // "Dernière mise à jour", dd/mm/yy hh:mm; refreshed by a run that copied files
+    // The floor of the next run, to the minute ("Dernière mise à jour"): read from the update-date file or
+    // typed by the user; refreshed by a run that copied files.
+    QDateTime plancher;
     // The files that the runs replaced, removed after each on a thread of their own; the last reference to go
     // waits for what is left (see Effaceur).
     std::shared_ptr<Effaceur> remplaces = nullptr;

@@ -1,6 +1,6 @@
 #include "settings/datemaj.h"
 
-#include "settings/fichierconfiguration.h"
+#include "systeme/fichierlu.h"
 #include "systeme/fichiers.h"
 #include "systeme/horloge.h"
 
@@ -76,24 +76,30 @@ std::optional<QDateTime> litFormeAncienne(const QByteArray& octets) {
 }
 
 QDateTime LitDateMAJ(const QString& chemin, Rapporteur& rapporteur) {
-    if (!FichierExiste(chemin))
-        return DateOrigine();
-    const Valeur<InfoFichier> info = infoFichier(chemin);
-    if (!info)
-        return DateOrigine();
-    if (info->taille != TailleActuelle && info->taille != TailleAncienne) {
+    const auto formatInvalide = [&rapporteur] {
         rapporteur.message(
             Icone::Exclamation,
             QStringLiteral("Le format du fichier de mise à jour est invalide. Il sera détruit et ") +
                 QStringLiteral("remplacé par les valeurs par défaut."));
         return DateOrigine();
+    };
+    // One open: its size and its bytes are those of one file, even if it is replaced meanwhile.
+    const Valeur<FichierLu> fichier = FichierLu::ouvre(chemin);
+    if (!fichier) {
+        // A name that opens but is no regular file (a fifo, a device) has no size of either form; an absent
+        // file, a directory or one that cannot be read is the floor of a directory never copied.
+        return fichierLisible(chemin) ? formatInvalide() : DateOrigine();
     }
-    const Valeur<QByteArray> contenu = litFichier(chemin);
-    if (!contenu || contenu->size() != info->taille)
+    const qint64 taille = fichier->info().taille;
+    if (taille != TailleActuelle && taille != TailleAncienne)
+        return formatInvalide();
+    QByteArray contenu(taille, '\0');
+    const Valeur<qint64> lu = fichier->lit(0, contenu.data(), taille);
+    if (!lu || *lu != taille)
         return DateOrigine();
-    if (info->taille == TailleActuelle)
-        return litFormeActuelle(*contenu).value_or(DateOrigine());
-    const std::optional<QDateTime> ancienne = litFormeAncienne(*contenu);
+    if (taille == TailleActuelle)
+        return litFormeActuelle(contenu).value_or(DateOrigine());
+    const std::optional<QDateTime> ancienne = litFormeAncienne(contenu);
     if (!ancienne)
         return DateOrigine();
     rapporteur.message(Icone::Information,

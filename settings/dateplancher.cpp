@@ -37,4 +37,14 @@ std::optional<QDateTime> LitDatePlancher(const QString& texte) {
     return QDateTime(date, temps);
 }
 
+QDateTime PlancherDe(const QDateTime& moment) {
+    const QTime temps = moment.time();
+    return QDateTime(moment.date(), QTime(temps.hour(), temps.minute()));
+}
+
+bool AnneeDePlancher(const QDateTime& date) {
+    const int annee = date.date().year();
+    return annee >= 1980 && annee <= 2079;
+}
+
 } // namespace brivelle

@@ -109,18 +109,17 @@ std::optional<ReglagesEnvoi::RectoVerso> rectoVersoDe(const QString& bord) {
 }
 
 // A floor date as the copy window writes it (dd/mm/yy hh:mm), or as a script does: yyyy-mm-dd, with hh:mm
-// or not (midnight). Empty when it is neither, or when the window's two-digit year could not hold it.
-QString datePlancherDe(const QString& valeur) {
-    if (LitDatePlancher(valeur))
-        return valeur;
+// or not (midnight). Nothing when it is neither, or when the window's two-digit year could not hold it.
+std::optional<QDateTime> datePlancherDe(const QString& valeur) {
+    if (const std::optional<QDateTime> date = LitDatePlancher(valeur))
+        return date;
     for (const QString& format : {QStringLiteral("yyyy-MM-dd HH:mm"), QStringLiteral("yyyy-MM-dd")}) {
         const QDateTime date = QDateTime::fromString(valeur, format);
         if (!date.isValid())
             continue;
-        const QString texte = FormateDatePlancher(date);
-        return LitDatePlancher(texte) == date ? texte : QString();
+        return AnneeDePlancher(date) ? std::optional(date) : std::nullopt;
     }
-    return {};
+    return std::nullopt;
 }
 
 } // namespace
@@ -262,8 +261,8 @@ std::variant<LigneDeCommande, ErreurUtilisation> LitLigneDeCommande(const QList<
             if (!ligne.type)
                 return erreur("Type inconnu : « %1 ». Les types sont c, pas, asm et bas.", texte(valeur));
         } else if (option == QLatin1String("--depuis")) {
-            const QString date = datePlancherDe(texte(valeur));
-            if (date.isEmpty()) {
+            const std::optional<QDateTime> date = datePlancherDe(texte(valeur));
+            if (!date) {
                 return erreur("La date de « --depuis » n'est pas valide : « %1 ». Elle s'écrit JJ/MM/AA "
                               "HH:MM, par exemple \"02/06/96 12:45\".",
                               texte(valeur));

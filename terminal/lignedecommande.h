@@ -4,6 +4,7 @@
 #include "settings/typesource.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QList>
 #include <QString>
 
@@ -39,7 +40,7 @@ struct OptionsDuLancement {
 struct LigneDeCommande {
     Commande commande = Commande::Aide;
     std::optional<TypeSource> type;
-    std::optional<QString> depuis; // a valid dd/mm/yy hh:mm
+    std::optional<QDateTime> depuis; // the floor typed
     bool imprime = false;
     bool changements = false; // imprime: what is not on paper in the copy directory
     bool essai = false;       // liste, copie: say what would be done, write nothing

@@ -6,7 +6,6 @@
 #include "operations/copie.h"
 #include "operations/liste.h"
 #include "settings/configuration.h"
-#include "settings/dateplancher.h"
 #include "settings/fichierconfiguration.h"
 #include "settings/texte.h"
 #include "systeme/fichiers.h"
@@ -97,7 +96,7 @@ Issue copie(const LigneDeCommande& ligne, TypeSource type, RapporteurTerminal& r
     EtatCopie etat = PrepareCopie(type, repertoireDe(ligne, type), rapporteur);
     // "Changer la date" of the window, answered on the command line.
     if (ligne.depuis)
-        etat.dateMAJ = *ligne.depuis;
+        etat.plancher = *ligne.depuis;
     std::optional<SuiviCopie> suivi;
     if (progression.active()) {
         suivi.emplace(progression);
@@ -120,10 +119,9 @@ Issue copie(const LigneDeCommande& ligne, TypeSource type, RapporteurTerminal& r
 
     // As Imprimer: the kind's listing if it is there, then each file the run copied.
     const QStringList noms = FichiersAImprimer(type, etat.repertoireCible, bilan.copies);
-    ImprimeDepuisTerminal(
-        type, etat.repertoireCible, noms, ligne.destination, ligne.impression, etat.repertoireCible,
-        rapporteur, progression,
-        OrigineCopie{etat.repertoireSource, LitDatePlancher(etat.dateMAJ).value_or(QDateTime())});
+    ImprimeDepuisTerminal(type, etat.repertoireCible, noms, ligne.destination, ligne.impression,
+                          etat.repertoireCible, rapporteur, progression,
+                          OrigineCopie{etat.repertoireSource, etat.plancher});
     return rapporteur.issue();
 }
 

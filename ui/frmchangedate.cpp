@@ -39,10 +39,10 @@ void frmChangeDate::dateModifiee() {
 }
 
 void frmChangeDate::accepteDate() {
-    const QString date = ui->mskDateNouvelle->displayText();
-    if (!LitDatePlancher(date))
+    const std::optional<QDateTime> date = LitDatePlancher(ui->mskDateNouvelle->displayText());
+    if (!date)
         return;
-    emit dateAcceptee(date);
+    emit dateAcceptee(*date);
     close();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QDialog>
 
 #include <memory>
@@ -22,8 +23,8 @@ public:
     void definitDateActuelle(const QString& texte);
 
 signals:
-    // The typed date exactly as shown, dd/mm/yy hh:mm.
-    void dateAcceptee(const QString& date);
+    // The floor typed, dd/mm/yy hh:mm, read once.
+    void dateAcceptee(const QDateTime& date);
 
 private:
     void dateModifiee();

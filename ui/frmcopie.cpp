@@ -47,7 +47,7 @@ public:
     using Rapporteur::message;
     void message(Icone icone, const QString& titre, const QString& texte) override {
         // The floor date a run has just read back is on screen before anything is said about it.
-        fenetre_.ui->lblDateMAJ->setText(fenetre_.etat_.dateMAJ);
+        fenetre_.affichePlancher();
         fenetre_.rapporteur_.message(icone, titre, texte);
     }
     void pointeurOccupe(bool occupe) override { fenetre_.rapporteur_.pointeurOccupe(occupe); }
@@ -96,7 +96,7 @@ frmCopie::frmCopie(const QString& repertoireSource, const QString& repertoireCop
         QStringLiteral("Copie des fichiers %1 du répertoire").arg(description(type).etiquette));
     ui->txtRépertoireSource->setText(repertoireSource);
     ui->txtRépertoireCopie->setText(repertoireCopie);
-    ui->lblDateMAJ->setText(etat_.dateMAJ);
+    affichePlancher();
     afficheHeure();
     tmrDateSysteme_->start();
     ui->AniPushButtonOK->setFocus();
@@ -104,12 +104,13 @@ frmCopie::frmCopie(const QString& repertoireSource, const QString& repertoireCop
 
 frmCopie::~frmCopie() = default;
 
-QString frmCopie::dateMAJ() const {
-    return ui->lblDateMAJ->text();
+void frmCopie::definitPlancher(const QDateTime& date) {
+    etat_.plancher = date;
+    affichePlancher();
 }
 
-void frmCopie::definitDateMAJ(const QString& date) {
-    ui->lblDateMAJ->setText(date);
+void frmCopie::affichePlancher() {
+    ui->lblDateMAJ->setText(FormateDatePlancher(etat_.plancher));
 }
 
 void frmCopie::afficheHeure() {
@@ -132,10 +133,9 @@ void frmCopie::CopieFichiers() {
                                 ui->AniPushButtonAnnuler})
         bouton->setEnabled(false);
 
-    etat_.dateMAJ = dateMAJ();
     RapporteurCopie rapporteurCopie(*this);
     copies_ += brivelle::CopieFichiers(etat_, rapporteurCopie).copies;
-    ui->lblDateMAJ->setText(etat_.dateMAJ);
+    affichePlancher();
     ui->lstControleCopie->scrollToBottom();
 
     for (QToolButton* bouton : {ui->AniPushButtonOK, ui->AniPushButtonChangeDate, ui->AniPushButtonAnnuler})
@@ -148,15 +148,12 @@ void frmCopie::CopieFichiers() {
 void frmCopie::ouvreChangeDate() {
     frmChangeDate* dialogue = ouvreUneFois(changeDate_, [this] {
         auto* nouveau = new frmChangeDate(this);
-        connect(nouveau, &frmChangeDate::dateAcceptee, this, &frmCopie::definitDateMAJ);
+        connect(nouveau, &frmChangeDate::dateAcceptee, this, &frmCopie::definitPlancher);
         return nouveau;
     });
-    QString longue;
-    if (const std::optional<QDateTime> date = LitDatePlancher(dateMAJ())) {
-        longue = QLocale().toString(date->date(), QLocale::LongFormat) + QLatin1Char(' ') +
-                 date->toString(QStringLiteral("hh:mm"));
-    }
-    dialogue->definitDateActuelle(longue);
+    const QDateTime& date = etat_.plancher;
+    dialogue->definitDateActuelle(QLocale().toString(date.date(), QLocale::LongFormat) + QLatin1Char(' ') +
+                                  date.toString(QStringLiteral("hh:mm")));
 }
 
 void frmCopie::definitChoixImpression(ChoixImpression* choix) {
@@ -168,7 +165,7 @@ void frmCopie::Imprime() {
         return;
     enCours_ = true;
     // The run chose its files at the floor date it then wrote.
-    const OrigineCopie origine{etat_.repertoireSource, LitDatePlancher(dateMAJ()).value_or(QDateTime())};
+    const OrigineCopie origine{etat_.repertoireSource, etat_.plancher};
     ImprimeCopie(type_, origine, etat_.repertoireCible, copies_, *choixImpression_, rapporteur_, this);
     enCours_ = false;
 }

@@ -29,9 +29,9 @@ public:
              QWidget* parent = nullptr);
     ~frmCopie() override;
 
-    // "Dernière mise à jour": the floor of the next run, dd/mm/yy hh:mm.
-    QString dateMAJ() const;
-    void definitDateMAJ(const QString& date);
+    // "Dernière mise à jour": the floor of the next run, shown as dd/mm/yy hh:mm.
+    QDateTime plancher() const { return etat_.plancher; }
+    void definitPlancher(const QDateTime& date);
     // The removals of the old copies that this window's runs replaced (see Effaceur).
     std::shared_ptr<Effaceur> retraits() const { return etat_.remplaces; }
     // Where the print asks for the printer and options; the dialogues unless a test answers instead.
@@ -48,6 +48,7 @@ protected:
 
 private:
     void afficheHeure();
+    void affichePlancher();
     void ajouteEntree(const QString& entree);
 
     class RapporteurCopie;

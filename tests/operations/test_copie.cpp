@@ -27,8 +27,8 @@ const QString Source = QStringLiteral("C:\\SRC");
 const QString Copie = QStringLiteral("D:\\COPIE");
 const QString FichierDate = QStringLiteral("C:\\SRC\\@maj_c.dat");
 
-EtatCopie etatFenetre(const QString& dateMAJ, const ListeExtensions& extensions = {"c", "h"}) {
-    return EtatCopie{Source, Copie, extensions, FichierDate, dateMAJ};
+EtatCopie etatFenetre(const QDateTime& plancher, const ListeExtensions& extensions = {"c", "h"}) {
+    return EtatCopie{Source, Copie, extensions, FichierDate, plancher};
 }
 
 QStringList contenuDe(const LecteursTemporaires& lecteurs, const QString& repertoire) {
@@ -60,19 +60,16 @@ TEST(PrepareCopie, etatDUnTypeEtDUnRepertoire) {
     const struct {
         const char* cas;
         QByteArray fichierDate; // empty: no date file
-        QString dateMAJ;
+        QDateTime plancher;
         std::vector<Icone> messages;
     } cas[] = {
-        {"sans fichier de date", {}, QStringLiteral("01/01/80 00:00"), {}},
-        {"forme actuelle", "#1996-06-02 12:45:16#\r\n", QStringLiteral("02/06/96 12:45"), {}},
+        {"sans fichier de date", {}, le(1980, 1, 1, 0, 0), {}},
+        {"forme actuelle", "#1996-06-02 12:45:16#\r\n", le(1996, 6, 2, 12, 45), {}},
         {"forme ancienne",
          QByteArray::fromHex("cb070c00180012001e000500"),
-         QStringLiteral("24/12/95 18:30"),
+         le(1995, 12, 24, 18, 30),
          {Icone::Information}},
-        {"longueur invalide",
-         "#1996-06-02 12:45:16#\r",
-         QStringLiteral("01/01/80 00:00"),
-         {Icone::Exclamation}},
+        {"longueur invalide", "#1996-06-02 12:45:16#\r", le(1980, 1, 1, 0, 0), {Icone::Exclamation}},
     };
     for (const auto& c : cas) {
         LecteursTemporaires lecteurs;
@@ -90,7 +87,7 @@ TEST(PrepareCopie, etatDUnTypeEtDUnRepertoire) {
         EXPECT_EQ(etat.repertoireCible, QStringLiteral("D:\\IMPRIM\\PAS")) << c.cas;
         EXPECT_EQ(etat.extensionsCopieCourantes, (ListeExtensions{"pas", "inc"})) << c.cas;
         EXPECT_EQ(etat.cheminFichierDate, QStringLiteral("C:\\SRC\\prog\\@maj_pas.dat")) << c.cas;
-        EXPECT_EQ(etat.dateMAJ, c.dateMAJ) << c.cas;
+        EXPECT_EQ(etat.plancher, c.plancher) << c.cas;
         std::vector<Icone> icones;
         for (const auto& message : rapporteur.messages)
             icones.push_back(message.icone);
@@ -110,7 +107,7 @@ TEST(CopieFichiers, copieCeQuiAChangeEtAvanceLePlancher) {
     definitHorloge([] { return le(2024, 5, 6, 7, 8, 9); });
 
     RapporteurEnregistreur rapporteur;
-    EtatCopie etat = etatFenetre(QStringLiteral("02/06/96 12:45"));
+    EtatCopie etat = etatFenetre(le(1996, 6, 2, 12, 45));
     CopieFichiers(etat, rapporteur);
     etat.remplaces->attends(); // the earlier limite.c goes after the run
 
@@ -125,7 +122,7 @@ TEST(CopieFichiers, copieCeQuiAChangeEtAvanceLePlancher) {
     EXPECT_EQ(QFileInfo(lecteurs.natif(QStringLiteral("D:\\COPIE\\nouveau.h"))).lastModified(),
               le(2001, 9, 8, 7, 6, 5));
     EXPECT_EQ(lecteurs.lit(FichierDate), "#2024-05-06 07:08:09#\r\n");
-    EXPECT_EQ(etat.dateMAJ, QStringLiteral("06/05/24 07:08"));
+    EXPECT_EQ(etat.plancher, le(2024, 5, 6, 7, 8));
     verifieProgrammeCourant();
 
     // A second run in the same window starts from the floor the first one showed, numbering from 1 again.
@@ -137,7 +134,7 @@ TEST(CopieFichiers, copieCeQuiAChangeEtAvanceLePlancher) {
     EXPECT_EQ(lecteurs.lit(QStringLiteral("D:\\COPIE\\nouveau.h")), "modifié");
     EXPECT_FALSE(lecteurs.existe(QStringLiteral("D:\\COPIE\\juste.c")));
     EXPECT_EQ(lecteurs.lit(FichierDate), "#2024-05-06 07:10:00#\r\n");
-    EXPECT_EQ(etat.dateMAJ, QStringLiteral("06/05/24 07:10"));
+    EXPECT_EQ(etat.plancher, le(2024, 5, 6, 7, 10));
 
     // Nothing changed since: the date file and the field keep what they hold.
     definitHorloge([] { return le(2030, 1, 1, 0, 0, 0); });
@@ -149,7 +146,7 @@ TEST(CopieFichiers, copieCeQuiAChangeEtAvanceLePlancher) {
               QStringLiteral("Pas de fichier à traiter avec les extensions de copie !"));
     EXPECT_EQ(rapporteur.entrees.size(), copies.size() + 1);
     EXPECT_EQ(lecteurs.lit(FichierDate), "#2024-05-06 07:10:00#\r\n");
-    EXPECT_EQ(etat.dateMAJ, QStringLiteral("06/05/24 07:10"));
+    EXPECT_EQ(etat.plancher, le(2024, 5, 6, 7, 10));
     verifieProgrammeCourant();
     // The run owns the pointer: busy while it works, back to normal before each of its messages.
     EXPECT_EQ(rapporteur.pointeurs, (std::vector<bool>{true, false, true, false, true, false}));
@@ -162,14 +159,14 @@ TEST(CopieFichiers, repertoireSansFichier) {
     lecteurs.creeRepertoire(Copie);
 
     RapporteurEnregistreur rapporteur;
-    EtatCopie etat = etatFenetre(QStringLiteral("01/01/80 00:00"));
+    EtatCopie etat = etatFenetre(le(1980, 1, 1, 0, 0));
     CopieFichiers(etat, rapporteur);
 
     ASSERT_EQ(rapporteur.messages.size(), 1u);
     EXPECT_EQ(rapporteur.messages[0].icone, Icone::Exclamation);
     EXPECT_EQ(rapporteur.messages[0].texte, QStringLiteral("Pas de fichier à traiter !"));
     EXPECT_FALSE(lecteurs.existe(FichierDate));
-    EXPECT_EQ(etat.dateMAJ, QStringLiteral("01/01/80 00:00"));
+    EXPECT_EQ(etat.plancher, le(1980, 1, 1, 0, 0));
     verifieProgrammeCourant();
 }
 
@@ -180,12 +177,12 @@ TEST(CopieFichiers, extensionRepeteeCopieDeuxFois) {
     definitHorloge([] { return le(2024, 1, 2, 3, 4, 5); });
 
     RapporteurEnregistreur rapporteur;
-    EtatCopie etat = etatFenetre(QStringLiteral("01/01/80 00:00"), {"c", "C"});
+    EtatCopie etat = etatFenetre(le(1980, 1, 1, 0, 0), {"c", "C"});
     CopieFichiers(etat, rapporteur);
 
     EXPECT_EQ(rapporteur.entrees, (QStringList{"N° 1 : a.c", "N° 2 : a.c"}));
     EXPECT_EQ(lecteurs.lit(QStringLiteral("D:\\COPIE\\a.c")), "a");
-    EXPECT_EQ(etat.dateMAJ, QStringLiteral("02/01/24 03:04"));
+    EXPECT_EQ(etat.plancher, le(2024, 1, 2, 3, 4));
 }
 
 TEST(CopieFichiers, copieSurLuiMemeGardeLeContenu) {
@@ -194,7 +191,7 @@ TEST(CopieFichiers, copieSurLuiMemeGardeLeContenu) {
     definitHorloge([] { return le(2024, 1, 2, 3, 4, 5); });
 
     RapporteurEnregistreur rapporteur;
-    EtatCopie etat = etatFenetre(QStringLiteral("01/01/80 00:00"));
+    EtatCopie etat = etatFenetre(le(1980, 1, 1, 0, 0));
     etat.repertoireCible = QStringLiteral("c:\\SRC\\");
     CopieFichiers(etat, rapporteur);
 
@@ -215,7 +212,7 @@ TEST(CopieFichiers, unEchecArreteLaCopieSansRienPerdre) {
     definitHorloge([] { return le(2024, 1, 2, 3, 4, 5); });
 
     RapporteurEnregistreur rapporteur;
-    EtatCopie etat = etatFenetre(QStringLiteral("01/01/99 00:00"));
+    EtatCopie etat = etatFenetre(le(1999, 1, 1, 0, 0));
     CopieFichiers(etat, rapporteur);
     etat.remplaces->attends();
 
@@ -240,7 +237,7 @@ TEST(CopieFichiers, unEchecArreteLaCopieSansRienPerdre) {
                   "de dernière mise à jour n'a pas changé.\n"
                   "Impossible d'écrire D:\\COPIE\\b.c : c'est un répertoire"));
     EXPECT_EQ(lecteurs.lit(FichierDate), "#1999-01-01 00:00:00#\r\n");
-    EXPECT_EQ(etat.dateMAJ, QStringLiteral("01/01/99 00:00"));
+    EXPECT_EQ(etat.plancher, le(1999, 1, 1, 0, 0));
     QStringList restes = contenuDe(lecteurs, Copie);
     restes.removeIf([&](const QString& nom) { return ordre.contains(nom); });
     EXPECT_TRUE(restes.isEmpty()) << restes.join(' ').toStdString();
@@ -252,22 +249,18 @@ TEST(CopieFichiers, unEchecAvantLaCopieLeDit) {
         const char* cas;
         QString source;
         QString cible;
-        QString dateMAJ;
+        QDateTime plancher;
         QString message;
     } cas[] = {
-        {"source absente", QStringLiteral("C:\\ABSENT"), Copie, QStringLiteral("01/01/80 00:00"),
+        {"source absente", QStringLiteral("C:\\ABSENT"), Copie, le(1980, 1, 1, 0, 0),
          QStringLiteral(
              "Aucun fichier n'a été copié.\nImpossible d'ouvrir le répertoire C:\\ABSENT : fichier ou "
              "répertoire introuvable")},
-        {"lecteur inconnu", QStringLiteral("Q:\\SRC"), Copie, QStringLiteral("01/01/80 00:00"),
+        {"lecteur inconnu", QStringLiteral("Q:\\SRC"), Copie, le(1980, 1, 1, 0, 0),
          QStringLiteral(
              "Aucun fichier n'a été copié.\nImpossible d'ouvrir le répertoire Q:\\SRC : le lecteur q: "
              "n'est pas prêt.")},
-        {"date illisible", Source, Copie, QStringLiteral("32/13/96 12:45"),
-         QStringLiteral(
-             "Aucun fichier n'a été copié.\nLa date de dernière mise à jour « 32/13/96 12:45 » n'est "
-             "pas une date valide (jj/mm/aa hh:mm).")},
-        {"copie absente", Source, QStringLiteral("D:\\ABSENT"), QStringLiteral("01/01/80 00:00"),
+        {"copie absente", Source, QStringLiteral("D:\\ABSENT"), le(1980, 1, 1, 0, 0),
          QStringLiteral(
              "La copie s'est arrêtée au fichier a.c ; les fichiers déjà copiés le restent et la date de "
              "dernière mise à jour n'a pas changé.\nImpossible d'ouvrir le répertoire D:\\ABSENT : fichier "
@@ -280,7 +273,7 @@ TEST(CopieFichiers, unEchecAvantLaCopieLeDit) {
         ASSERT_TRUE(changeLecteur(QLatin1Char('D')));
 
         RapporteurEnregistreur rapporteur;
-        EtatCopie etat{c.source, c.cible, {"c"}, FichierDate, c.dateMAJ};
+        EtatCopie etat{c.source, c.cible, {"c"}, FichierDate, c.plancher};
         CopieFichiers(etat, rapporteur);
 
         ASSERT_EQ(rapporteur.messages.size(), 1u) << c.cas;
@@ -289,7 +282,7 @@ TEST(CopieFichiers, unEchecAvantLaCopieLeDit) {
         EXPECT_TRUE(rapporteur.entrees.isEmpty()) << c.cas;
         EXPECT_EQ(contenuDe(lecteurs, Copie), QStringList()) << c.cas;
         EXPECT_FALSE(lecteurs.existe(FichierDate)) << c.cas;
-        EXPECT_EQ(etat.dateMAJ, c.dateMAJ) << c.cas;
+        EXPECT_EQ(etat.plancher, c.plancher) << c.cas;
         verifieProgrammeCourant();
     }
 }
@@ -331,7 +324,7 @@ TEST(CopieFichiers, nomsSansPareilSurLeDisqueLienRemplaceEtDroitsDeLaSource) {
                                           QFileDevice::ReadGroup | QFileDevice::ReadOther));
 
     RapporteurEnregistreur rapporteur;
-    EtatCopie etat = etatFenetre(QStringLiteral("01/01/80 00:00"));
+    EtatCopie etat = etatFenetre(le(1980, 1, 1, 0, 0));
     CopieFichiers(etat, rapporteur);
     ::umask(masque);
 
@@ -368,7 +361,7 @@ TEST(CopieFichiers, uneDemandeDArretArreteLaCopieSansRienLaisser) {
 
     RapporteurEnregistreur rapporteur;
     rapporteur.pendantEntree = [&](const QString&) { rapporteur.arret = true; };
-    EtatCopie etat = etatFenetre(QStringLiteral("01/01/99 00:00"));
+    EtatCopie etat = etatFenetre(le(1999, 1, 1, 0, 0));
     CopieFichiers(etat, rapporteur);
     etat.remplaces->attends();
 
@@ -395,7 +388,7 @@ TEST(CopieFichiers, uneDemandeDArretArreteLaCopieSansRienLaisser) {
     }
     EXPECT_EQ(contenuDe(lecteurs, Copie).filter(QRegularExpression(QStringLiteral("^\\."))), QStringList());
     EXPECT_EQ(lecteurs.lit(FichierDate), "#1999-01-01 00:00:00#\r\n");
-    EXPECT_EQ(etat.dateMAJ, QStringLiteral("01/01/99 00:00"));
+    EXPECT_EQ(etat.plancher, le(1999, 1, 1, 0, 0));
     verifieProgrammeCourant();
 }
 
@@ -405,7 +398,7 @@ TEST(CopieFichiers, dateNonEcriteApresLaCopie) {
     lecteurs.creeRepertoire(Copie);
 
     RapporteurEnregistreur rapporteur;
-    EtatCopie etat = etatFenetre(QStringLiteral("01/01/99 00:00"));
+    EtatCopie etat = etatFenetre(le(1999, 1, 1, 0, 0));
     etat.cheminFichierDate = QStringLiteral("C:\\NULLEPART\\@maj_c.dat");
     CopieFichiers(etat, rapporteur);
 
@@ -415,7 +408,7 @@ TEST(CopieFichiers, dateNonEcriteApresLaCopie) {
     EXPECT_EQ(rapporteur.messages[0].titre, QStringLiteral("Brivelle"));
     EXPECT_EQ(rapporteur.messages[0].texte,
               QStringLiteral("Erreur avec l'écriture du fichier de date de mise à jour"));
-    EXPECT_EQ(etat.dateMAJ, QStringLiteral("01/01/80 00:00"));
+    EXPECT_EQ(etat.plancher, le(1980, 1, 1, 0, 0));
     verifieProgrammeCourant();
 }
 
@@ -450,7 +443,7 @@ TEST(CopieFichiers, bilanDeChaqueFin) {
         if (c.panne != Panne::CopieAbsente)
             lecteurs.creeRepertoire(Copie);
         RapporteurEnregistreur rapporteur;
-        EtatCopie etat = etatFenetre(QStringLiteral("01/01/99 00:00"), c.extensions);
+        EtatCopie etat = etatFenetre(le(1999, 1, 1, 0, 0), c.extensions);
         if (c.panne == Panne::DateNonEcrite)
             etat.cheminFichierDate = QStringLiteral("C:\\NULLEPART\\@maj_c.dat");
         const QStringList ordre = ordreDuRepertoire(Source);

@@ -1,3 +1,4 @@
+#include "dates.h"
 #include "lanceprogramme.h"
 #include "lecteurstemporaires.h"
 #include "rapporteurenregistreur.h"
@@ -176,7 +177,7 @@ pid_t lanceCopie(const QString& copie, int tube) {
     if (enfant != 0)
         return enfant;
     RapporteurEnregistreur rapporteur;
-    EtatCopie etat{Source, copie, {"c"}, FichierDate, QStringLiteral("01/01/99 00:00")};
+    EtatCopie etat{Source, copie, {"c"}, FichierDate, le(1999, 1, 1, 0, 0)};
     // Earlier copies written over whatever the image's file system, so that the order that makes it safe is
     // under the cuts too.
     etat.accelerations.recyclage = RecyclageVoulu::Toujours;
@@ -368,7 +369,7 @@ TEST_P(CoupureDeCourant, uneCopieCoupeeNImporteQuandLaisseDesFichiersEntiersEtUn
 
         // The next run copies what is left to copy and leaves nothing hidden.
         RapporteurEnregistreur rapporteur;
-        EtatCopie suivante{Source, copie_, {"c"}, FichierDate, QStringLiteral("01/01/99 00:00")};
+        EtatCopie suivante{Source, copie_, {"c"}, FichierDate, le(1999, 1, 1, 0, 0)};
         CopieFichiers(suivante, rapporteur);
         suivante.remplaces->attends();
         EXPECT_TRUE(rapporteur.messages.empty()) << rapporteur.messages.front().texte.toStdString();

@@ -69,7 +69,7 @@ TEST(Durabilite, chaqueRemplacementEntierRendSonRepertoireDurable) {
         {"date d'une copie", Source,
          [](const LecteursTemporaires&) {
              RapporteurEnregistreur rapporteur;
-             EtatCopie etat{Source, Copie, {"c"}, FichierDate, QStringLiteral("01/01/99 00:00")};
+             EtatCopie etat{Source, Copie, {"c"}, FichierDate, le(1999, 1, 1, 0, 0)};
              CopieFichiers(etat, rapporteur);
              return rapporteur.messages.empty() && rapporteur.entrees.size() == 3;
          },
@@ -133,7 +133,7 @@ TEST(Durabilite, lesVidagesRefusesOuManquantsNEmpechentNiLaCopieNiLaDate) {
         prepareSources(lecteurs, nombre);
         definitHorloge([] { return le(2024, 1, 2, 3, 4, 5); });
         RapporteurEnregistreur rapporteur;
-        EtatCopie etat{Source, Copie, {"c"}, FichierDate, QStringLiteral("01/01/99 00:00")};
+        EtatCopie etat{Source, Copie, {"c"}, FichierDate, le(1999, 1, 1, 0, 0)};
         {
             const PanneSysteme panne(c.appel, c.erreur);
             CopieFichiers(etat, rapporteur);
@@ -274,7 +274,7 @@ TEST(Durabilite, uneAncienneCopieNEstReecriteQuUneFoisSonEchangeDurable) {
         {"copie entière", FichiersDeLaCopie, 1 << 20,
          [] {
              RapporteurEnregistreur rapporteur;
-             EtatCopie etat{Source, Copie, {"c"}, FichierDate, QStringLiteral("01/01/99 00:00")};
+             EtatCopie etat{Source, Copie, {"c"}, FichierDate, le(1999, 1, 1, 0, 0)};
              etat.accelerations.recyclage = RecyclageVoulu::Toujours;
              CopieFichiers(etat, rapporteur);
              etat.remplaces->attends();

@@ -65,10 +65,10 @@ TEST(GarantiesCopie, lePlancherEstLHeureDuChoixDesFichiers) {
         if (!lecteurs.existe(joint(Source, "tardif.c")))
             lecteurs.ecrit(joint(Source, "tardif.c"), "tardif", le(2024, 1, 1, 10, 2, 0));
     };
-    EtatCopie etat{Source, Copie, {"c"}, FichierDate, QStringLiteral("01/01/99 00:00")};
+    EtatCopie etat{Source, Copie, {"c"}, FichierDate, le(1999, 1, 1, 0, 0)};
     CopieFichiers(etat, rapporteur);
     EXPECT_EQ(lecteurs.lit(FichierDate), "#2024-01-01 10:00:00#\r\n");
-    EXPECT_EQ(etat.dateMAJ, QStringLiteral("01/01/24 10:00"));
+    EXPECT_EQ(etat.plancher, le(2024, 1, 1, 10, 0));
     EXPECT_FALSE(lecteurs.existe(joint(Copie, "tardif.c")));
 
     rapporteur.entrees.clear();
@@ -114,7 +114,7 @@ RunPendantEdition copiePendantEdition(const QByteArray& gros,
         std::this_thread::yield();
     RapporteurEnregistreur rapporteur;
     // A name without a dot has no extension: the empty extension takes it.
-    EtatCopie etat{Source, Copie, {"c", ""}, FichierDate, QStringLiteral("01/01/99 00:00")};
+    EtatCopie etat{Source, Copie, {"c", ""}, FichierDate, le(1999, 1, 1, 0, 0)};
     CopieFichiers(etat, rapporteur);
     fin = true;
     editeur.join();
@@ -191,7 +191,7 @@ TEST(GarantiesCopie, lesTrousRestentDesTrous) {
     lecteurs.dateModification(joint(Source, "creux.c"), le(2001, 1, 1, 0, 0));
 
     RapporteurEnregistreur rapporteur;
-    EtatCopie etat{Source, Copie, {"c"}, FichierDate, QStringLiteral("01/01/99 00:00")};
+    EtatCopie etat{Source, Copie, {"c"}, FichierDate, le(1999, 1, 1, 0, 0)};
     CopieFichiers(etat, rapporteur);
 
     EXPECT_TRUE(rapporteur.messages.empty());
@@ -243,7 +243,7 @@ TEST(GarantiesCopie, lesRestesDUneCopieTueeSontRetiresLaFoisSuivante) {
     }
 
     RapporteurEnregistreur rapporteur;
-    EtatCopie etat{Source, Copie, {"c"}, FichierDate, QStringLiteral("01/01/99 00:00")};
+    EtatCopie etat{Source, Copie, {"c"}, FichierDate, le(1999, 1, 1, 0, 0)};
     CopieFichiers(etat, rapporteur);
     etat.remplaces->attends();
 
@@ -278,7 +278,7 @@ TEST(GarantiesCopie, uneCopieQuiNeCopieRienRetireQuandMemeLesRestes) {
             lecteurs.ecrit(joint(Copie, QString::fromLatin1(reste)), QByteArray(4096, 'x'));
 
         RapporteurEnregistreur rapporteur;
-        EtatCopie etat{Source, Copie, {"c"}, FichierDate, QStringLiteral("01/01/99 00:00")};
+        EtatCopie etat{Source, Copie, {"c"}, FichierDate, le(1999, 1, 1, 0, 0)};
         CopieFichiers(etat, rapporteur);
         ASSERT_EQ(rapporteur.messages.size(), 1u);
         EXPECT_EQ(rapporteur.messages[0].texte, c.message);
@@ -301,7 +301,7 @@ TEST(GarantiesCopie, uneCopieTueePendantLeRetraitDesAnciennesLaisseLeResteALaSui
     ASSERT_GE(enfant, 0);
     if (enfant == 0) {
         RapporteurEnregistreur rapporteur;
-        EtatCopie etat{Source, Copie, {"c"}, FichierDate, QStringLiteral("01/01/99 00:00")};
+        EtatCopie etat{Source, Copie, {"c"}, FichierDate, le(1999, 1, 1, 0, 0)};
         CopieFichiers(etat, rapporteur);
         const char fini = rapporteur.messages.empty() ? 'o' : 'n';
         [[maybe_unused]] const ssize_t e = ::write(tube[1], &fini, 1);
@@ -319,7 +319,7 @@ TEST(GarantiesCopie, uneCopieTueePendantLeRetraitDesAnciennesLaisseLeResteALaSui
         EXPECT_EQ(lecteurs.lit(joint(Copie, QStringLiteral("f%1.c").arg(i))), "source");
 
     RapporteurEnregistreur rapporteur;
-    EtatCopie etat{Source, Copie, {"c"}, FichierDate, QStringLiteral("01/01/30 00:00")};
+    EtatCopie etat{Source, Copie, {"c"}, FichierDate, le(2030, 1, 1, 0, 0)};
     CopieFichiers(etat, rapporteur);
     ASSERT_EQ(rapporteur.messages.size(), 1u);
     EXPECT_EQ(rapporteur.messages[0].texte,
@@ -358,7 +358,7 @@ TEST(GarantiesCopie, uneCopieDUnAutreEspaceDeProcessusNEstJamaisTouchee) {
                 if (::getpid() != numero)
                     ::_exit(12);
                 RapporteurEnregistreur rapporteur;
-                EtatCopie etat{Source, Copie, {"c"}, FichierDate, QStringLiteral("01/01/99 00:00")};
+                EtatCopie etat{Source, Copie, {"c"}, FichierDate, le(1999, 1, 1, 0, 0)};
                 CopieFichiers(etat, rapporteur);
                 ::_exit(rapporteur.messages.empty() && rapporteur.entrees.size() == nombre ? 0 : 1);
             }
@@ -410,7 +410,7 @@ TEST(GarantiesCopie, lesAnciennesCopiesPartentApresLaFinDeLaCopie) {
     const QString propres = QStringLiteral(".~brivelle-%1-").arg(::getpid());
 
     RapporteurEnregistreur rapporteur;
-    EtatCopie etat{Source, Copie, {"c"}, FichierDate, QStringLiteral("01/01/99 00:00")};
+    EtatCopie etat{Source, Copie, {"c"}, FichierDate, le(1999, 1, 1, 0, 0)};
     CopieFichiers(etat, rapporteur);
     ASSERT_TRUE(rapporteur.messages.empty());
     ASSERT_TRUE(etat.remplaces);
@@ -459,7 +459,7 @@ TEST(GarantiesCopie, uneCopieTueeNImporteQuandNeLaissePasDeFichierPartiel) {
     };
     const auto lance = [&] {
         RapporteurEnregistreur rapporteur;
-        EtatCopie etat{Source, Copie, {"c"}, FichierDate, QStringLiteral("01/01/99 00:00")};
+        EtatCopie etat{Source, Copie, {"c"}, FichierDate, le(1999, 1, 1, 0, 0)};
         CopieFichiers(etat, rapporteur);
         // The earlier copies it replaced are removed after it returns.
         if (etat.remplaces)

@@ -94,7 +94,7 @@ TEST(CopieSansMajuscules, deuxNomsQueLeRepertoireDeCopieConfondNeSontPasCopiesLU
     definitHorloge([] { return le(2024, 1, 2, 3, 4, 5); });
 
     RapporteurEnregistreur rapporteur;
-    EtatCopie etat{Source, Copie, {"c"}, FichierDate, QStringLiteral("01/01/99 00:00")};
+    EtatCopie etat{Source, Copie, {"c"}, FichierDate, le(1999, 1, 1, 0, 0)};
     CopieFichiers(etat, rapporteur);
     ASSERT_TRUE(etat.remplaces);
     etat.remplaces->attends();
@@ -123,7 +123,7 @@ TEST(CopieSansMajuscules, deuxNomsQueLeRepertoireDeCopieConfondNeSontPasCopiesLU
                        "majuscules des minuscules, et D:\\COPIE\\%2, déjà copié, y porte ce nom.")
             .arg(second, premier));
     EXPECT_EQ(lecteurs.lit(FichierDate), DateAvant);
-    EXPECT_EQ(etat.dateMAJ, QStringLiteral("01/01/99 00:00"));
+    EXPECT_EQ(etat.plancher, le(1999, 1, 1, 0, 0));
 
     // One file for the two names, the first one's; what came before the second is copied, nothing after it.
     QFile fichier(copie + QLatin1Char('/') + second);

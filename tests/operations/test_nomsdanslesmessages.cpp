@@ -1,3 +1,4 @@
+#include "dates.h"
 #include "lecteurstemporaires.h"
 #include "nomsdifficiles.h"
 #include "rapporteurenregistreur.h"
@@ -43,10 +44,9 @@ Dit liste(const QString& source, const QString& copie) {
 }
 
 // A name without a dot has no extension: the empty extension takes it.
-Dit copie(const QString& source, const QString& cible,
-          const QString& dateMAJ = QStringLiteral("01/01/80 00:00")) {
+Dit copie(const QString& source, const QString& cible, const QDateTime& plancher = le(1980, 1, 1, 0, 0)) {
     RapporteurEnregistreur rapporteur;
-    EtatCopie etat{source, cible, {"c", ""}, FichierDate, dateMAJ};
+    EtatCopie etat{source, cible, {"c", ""}, FichierDate, plancher};
     CopieFichiers(etat, rapporteur);
     if (etat.remplaces)
         etat.remplaces->attends();
@@ -108,12 +108,6 @@ TEST(NomsDansLesMessages, listeEtCopieMontrentChaqueNomTelQuel) {
          [](const QString& nom) {
              return QStringLiteral("Aucun fichier n'a été copié.\nImpossible d'ouvrir le répertoire Q:\\") +
                     nom + QStringLiteral(" : le lecteur q: n'est pas prêt.");
-         }},
-        {"date plancher illisible", rien, [](const QString& nom) { return copie(Source, Copie, nom); },
-         Icone::Critique,
-         [](const QString& nom) {
-             return QStringLiteral("Aucun fichier n'a été copié.\nLa date de dernière mise à jour « ") + nom +
-                    QStringLiteral(" » n'est pas une date valide (jj/mm/aa hh:mm).");
          }},
         {"répertoire de copie absent", rien,
          [](const QString& nom) { return copie(Source, QStringLiteral("D:\\") + nom); }, Icone::Critique,

@@ -41,7 +41,7 @@ protected:
     }
 
     EtatCopie lance(RapporteurEnregistreur& rapporteur) {
-        EtatCopie etat{Source, Copie, {"c"}, FichierDate, QStringLiteral("01/01/99 00:00")};
+        EtatCopie etat{Source, Copie, {"c"}, FichierDate, le(1999, 1, 1, 0, 0)};
         CopieFichiers(etat, rapporteur);
         return etat;
     }
@@ -77,7 +77,7 @@ TEST_F(Pannes, repertoireDeCopieEnLectureSeule) {
     lecteurs.ecrit("D:\\PROTEGE\\b.c", "ancienne b");
     QFile::setPermissions(lecteurs.natif("D:\\PROTEGE"), QFile::ReadOwner | QFile::ExeOwner);
     RapporteurEnregistreur rapporteur;
-    EtatCopie etat{Source, "D:\\PROTEGE", {"c"}, FichierDate, QStringLiteral("01/01/99 00:00")};
+    EtatCopie etat{Source, "D:\\PROTEGE", {"c"}, FichierDate, le(1999, 1, 1, 0, 0)};
     CopieFichiers(etat, rapporteur);
     EXPECT_TRUE(rapporteur.entrees.isEmpty());
     verifieUnMessageQuiNomme(rapporteur, "D:\\PROTEGE");
@@ -153,7 +153,7 @@ TEST_F(Pannes, unEchecAuMilieuLaisseExactementLesFichiersAvantLui) {
             }
 
             RapporteurEnregistreur rapporteur;
-            EtatCopie etat{source, copie, {"c"}, fichierDate, QStringLiteral("01/01/99 00:00")};
+            EtatCopie etat{source, copie, {"c"}, fichierDate, le(1999, 1, 1, 0, 0)};
             CopieFichiers(etat, rapporteur);
             etat.remplaces->attends();
 

@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QtEndian>
 
+#include <sys/stat.h>
+
 using namespace brivelle;
 
 namespace {
@@ -101,6 +103,15 @@ TEST_F(DateMAJ, fichierAbsentDossierOuIllisibleDonnentLaDateOrigineSansMessage) 
     }
     EXPECT_TRUE(rapporteur.messages.empty());
     EXPECT_EQ(DateOrigine(), QDateTime(QDate(1980, 1, 1), QTime(0, 0, 0)));
+}
+
+// A name that opens but is no regular file has the size of neither form: it is said, as for any other size.
+TEST_F(DateMAJ, unTubeALaPlaceDuFichierEstUnFormatInvalide) {
+    ASSERT_EQ(::mkfifo(QFile::encodeName(lecteurs.natif(Fichier)).constData(), 0644), 0);
+    EXPECT_EQ(LitDateMAJ(Fichier, rapporteur), DateOrigine());
+    ASSERT_EQ(rapporteur.messages.size(), 1u);
+    EXPECT_EQ(rapporteur.messages[0].icone, Icone::Exclamation);
+    EXPECT_EQ(rapporteur.messages[0].texte, MessageInvalide);
 }
 
 TEST_F(DateMAJ, ecritureDes23OctetsMemeAMinuit) {

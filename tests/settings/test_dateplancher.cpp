@@ -45,4 +45,30 @@ TEST(DatePlancher, formeAffichee) {
     EXPECT_EQ(LitDatePlancher(FormateDatePlancher(date)), date);
 }
 
+// The floor a stored moment gives is what the window shows of it and would read back: the same minute,
+// without its seconds, so that a file saved at 12:45:05 is later than the floor of 12:45:16.
+TEST(DatePlancher, lePlancherDUnMomentEstSaMinuteAffichee) {
+    const QDateTime moments[] = {
+        QDateTime(QDate(1996, 6, 2), QTime(12, 45, 16)),   QDateTime(QDate(1980, 1, 1), QTime(0, 0, 0)),
+        QDateTime(QDate(1999, 12, 31), QTime(23, 59, 59)), QDateTime(QDate(2079, 12, 31), QTime(23, 59, 59)),
+        QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9, 999)),
+    };
+    for (const QDateTime& moment : moments) {
+        const QDateTime plancher = PlancherDe(moment);
+        EXPECT_EQ(plancher.time().second(), 0) << moment.toString().toStdString();
+        EXPECT_EQ(plancher.time().msec(), 0) << moment.toString().toStdString();
+        EXPECT_EQ(FormateDatePlancher(plancher), FormateDatePlancher(moment))
+            << moment.toString().toStdString();
+        EXPECT_EQ(LitDatePlancher(FormateDatePlancher(moment)), plancher) << moment.toString().toStdString();
+        EXPECT_EQ(PlancherDe(plancher), plancher) << moment.toString().toStdString();
+    }
+}
+
+TEST(DatePlancher, lesAnneesQueLaFenetreEcrit) {
+    EXPECT_FALSE(AnneeDePlancher(QDateTime(QDate(1979, 12, 31), QTime(23, 59))));
+    EXPECT_TRUE(AnneeDePlancher(QDateTime(QDate(1980, 1, 1), QTime(0, 0))));
+    EXPECT_TRUE(AnneeDePlancher(QDateTime(QDate(2079, 12, 31), QTime(23, 59))));
+    EXPECT_FALSE(AnneeDePlancher(QDateTime(QDate(2080, 1, 1), QTime(0, 0))));
+}
+
 } // namespace

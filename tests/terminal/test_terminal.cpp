@@ -15,6 +15,7 @@
 #include "selecteurrepertoire.h"
 #include "settings/configuration.h"
 #include "settings/datemaj.h"
+#include "settings/dateplancher.h"
 #include "systeme/horloge.h"
 #include "systeme/lecteurs.h"
 #include "systeme/nomsnatifs.h"
@@ -125,13 +126,13 @@ public:
         ASSERT_TRUE(principale_->selecteur().positionne(montage_.lecteur(relatif)));
     }
     void liste() { bouton(principale_.get(), "AniPushButtonListe")->click(); }
-    // Copie, then OK in the copy window, after "Changer la date" when a floor is given.
+    // Copie, then OK in the copy window, after "Changer la date" when a floor is given (as typed there).
     void copie(const std::optional<QString>& depuis = std::nullopt) {
         bouton(principale_.get(), "AniPushButtonCopie")->click();
         copie_ = principale_->findChild<frmCopie*>();
         ASSERT_NE(copie_, nullptr);
         if (depuis)
-            copie_->definitDateMAJ(*depuis);
+            copie_->definitPlancher(LitDatePlancher(*depuis).value());
         bouton(copie_, "AniPushButtonOK")->click();
     }
     // Imprimer in the copy window, into that PDF.

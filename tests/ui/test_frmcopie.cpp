@@ -112,7 +112,7 @@ private slots:
         lecteurs_->ecrit(QStringLiteral("C:\\SRC\\a.c"), "a", QDateTime(QDate(2020, 1, 2), QTime(8, 0)));
         lecteurs_->creeRepertoire(QStringLiteral("C:\\SRC\\@maj_c.dat")); // cannot be written as a file
         frmCopie* copie = ouvreCopie();
-        copie->definitDateMAJ(QStringLiteral("31/12/95 23:59"));
+        copie->definitPlancher(QDateTime(QDate(1995, 12, 31), QTime(23, 59)));
         QStringList dateAffichee;
         rapporteur_.pendantMessage = [&] { dateAffichee.append(texte<QLabel>(copie, "lblDateMAJ")); };
 
