@@ -254,12 +254,4 @@ BilanCopie EssaieCopie(const EtatCopie& etat, Rapporteur& rapporteur) {
                  FormateDatePlancher(etat.plancher)));
 }
 
-qsizetype RetraitsRestants(const Effaceur& remplaces) {
-    return remplaces.restants();
-}
-
-void CommenceRetraits(Effaceur& remplaces) {
-    remplaces.commence();
-}
-
 } // namespace brivelle

@@ -44,9 +44,4 @@ BilanCopie CopieFichiers(EtatCopie& etat, Rapporteur& rapporteur);
 // check-list entry each, then one message with their count and size. `copies` stays empty.
 BilanCopie EssaieCopie(const EtatCopie& etat, Rapporteur& rapporteur);
 
-// The removals that the runs left going (`EtatCopie::remplaces`), as a window follows them: how many names
-// are not yet removed, and starting them now rather than when the last reference goes.
-qsizetype RetraitsRestants(const Effaceur& remplaces);
-void CommenceRetraits(Effaceur& remplaces);
-
 } // namespace brivelle

@@ -5,6 +5,7 @@
 #include "impression/travail/messageimpression.h"
 #include "operations/copie.h"
 #include "operations/liste.h"
+#include "operations/retraits.h"
 #include "settings/configuration.h"
 #include "settings/fichierconfiguration.h"
 #include "settings/texte.h"
@@ -109,8 +110,7 @@ Issue copie(const LigneDeCommande& ligne, TypeSource type, RapporteurTerminal& r
     rapporteur.apresSelection = nullptr;
     rapporteur.apresFichier = nullptr;
     // The copies it replaced go before the program ends, rather than being left under temporary names.
-    if (etat.remplaces)
-        etat.remplaces->attends();
+    TermineRetraits(etat);
     // The print that may follow stops as any other command does.
     if (interruption)
         interruption->termine();

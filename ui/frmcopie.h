@@ -32,8 +32,8 @@ public:
     // "Dernière mise à jour": the floor of the next run, shown as dd/mm/yy hh:mm.
     QDateTime plancher() const { return etat_.plancher; }
     void definitPlancher(const QDateTime& date);
-    // The removals of the old copies that this window's runs replaced (see Effaceur).
-    std::shared_ptr<Effaceur> retraits() const { return etat_.remplaces; }
+    // What its runs share, among them the removals of the old copies they replaced (see RetraitsEnAttente).
+    const EtatCopie& etatCopie() const { return etat_; }
     // Where the print asks for the printer and options; the dialogues unless a test answers instead.
     void definitChoixImpression(ChoixImpression* choix);
 

@@ -94,8 +94,8 @@ frmMain::frmMain(Rapporteur& rapporteur, QWidget* parent)
 void frmMain::termineRetraits() {
     // A copy window closed but not yet deleted still holds its runs' removals.
     for (const frmCopie* copie : findChildren<frmCopie*>(Qt::FindDirectChildrenOnly))
-        retraits_.garde(copie->retraits());
-    retraits_.termine(this);
+        retraits_.garde(copie->etatCopie());
+    finitRetraits(retraits_, this);
 }
 
 frmMain::~frmMain() = default;
@@ -161,7 +161,8 @@ void frmMain::ouvreCopie() {
         auto* fenetre = new frmCopie(repertoireSelectionne(), repertoireCopie(), rapporteur_, this);
         // Its runs' old copies may still be being removed when it closes: they go on, and end before the
         // program.
-        connect(fenetre, &QDialog::finished, this, [this, fenetre] { retraits_.garde(fenetre->retraits()); });
+        connect(fenetre, &QDialog::finished, this,
+                [this, fenetre] { retraits_.garde(fenetre->etatCopie()); });
         return fenetre;
     });
 }

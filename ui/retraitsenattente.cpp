@@ -2,9 +2,6 @@
 
 #include "fenetreprogression.h"
 
-#include "operations/copie.h"
-#include "systeme/rapporteur.h"
-
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProgressDialog>
@@ -15,25 +12,10 @@
 
 namespace brivelle {
 
-void RetraitsEnAttente::garde(std::shared_ptr<Effaceur> effaceur) {
-    std::erase_if(effaceurs_, [](const std::shared_ptr<Effaceur>& e) { return RetraitsRestants(*e) == 0; });
-    if (effaceur && RetraitsRestants(*effaceur) > 0 &&
-        std::find(effaceurs_.begin(), effaceurs_.end(), effaceur) == effaceurs_.end())
-        effaceurs_.push_back(std::move(effaceur));
-}
-
-qsizetype RetraitsEnAttente::restants() const {
-    qsizetype total = 0;
-    for (const std::shared_ptr<Effaceur>& effaceur : effaceurs_)
-        total += RetraitsRestants(*effaceur);
-    return total;
-}
-
-void RetraitsEnAttente::termine(QWidget* parent) {
-    for (const std::shared_ptr<Effaceur>& effaceur : effaceurs_)
-        CommenceRetraits(*effaceur);
-    attendsLesRetraits([this] { return restants(); }, parent);
-    effaceurs_.clear();
+void finitRetraits(RetraitsEnAttente& retraits, QWidget* parent) {
+    retraits.commence();
+    attendsLesRetraits([&retraits] { return retraits.restants(); }, parent);
+    retraits.oublie();
 }
 
 QString texteRetraits(qsizetype faits, qsizetype total) {

@@ -90,7 +90,7 @@ private slots:
         retraits.garde(effaceur);
         effaceur.reset();
         QCOMPARE(retraits.restants(), 50);
-        retraits.termine(nullptr);
+        finitRetraits(retraits, nullptr);
         QCOMPARE(retraits.restants(), 0);
         QCOMPARE(QDir(dossier).entryList(QDir::Files | QDir::Hidden), QStringList());
     }
@@ -113,11 +113,11 @@ private slots:
         auto* copie =
             new frmCopie(QStringLiteral("C:\\SRC"), QStringLiteral("D:\\COPIE"), rapporteur, &principale);
         copie->CopieFichiers();
-        QVERIFY(copie->retraits());
+        QVERIFY(copie->etatCopie().remplaces);
         copie->close();
 
         principale.termineRetraits();
-        QCOMPARE(copie->retraits()->restants(), 0);
+        QCOMPARE(copie->etatCopie().remplaces->restants(), 0);
         QCOMPARE(QDir(lecteurs_->natif(QStringLiteral("D:\\COPIE")))
                      .entryList({QStringLiteral(".~*")}, QDir::Files | QDir::Hidden),
                  QStringList());

@@ -1,0 +1,48 @@
+#include "operations/retraits.h"
+
+#include "moteur/effaceur.h"
+
+#include <algorithm>
+
+namespace brivelle {
+
+void RetraitsEnAttente::garde(const EtatCopie& etat) {
+    garde(etat.remplaces);
+}
+
+void RetraitsEnAttente::garde(std::shared_ptr<Effaceur> effaceur) {
+    std::erase_if(effaceurs_, [](const std::shared_ptr<Effaceur>& e) { return e->restants() == 0; });
+    if (effaceur && effaceur->restants() > 0 &&
+        std::find(effaceurs_.begin(), effaceurs_.end(), effaceur) == effaceurs_.end())
+        effaceurs_.push_back(std::move(effaceur));
+}
+
+qsizetype RetraitsEnAttente::restants() const {
+    qsizetype total = 0;
+    for (const std::shared_ptr<Effaceur>& effaceur : effaceurs_)
+        total += effaceur->restants();
+    return total;
+}
+
+void RetraitsEnAttente::commence() {
+    for (const std::shared_ptr<Effaceur>& effaceur : effaceurs_)
+        effaceur->commence();
+}
+
+void RetraitsEnAttente::attends() {
+    commence();
+    for (const std::shared_ptr<Effaceur>& effaceur : effaceurs_)
+        effaceur->attends();
+}
+
+void RetraitsEnAttente::oublie() {
+    effaceurs_.clear();
+}
+
+void TermineRetraits(const EtatCopie& etat) {
+    RetraitsEnAttente retraits;
+    retraits.garde(etat);
+    retraits.attends();
+}
+
+} // namespace brivelle
