@@ -30,7 +30,6 @@ public:
     ~frmCopie() override;
 
     // "Dernière mise à jour": the floor of the next run, shown as dd/mm/yy hh:mm.
-    QDateTime plancher() const { return etat_.plancher; }
     void definitPlancher(const QDateTime& date);
     // What its runs share, among them the removals of the old copies they replaced (see RetraitsEnAttente).
     const EtatCopie& etatCopie() const { return etat_; }
