@@ -1,6 +1,9 @@
 #include "capture.h"
+#include "essaifenetres.h"
 #include "frmmain.h"
 #include "traductionqt.h"
+
+#include "systeme/horloge.h"
 
 #include <QApplication>
 #include <QDir>
@@ -51,6 +54,15 @@ std::optional<QString> ouvreCapture(QApplication& application, int argc, char* a
     }
     installeTraductionQt(application);
     return QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
+}
+
+void prepareProjet(LecteursTemporaires& lecteurs) {
+    definitHorloge([] { return QDateTime(QDate(2024, 5, 14), QTime(16, 42, 7)); });
+    lecteurs.creeRepertoire(SourceCapture);
+    lecteurs.creeRepertoire(QStringLiteral("D:\\IMPRIM"));
+    lecteurs.ecrit(SourceCapture + QStringLiteral("\\@maj_c.dat"), "#2024-05-02 09:15:00#\r\n");
+    ecritConfiguration(lecteurs,
+                       {{"Répertoire sources C", SourceCapture}, {"Répertoire destination C", "D:\\IMPRIM"}});
 }
 
 bool montrePrincipale(frmMain& principale) {

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "lecteurstemporaires.h"
+
 #include <QApplication>
+#include <QDateTime>
 #include <QString>
 #include <QWidget>
 
@@ -14,6 +17,13 @@ class frmMain;
 // dark palette, to look at the windows as a user of a dark theme sees them), Qt's own texts in French, and
 // the folder named on the command line, made absolute; nothing, after the usage line, when none is named.
 std::optional<QString> ouvreCapture(QApplication& application, int argc, char* argv[], const char* programme);
+
+// The made-up project of the main and copy windows' pictures, at 14 May 2024 16:42:07 on the clock: its C
+// sources in SourceCapture, last copied on 2 May 2024 at 9:15, to D:\IMPRIM. Each program writes its files.
+inline const QString SourceCapture = QStringLiteral("C:\\PROJETS\\imprimante\\src");
+// When the files to copy were saved.
+inline const QDateTime ModifiesCapture = QDateTime(QDate(2024, 5, 13), QTime(17, 30));
+void prepareProjet(LecteursTemporaires& lecteurs);
 
 // The main window started, shown and on the screen; false when it could not be.
 bool montrePrincipale(frmMain& principale);

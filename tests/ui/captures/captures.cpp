@@ -7,8 +7,6 @@
 #include "frmcopie.h"
 #include "frmmain.h"
 
-#include "systeme/horloge.h"
-
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
@@ -26,22 +24,18 @@ int main(int argc, char* argv[]) {
     const QString dossier = *ouvert;
 
     LecteursTemporaires lecteurs;
-    definitHorloge([] { return QDateTime(QDate(2024, 5, 14), QTime(16, 42, 7)); });
-    const QString source = QStringLiteral("C:\\PROJETS\\imprimante\\src");
+    prepareProjet(lecteurs);
+    const QString& source = SourceCapture;
     for (const char* sous : {"pilote", "outils", "essais"})
         lecteurs.creeRepertoire(source + QLatin1Char('\\') + QLatin1String(sous));
-    lecteurs.creeRepertoire(QStringLiteral("D:\\IMPRIM"));
     const QDateTime avant(QDate(2024, 4, 30), QTime(11, 5));
-    const QDateTime apres(QDate(2024, 5, 13), QTime(17, 30));
+    const QDateTime& apres = ModifiesCapture;
     lecteurs.ecrit(source + QStringLiteral("\\main.c"), "int main(void) { return 0; }\n", apres);
     lecteurs.ecrit(source + QStringLiteral("\\imprime.c"), "void imprime(void) {}\n", apres);
     lecteurs.ecrit(source + QStringLiteral("\\imprime.h"), "void imprime(void);\n", apres);
     lecteurs.ecrit(source + QStringLiteral("\\port.asm"), "; port\n", apres);
     lecteurs.ecrit(source + QStringLiteral("\\makefile.mak"), "all:\n", avant);
     lecteurs.ecrit(source + QStringLiteral("\\lisezmoi.txt"), "?\n", apres);
-    lecteurs.ecrit(source + QStringLiteral("\\@maj_c.dat"), "#2024-05-02 09:15:00#\r\n");
-    ecritConfiguration(lecteurs,
-                       {{"Répertoire sources C", source}, {"Répertoire destination C", "D:\\IMPRIM"}});
 
     RapporteurEnregistreur rapporteur;
     frmMain principale(rapporteur);

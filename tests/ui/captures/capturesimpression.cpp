@@ -10,7 +10,6 @@
 
 #include "impression/travail/impression.h"
 #include "operations/liste.h"
-#include "systeme/horloge.h"
 
 #include <QApplication>
 #include <QDir>
@@ -129,17 +128,12 @@ int main(int argc, char* argv[]) {
     const QString dossier = *ouvert;
 
     LecteursTemporaires lecteurs;
-    definitHorloge([] { return QDateTime(QDate(2024, 5, 14), QTime(16, 42, 7)); });
-    const QString source = QStringLiteral("C:\\PROJETS\\imprimante\\src");
-    lecteurs.creeRepertoire(source);
-    lecteurs.creeRepertoire(QStringLiteral("D:\\IMPRIM"));
-    const QDateTime apres(QDate(2024, 5, 13), QTime(17, 30));
+    prepareProjet(lecteurs);
+    const QString& source = SourceCapture;
+    const QDateTime& apres = ModifiesCapture;
     lecteurs.ecrit(source + QStringLiteral("\\main.c"), "int main(void)\n{\n\treturn imprime();\n}\n", apres);
     lecteurs.ecrit(source + QStringLiteral("\\imprime.c"), sourceExemple(), apres);
     lecteurs.ecrit(source + QStringLiteral("\\imprime.h"), "int imprime(void);\n", apres);
-    lecteurs.ecrit(source + QStringLiteral("\\@maj_c.dat"), "#2024-05-02 09:15:00#\r\n");
-    ecritConfiguration(lecteurs,
-                       {{"Répertoire sources C", source}, {"Répertoire destination C", "D:\\IMPRIM"}});
 
     RapporteurEnregistreur rapporteur;
     frmMain principale(rapporteur);
