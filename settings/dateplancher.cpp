@@ -1,5 +1,7 @@
 #include "settings/dateplancher.h"
 
+#include "settings/instantplancher.h"
+
 namespace brivelle {
 
 namespace {
@@ -34,7 +36,7 @@ std::optional<QDateTime> LitDatePlancher(const QString& texte) {
     const QTime temps(*heure, *minute);
     if (!date.isValid() || !temps.isValid())
         return std::nullopt;
-    return QDateTime(date, temps);
+    return InstantPlancher(date, temps);
 }
 
 } // namespace brivelle
