@@ -12,6 +12,7 @@
 #include "systeme/fichiers.h"
 #include "systeme/lecteurs.h"
 #include "systeme/nomsnatifs.h"
+#include "systeme/profil.h"
 #include "systeme/raisonsysteme.h"
 #include "systeme/temporaires.h"
 #include "terminal/aide.h"
@@ -217,12 +218,42 @@ Issue reglages(const LigneDeCommande& ligne, TypeSource type, RapporteurTerminal
                 .arg(chemin));
         return std::nullopt;
     };
+    // The settings file keeps a value as one line of UTF-8 text: one it could not give back as it was typed
+    // is refused, rather than stored as another directory or as another key.
+    const auto gardable = [&](const QString& valeur, bool estRepertoire) {
+        const std::optional<ValeurImpossible> defaut = valeurImpossible(valeur);
+        if (!defaut)
+            return true;
+        const QString pourquoi =
+            *defaut == ValeurImpossible::SautDeLigne
+                ? (estRepertoire ? QStringLiteral("son nom contient un saut de ligne")
+                                 : QStringLiteral("elles contiennent un saut de ligne"))
+            : *defaut == ValeurImpossible::PasDuTexte
+                ? (estRepertoire
+                       ? QStringLiteral("son nom contient des octets qui ne sont pas du texte UTF-8")
+                       : QStringLiteral("elles contiennent des octets qui ne sont pas du texte UTF-8"))
+                : QStringLiteral("un de ses noms contient une barre oblique inverse");
+        rapporteur.message(
+            Icone::Critique,
+            typographie(estRepertoire
+                            ? QStringLiteral("Le répertoire %1 ne peut pas être enregistré tel quel dans "
+                                             "les réglages (%2) ; les réglages n'ont pas changé.")
+                            : QStringLiteral("Les extensions « %1 » ne peuvent pas être enregistrées "
+                                             "telles quelles dans les réglages (%2) ; les réglages "
+                                             "n'ont pas changé."))
+                .arg(sansControles(valeur), pourquoi));
+        return false;
+    };
     std::optional<QString> source;
     std::optional<QString> copie;
-    if (ligne.source && !(source = repertoire(*ligne.source)))
+    if (ligne.source && (!(source = repertoire(*ligne.source)) || !gardable(*source, true)))
         return Issue::Echec;
-    if (ligne.copie && !(copie = repertoire(*ligne.copie)))
+    if (ligne.copie && (!(copie = repertoire(*ligne.copie)) || !gardable(*copie, true)))
         return Issue::Echec;
+    for (const std::optional<QString>* extensions : {&ligne.extensionsListe, &ligne.extensionsCopie}) {
+        if (*extensions && !gardable(**extensions, false))
+            return Issue::Echec;
+    }
     if (source)
         config.repertoireSource[type] = *source;
     if (copie)

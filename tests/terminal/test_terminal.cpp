@@ -39,6 +39,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <pty.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <functional>
@@ -216,6 +217,9 @@ struct Cas {
     std::function<QString(const Montage&)> erreurs = {};
     // Anything more to look at.
     std::function<void(const Montage&, const Execution&)> verifie = {};
+    // Run in the child before the program starts (made before the fork), such as entering a directory whose
+    // name is not UTF-8, which no argument can carry.
+    std::function<std::function<void()>(const Montage&)> dansLEnfant = {};
 };
 
 void PrintTo(const Cas& cas, std::ostream* flux) {
@@ -478,6 +482,63 @@ const Cas TousLesCas[] = {
      [](const Montage& m) {
          return QStringLiteral("Le répertoire %1 n'existe pas\u00a0; les réglages n'ont pas changé.\n")
              .arg(m.lecteur("absent"));
+     }},
+    // The settings file keeps a value as one line of UTF-8 text: a directory or extensions it could not give
+    // back exactly are refused, and nothing is written (the file stays as it was).
+    {"config_repertoire_saut_de_ligne",
+     [](const Montage& m) { m.creeRepertoire("deux\nlignes"); },
+     [](const Montage& m) {
+         return args({"config", "--copie", m.natif("deux\nlignes")});
+     },
+     "",
+     2,
+     {},
+     [](const Montage& m) {
+         return QStringLiteral(
+                    "Le répertoire %1 ne peut pas être enregistré tel quel dans les réglages (son nom "
+                    "contient un saut de ligne)\u00a0; les réglages n'ont pas changé.\n")
+             .arg(m.lecteur("deux?lignes"));
+     }},
+    {"config_repertoire_latin1",
+     [](const Montage& m) { ASSERT_EQ(::mkdir(QFile::encodeName(m.natif("src")) + "/caf\xe9", 0755), 0); },
+     [](const Montage&) {
+         return args({"config", "--source", "."});
+     },
+     "",
+     2,
+     {},
+     [](const Montage& m) {
+         // The name as its own bytes, which the comparison reads as UTF-8 as it reads the standard error.
+         return QString::fromUtf8(
+             QStringLiteral("Le répertoire %1\\caf\u00e9 ne peut pas être enregistré tel "
+                            "quel dans les réglages (son nom contient des octets qui ne "
+                            "sont pas du texte UTF-8)\u00a0; les réglages n'ont pas "
+                            "changé.\n")
+                 .arg(m.lecteur("src"))
+                 .toUtf8()
+                 .replace("caf\xc3\xa9", "caf\xe9"));
+     },
+     {},
+     [](const Montage& m) -> std::function<void()> {
+         const QByteArray dossier = QFile::encodeName(m.natif("src")) + "/caf\xe9";
+         return [dossier] {
+             if (::chdir(dossier.constData()) != 0)
+                 ::_exit(99);
+         };
+     }},
+    {"config_extensions_saut_de_ligne",
+     rien,
+     [](const Montage&) {
+         return args({"config", "--extensions-copie", "c\nRépertoire destination C=/tmp"});
+     },
+     "",
+     2,
+     {},
+     [](const Montage&) {
+         return QStringLiteral(
+             "Les extensions «\u00a0c?Répertoire destination C=/tmp\u00a0» ne peuvent pas être "
+             "enregistrées telles quelles dans les réglages (elles contiennent un saut de "
+             "ligne)\u00a0; les réglages n'ont pas changé.\n");
      }},
     {"copie_repertoire_de_copie_par_defaut",
      [](const Montage& m) {
@@ -1279,7 +1340,8 @@ TEST_P(Commande, commeLesFenetres) {
     cas.prepare(m);
     const Instantane avant = m.instantane();
 
-    const Execution terminal = m.lance(cas.arguments(m), QString::fromLatin1(cas.repertoire));
+    const Execution terminal = m.lance(cas.arguments(m), QString::fromLatin1(cas.repertoire),
+                                       cas.dansLEnfant ? cas.dansLEnfant(m) : std::function<void()>());
     const Instantane apres = m.instantane();
     EXPECT_EQ(terminal.statut, cas.statut) << terminal.erreurs.toStdString();
     // Only config writes the settings; a print's options on the command line are for that run only.
