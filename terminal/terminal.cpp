@@ -365,13 +365,18 @@ int LanceTerminal(int argc, char* argv[]) {
         return StatutUtilisation;
     }
     const LigneDeCommande& ligne = std::get<LigneDeCommande>(lu);
-    if (ligne.commande == Commande::Aide) {
-        ecritTout(STDOUT_FILENO, TexteAide().toUtf8());
-        return 0;
-    }
-    if (ligne.commande == Commande::Version) {
-        ecritTout(STDOUT_FILENO, TexteVersion().toUtf8());
-        return 0;
+    if (ligne.commande == Commande::Aide || ligne.commande == Commande::Version) {
+        // As GNU tools do: a text that did not reach its reader (a full disk, a closed output) is a failure.
+        const int erreur = ecritTout(
+            STDOUT_FILENO, (ligne.commande == Commande::Aide ? TexteAide() : TexteVersion()).toUtf8());
+        if (erreur == 0)
+            return 0;
+        ecritTout(STDERR_FILENO,
+                  (typographie(QStringLiteral("La sortie standard n'a pas pu être écrite : %1"))
+                       .arg(raisonSysteme(erreur)) +
+                   QLatin1Char('\n'))
+                      .toUtf8());
+        return int(Issue::Echec);
     }
 
     // Before any thread is made (the application's, the copy's), so that every one of them holds the signals.

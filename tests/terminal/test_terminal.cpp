@@ -1331,6 +1331,51 @@ const Cas TousLesCas[] = {
      }},
 };
 
+// Help and version to a standard output that takes nothing: a failure said on the standard error.
+std::function<std::function<void()>(const Montage&)> sortieStandard(const char* fichier) {
+    return [fichier](const Montage&) -> std::function<void()> {
+        return [fichier] {
+            if (!fichier) {
+                ::close(STDOUT_FILENO);
+                return;
+            }
+            const int fd = ::open(fichier, O_WRONLY);
+            if (fd < 0 || ::dup2(fd, STDOUT_FILENO) < 0)
+                ::_exit(99);
+        };
+    };
+}
+
+std::vector<Cas> casSortiePerdue() {
+    std::vector<Cas> cas;
+    const struct {
+        const char* nom;
+        const char* argument;
+        const char* fichier; // nullptr: closed
+        const char* raison;
+    } sorties[] = {
+        {"aide_sortie_pleine", "--help", "/dev/full", "disque plein"},
+        {"version_sortie_pleine", "--version", "/dev/full", "disque plein"},
+        {"aide_sortie_fermee", "--help", nullptr, "descripteur de fichier invalide"},
+        {"version_sortie_fermee", "--version", nullptr, "descripteur de fichier invalide"},
+    };
+    for (const auto& sortie : sorties) {
+        Cas un;
+        un.nom = sortie.nom;
+        un.prepare = rien;
+        const QString argument = QString::fromLatin1(sortie.argument);
+        un.arguments = [argument](const Montage&) { return args({argument}); };
+        un.statut = 2;
+        const QString raison = QString::fromUtf8(sortie.raison);
+        un.erreurs = [raison](const Montage&) {
+            return QStringLiteral("La sortie standard n'a pas pu être écrite\u00a0: %1\n").arg(raison);
+        };
+        un.dansLEnfant = sortieStandard(sortie.fichier);
+        cas.push_back(un);
+    }
+    return cas;
+}
+
 class Commande : public ::testing::TestWithParam<Cas> {};
 
 TEST_P(Commande, commeLesFenetres) {
@@ -1408,6 +1453,10 @@ TEST_P(Commande, commeLesFenetres) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminal, Commande, ::testing::ValuesIn(TousLesCas),
+                         [](const ::testing::TestParamInfo<Cas>& info) {
+                             return std::string(info.param.nom);
+                         });
+INSTANTIATE_TEST_SUITE_P(SortiePerdue, Commande, ::testing::ValuesIn(casSortiePerdue()),
                          [](const ::testing::TestParamInfo<Cas>& info) {
                              return std::string(info.param.nom);
                          });
