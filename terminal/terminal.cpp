@@ -28,6 +28,7 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 
+#include <cerrno>
 #include <csignal>
 #include <memory>
 #include <optional>
@@ -210,12 +211,22 @@ Issue reglages(const LigneDeCommande& ligne, TypeSource type, RapporteurTerminal
     }
     const auto repertoire = [&](const QByteArray& argument) -> std::optional<QString> {
         const QString chemin = cheminDeLaLigne(argument);
-        if (repertoireExiste(chemin))
+        const int erreur = erreurRepertoire(chemin);
+        if (erreur == 0)
             return chemin;
-        rapporteur.message(
-            Icone::Critique,
-            typographie(QStringLiteral("Le répertoire %1 n'existe pas ; les réglages n'ont pas changé."))
-                .arg(chemin));
+        if (erreur == ENOENT || erreur == ENOTDIR) {
+            rapporteur.message(
+                Icone::Critique,
+                typographie(QStringLiteral("Le répertoire %1 n'existe pas ; les réglages n'ont pas changé."))
+                    .arg(chemin));
+        } else {
+            // Whether it exists cannot be told (a name too long, a folder that may not be entered): say why.
+            rapporteur.message(
+                Icone::Critique,
+                typographie(QStringLiteral("Le répertoire %1 ne peut pas être choisi : %2 ; les "
+                                           "réglages n'ont pas changé."))
+                    .arg(chemin, raisonSysteme(erreur)));
+        }
         return std::nullopt;
     };
     // The settings file keeps a value as one line of UTF-8 text: one it could not give back as it was typed

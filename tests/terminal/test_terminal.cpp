@@ -249,6 +249,9 @@ QByteArray litBrut(const Montage& m, const char* repertoire, const QByteArray& n
     ::close(fd);
     return contenu.left(std::max<ssize_t>(n, 0));
 }
+// Twenty-two names of 200 bytes: a path beyond PATH_MAX (4096) whose every name is allowed.
+const QString NomTropLong = QStringList(22, QString(200, QLatin1Char('a'))).join(QLatin1Char('/'));
+
 QStringList args(std::initializer_list<QString> liste) {
     return QStringList(liste);
 }
@@ -518,13 +521,31 @@ const Cas TousLesCas[] = {
                  .toUtf8()
                  .replace("caf\xc3\xa9", "caf\xe9"));
      },
-     {},
+     // A name that is not UTF-8 is one the tree's own clean-up cannot remove.
+     [](const Montage& m, const Execution&) {
+         EXPECT_EQ(::rmdir((QFile::encodeName(m.natif("src")) + "/caf\xe9").constData()), 0);
+     },
      [](const Montage& m) -> std::function<void()> {
          const QByteArray dossier = QFile::encodeName(m.natif("src")) + "/caf\xe9";
          return [dossier] {
              if (::chdir(dossier.constData()) != 0)
                  ::_exit(99);
          };
+     }},
+    // A name longer than the system takes: the reason, not « n'existe pas ».
+    {"config_repertoire_nom_trop_long",
+     rien,
+     [](const Montage& m) {
+         return args({"config", "--copie", m.natif(QStringLiteral("src/") + NomTropLong)});
+     },
+     "",
+     2,
+     {},
+     [](const Montage& m) {
+         return QStringLiteral(
+                    "Le répertoire %1 ne peut pas être choisi\u00a0: nom trop long\u00a0; les réglages "
+                    "n'ont pas changé.\n")
+             .arg(m.lecteur(QStringLiteral("src/") + NomTropLong));
      }},
     {"config_extensions_saut_de_ligne",
      rien,
