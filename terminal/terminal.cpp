@@ -94,7 +94,7 @@ Issue liste(const LigneDeCommande& ligne, TypeSource type, RapporteurTerminal& r
 }
 
 Issue copie(const LigneDeCommande& ligne, TypeSource type, RapporteurTerminal& rapporteur,
-            LigneProgression& progression, Interruption* interruption) {
+            LigneProgression& progression) {
     // As the copy window: what it captures when it opens (and says of the date file), then its OK.
     EtatCopie etat = PrepareCopie(type, repertoireDe(ligne, type), rapporteur);
     // "Changer la date" of the window, answered on the command line.
@@ -114,9 +114,6 @@ Issue copie(const LigneDeCommande& ligne, TypeSource type, RapporteurTerminal& r
     // The copies it replaced go before the program ends, rather than being left under temporary names.
     if (etat.remplaces)
         etat.remplaces->attends();
-    // The print that may follow stops as any other command does.
-    if (interruption)
-        interruption->termine();
     if (!ligne.imprime || rapporteur.issue() != Issue::Fait || rapporteur.arretDemande())
         return rapporteur.issue();
 
@@ -331,8 +328,7 @@ bool chargeReglages(const LigneDeCommande& ligne, RapporteurTerminal& rapporteur
     return charge.fichier == ChargementConfiguration::Fichier::Absent;
 }
 
-Issue execute(const LigneDeCommande& ligne, RapporteurTerminal& rapporteur, LigneProgression& progression,
-              Interruption* interruption) {
+Issue execute(const LigneDeCommande& ligne, RapporteurTerminal& rapporteur, LigneProgression& progression) {
     const bool premierLancement = chargeReglages(ligne, rapporteur);
     Configuration& config = configuration();
     const TypeSource type = ligne.type.value_or(config.typeParDefaut);
@@ -344,7 +340,7 @@ Issue execute(const LigneDeCommande& ligne, RapporteurTerminal& rapporteur, Lign
     case Commande::Liste:
         return liste(ligne, type, rapporteur);
     case Commande::Copie:
-        return copie(ligne, type, rapporteur, progression, interruption);
+        return copie(ligne, type, rapporteur, progression);
     case Commande::Imprime:
         return imprime(ligne, type, rapporteur, progression);
     case Commande::Config:
@@ -390,9 +386,11 @@ int LanceTerminal(int argc, char* argv[]) {
         return int(Issue::Echec);
     }
 
-    // Before any thread is made (the application's, the copy's), so that every one of them holds the signals.
+    // Before any thread is made (the application's, the copy's, the printer's), so that every one of them
+    // holds the signals.
     std::optional<Interruption> interruption;
-    if (ligne.commande == Commande::Copie)
+    if (ligne.commande == Commande::Copie || ligne.commande == Commande::Liste ||
+        ligne.commande == Commande::Imprime)
         interruption.emplace();
 
     qInstallMessageHandler(notesDeQt);
@@ -415,9 +413,16 @@ int LanceTerminal(int argc, char* argv[]) {
     RapporteurTerminal rapporteur(STDOUT_FILENO, STDERR_FILENO, progression);
     rapporteur.silencieux = ligne.silencieux;
     rapporteur.interruption = interruption ? &*interruption : nullptr;
-    const Issue issue = execute(ligne, rapporteur, progression, interruption ? &*interruption : nullptr);
-    if (interruption && interruption->signal() != 0)
-        return 128 + interruption->signal();
+    // The word comes as the signal does: the run may take a while to reach its next step, then to clean up.
+    if (interruption)
+        interruption->quandSignal(
+            [&progression] { progression.fige(typographie(QStringLiteral("Interruption : nettoyage…"))); });
+    const Issue issue = execute(ligne, rapporteur, progression);
+    if (interruption) {
+        interruption->quandSignal({});
+        if (interruption->signal() != 0)
+            return 128 + interruption->signal();
+    }
     // A check list or a PDF's name that did not reach its reader: the script would trust what it missed.
     if (const int erreur = rapporteur.erreurSortie(); erreur != 0) {
         rapporteur.message(Icone::Critique,

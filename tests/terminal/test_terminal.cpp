@@ -1747,15 +1747,16 @@ TEST(LigneProgression, pendantUneCopieSurUnTerminal) {
     EXPECT_TRUE(terminal.endsWith("\r\033[K")) << terminal.toStdString();
 }
 
-// Ctrl+C or SIGTERM once a copy on a terminal has placed its first files: the progress line stays as it was,
-// ended, with the message below it; what is copied stays whole, nothing stays under a hidden name, the date
-// does not move, and the exit status is that of a program the signal stopped (128 + its number).
+// Ctrl+C, SIGTERM or a closed terminal (SIGHUP) once a copy on a terminal has placed its first files: the
+// progress line says that the run cleans up, and stays, ended, with the message below it; what is copied
+// stays whole, nothing stays under a hidden name, the date does not move, and the exit status is that of a
+// program the signal stopped (128 + its number).
 TEST(Interruption, uneCopieInterrompueNeLaissePasDeTemporaires) {
     const struct {
         const char* cas;
         int signal;
         int statut;
-    } cas[] = {{"SIGINT", SIGINT, 130}, {"SIGTERM", SIGTERM, 143}};
+    } cas[] = {{"SIGINT", SIGINT, 130}, {"SIGTERM", SIGTERM, 143}, {"SIGHUP", SIGHUP, 129}};
     constexpr int Nombre = 400;
     const auto source = [](int i) { return QByteArray(256 * 1024, char('a' + i % 26)); };
     const auto ancienne = [](int i) { return "ancienne " + QByteArray::number(i); };
@@ -1792,7 +1793,8 @@ TEST(Interruption, uneCopieInterrompueNeLaissePasDeTemporaires) {
         const QByteArray message =
             "Copie interrompue ; les fichiers déjà copiés le restent et la date de dernière "
             "mise à jour n'a pas changé.\n";
-        EXPECT_TRUE(terminal.endsWith("\033[K\n" + message)) << terminal.toStdString();
+        EXPECT_TRUE(terminal.endsWith("\rInterruption\u00a0: nettoyage…\033[K\n" + message))
+            << terminal.toStdString();
         EXPECT_TRUE(terminal.contains("\rCopie\u00a0: ")) << terminal.toStdString();
         EXPECT_TRUE(e.sortie.endsWith('\n'));
         const qsizetype copiees = e.sortie.count('\n');
@@ -1815,6 +1817,122 @@ TEST(Interruption, uneCopieInterrompueNeLaissePasDeTemporaires) {
                 EXPECT_EQ(lu, ancienne(i)) << copie.toStdString();
             } else {
                 EXPECT_FALSE(QFile::exists(m.natif(copie))) << copie.toStdString();
+            }
+        }
+    }
+}
+
+// The names a run gives what it has not finished writing, anywhere below `racine`: ".~brivelle-…" in the
+// copy directory and the print store, "brivelle-XXXXXX.pdf" in the temporary folder.
+QStringList temporairesSous(const QString& racine) {
+    QStringList trouves;
+    QDirIterator it(racine, {QStringLiteral(".~*"), QStringLiteral("brivelle-*.pdf")},
+                    QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        trouves.append(it.next());
+    return trouves;
+}
+
+// Whether the process holds these signals (as Interruption does): "SigBlk:" of its status, in hexadecimal.
+bool tientLesSignaux(qint64 pid) {
+    QFile statut(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!statut.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray& ligne : statut.readAll().split('\n')) {
+        if (ligne.startsWith("SigBlk:")) {
+            const quint64 masque = ligne.mid(7).trimmed().toULongLong(nullptr, 16);
+            const quint64 voulus = (1ull << (SIGINT - 1)) | (1ull << (SIGTERM - 1)) | (1ull << (SIGHUP - 1));
+            return (masque & voulus) == voulus;
+        }
+    }
+    return false;
+}
+
+// Each signal during a listing and during a print to a printer, on a terminal: the line says that the run
+// cleans up, nothing is left under a temporary name (the listing's, the print store's, the PDF drawn for the
+// printer in the temporary folder), the listing is not written, and the status is 128 + the signal's number.
+// A second signal while the run cleans up changes nothing of that. The signal goes once the run is under way:
+// the listing once the program holds the signals (the names are read after), the print once its temporary
+// PDF exists (its pages are drawn after).
+TEST(Interruption, chaqueSignalPendantUneListeOuUneImpression) {
+    const struct {
+        const char* signal;
+        int numero;
+        int statut;
+    } signaux[] = {{"SIGINT", SIGINT, 130}, {"SIGTERM", SIGTERM, 143}, {"SIGHUP", SIGHUP, 129}};
+    const struct {
+        const char* nom;
+        QStringList arguments;
+        bool attendPdf; // the signal once the temporary PDF exists, otherwise once the signals are held
+    } commandes[] = {
+        {"liste", {"liste"}, false},
+        {"imprime", {"imprime", "--imprimante", "brivelle-pdf", "src/gros/a.c"}, true},
+    };
+    const QByteArray avantTmp = qgetenv("TMPDIR");
+    for (const auto& commande : commandes) {
+        for (const auto& signal : signaux) {
+            for (const bool deuxFois : {false, true}) {
+                SCOPED_TRACE(std::string(commande.nom) + " " + signal.signal +
+                             (deuxFois ? " deux fois" : ""));
+                Montage m;
+                montageCommun(m);
+                for (int i = 0; i < 3000; ++i)
+                    m.ecrit(QStringLiteral("src/l%1.c").arg(i), "int x;\n", le(2024, 5, 6, 7, 8, 9));
+                QByteArray gros;
+                for (int ligne = 0; ligne < 40000; ++ligne)
+                    gros +=
+                        "int valeur_" + QByteArray::number(ligne) + " = " + QByteArray::number(ligne) + ";\n";
+                m.creeRepertoire(QStringLiteral("src/gros"));
+                m.ecrit(QStringLiteral("src/gros/a.c"), gros, le(2024, 5, 6, 7, 8, 9));
+                m.creeRepertoire(QStringLiteral("tmp"));
+                qputenv("TMPDIR", QFile::encodeName(m.natif(QStringLiteral("tmp"))));
+                const Instantane avant = m.instantane();
+
+                int maitre = -1;
+                int esclave = -1;
+                ASSERT_EQ(::openpty(&maitre, &esclave, nullptr, nullptr, nullptr), 0);
+                const QString tmp = m.natif(QStringLiteral("tmp"));
+                bool envoye = false;
+                const Execution e = m.lance(
+                    commande.arguments, QString(), [esclave] { ::dup2(esclave, STDERR_FILENO); },
+                    [&](QProcess& processus) {
+                        QElapsedTimer attente;
+                        attente.start();
+                        while (processus.state() == QProcess::Running && attente.elapsed() < 60000) {
+                            const bool pret =
+                                commande.attendPdf
+                                    ? !QDir(tmp).entryList({QStringLiteral("brivelle-*.pdf")}).isEmpty()
+                                    : tientLesSignaux(processus.processId());
+                            if (pret) {
+                                ::kill(pid_t(processus.processId()), signal.numero);
+                                if (deuxFois)
+                                    ::kill(pid_t(processus.processId()), signal.numero);
+                                envoye = true;
+                                return;
+                            }
+                            QThread::usleep(200);
+                        }
+                    });
+                ::close(esclave);
+                QByteArray terminal;
+                char tampon[4096];
+                for (ssize_t n; (n = ::read(maitre, tampon, sizeof tampon)) > 0;)
+                    terminal.append(tampon, n);
+                ::close(maitre);
+                if (avantTmp.isNull())
+                    qunsetenv("TMPDIR");
+                else
+                    qputenv("TMPDIR", avantTmp);
+
+                ASSERT_TRUE(envoye) << terminal.toStdString();
+                EXPECT_EQ(e.statut, signal.statut) << terminal.toStdString();
+                EXPECT_TRUE(terminal.contains("\rInterruption\u00a0: nettoyage…\033[K"))
+                    << terminal.toStdString();
+                EXPECT_EQ(temporairesSous(m.racine()), QStringList());
+                const Instantane apres = m.instantane();
+                EXPECT_EQ(apres.value(QStringLiteral("src/@maj_c.dat")),
+                          avant.value(QStringLiteral("src/@maj_c.dat")));
+                EXPECT_FALSE(apres.contains(QStringLiteral("copie/@lst_c.doc")));
             }
         }
     }
