@@ -1756,7 +1756,12 @@ TEST(Interruption, uneCopieInterrompueNeLaissePasDeTemporaires) {
         const char* cas;
         int signal;
         int statut;
-    } cas[] = {{"SIGINT", SIGINT, 130}, {"SIGTERM", SIGTERM, 143}, {"SIGHUP", SIGHUP, 129}};
+        bool deuxFois = false; // again at once, while the run cleans up
+    } cas[] = {{"SIGINT", SIGINT, 130},
+               {"SIGTERM", SIGTERM, 143},
+               {"SIGHUP", SIGHUP, 129},
+               {"SIGINT deux fois", SIGINT, 130, true},
+               {"SIGHUP deux fois", SIGHUP, 129, true}};
     constexpr int Nombre = 400;
     const auto source = [](int i) { return QByteArray(256 * 1024, char('a' + i % 26)); };
     const auto ancienne = [](int i) { return "ancienne " + QByteArray::number(i); };
@@ -1780,6 +1785,10 @@ TEST(Interruption, uneCopieInterrompueNeLaissePasDeTemporaires) {
                 while (!processus.peek(1 << 16).contains('\n') && processus.waitForReadyRead(60000)) {
                 }
                 ::kill(pid_t(processus.processId()), c.signal);
+                if (c.deuxFois) {
+                    QThread::msleep(1);
+                    ::kill(pid_t(processus.processId()), c.signal);
+                }
             });
         ::close(esclave);
         QByteArray terminal;
