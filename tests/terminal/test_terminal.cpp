@@ -18,7 +18,9 @@
 #include "systeme/horloge.h"
 #include "systeme/lecteurs.h"
 #include "systeme/nomsnatifs.h"
+#include "systeme/profil.h"
 #include "systeme/systeme.h"
+#include "terminal/lignedecommande.h"
 #include "terminal/progression.h"
 
 #include <QApplication>
@@ -1827,6 +1829,29 @@ TEST(Interruption, uneCopieInterrompueNeLaissePasDeTemporaires) {
             } else {
                 EXPECT_FALSE(QFile::exists(m.natif(copie))) << copie.toStdString();
             }
+        }
+    }
+}
+
+// Extensions typed in bytes that are not UTF-8 ("caf\xe9" in Latin-1) stay told apart from text, so that
+// config refuses them rather than storing U+FFFD in their place; UTF-8 ones are read as they are.
+TEST(LigneDeCommande, extensionsQuiNeSontPasDuTexte) {
+    const struct {
+        QByteArray extensions;
+        std::optional<ValeurImpossible> defaut;
+    } cas[] = {
+        {"c,caf\xc3\xa9", std::nullopt},
+        {"c,caf\xe9", ValeurImpossible::PasDuTexte},
+        {"c\nRépertoire destination C=/tmp", ValeurImpossible::SautDeLigne},
+    };
+    for (const auto& [extensions, defaut] : cas) {
+        const auto lu = LitLigneDeCommande({"config", "--extensions-copie", extensions});
+        const LigneDeCommande* ligne = std::get_if<LigneDeCommande>(&lu);
+        ASSERT_NE(ligne, nullptr) << extensions.toStdString();
+        ASSERT_TRUE(ligne->extensionsCopie.has_value());
+        EXPECT_EQ(valeurImpossible(*ligne->extensionsCopie), defaut) << extensions.toStdString();
+        if (!defaut) {
+            EXPECT_EQ(ligne->extensionsCopie->toUtf8(), extensions);
         }
     }
 }
