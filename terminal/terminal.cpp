@@ -181,6 +181,29 @@ Issue imprime(const LigneDeCommande& ligne, TypeSource type, RapporteurTerminal&
     return rapporteur.issue();
 }
 
+// The settings file keeps a value as one line of UTF-8 text: one it could not give back as it was typed is
+// refused, rather than stored as another directory or as another key. The words of the refusal, or nothing.
+std::optional<QString> refusDeReglage(const QString& valeur, bool estRepertoire) {
+    const std::optional<ValeurImpossible> defaut = valeurImpossible(valeur);
+    if (!defaut)
+        return std::nullopt;
+    const QString pourquoi =
+        *defaut == ValeurImpossible::SautDeLigne
+            ? (estRepertoire ? QStringLiteral("son nom contient un saut de ligne")
+                             : QStringLiteral("elles contiennent un saut de ligne"))
+        : *defaut == ValeurImpossible::PasDuTexte
+            ? (estRepertoire ? QStringLiteral("son nom contient des octets qui ne sont pas du texte UTF-8")
+                             : QStringLiteral("elles contiennent des octets qui ne sont pas du texte UTF-8"))
+            : QStringLiteral("un de ses noms contient une barre oblique inverse");
+    return typographie(estRepertoire
+                           ? QStringLiteral("Le répertoire %1 ne peut pas être enregistré tel quel dans "
+                                            "les réglages (%2) ; les réglages n'ont pas changé.")
+                           : QStringLiteral("Les extensions « %1 » ne peuvent pas être enregistrées "
+                                            "telles quelles dans les réglages (%2) ; les réglages "
+                                            "n'ont pas changé."))
+        .arg(sansControles(valeur), pourquoi);
+}
+
 // The settings of every kind, or those given set for one kind and written as the Config window writes them:
 // the same file, whole or not at all. A directory must exist, as the window's pickers only offer those.
 bool reglagesChanges(const LigneDeCommande& ligne) {
@@ -226,31 +249,11 @@ Issue reglages(const LigneDeCommande& ligne, TypeSource type, RapporteurTerminal
         }
         return std::nullopt;
     };
-    // The settings file keeps a value as one line of UTF-8 text: one it could not give back as it was typed
-    // is refused, rather than stored as another directory or as another key.
     const auto gardable = [&](const QString& valeur, bool estRepertoire) {
-        const std::optional<ValeurImpossible> defaut = valeurImpossible(valeur);
-        if (!defaut)
-            return true;
-        const QString pourquoi =
-            *defaut == ValeurImpossible::SautDeLigne
-                ? (estRepertoire ? QStringLiteral("son nom contient un saut de ligne")
-                                 : QStringLiteral("elles contiennent un saut de ligne"))
-            : *defaut == ValeurImpossible::PasDuTexte
-                ? (estRepertoire
-                       ? QStringLiteral("son nom contient des octets qui ne sont pas du texte UTF-8")
-                       : QStringLiteral("elles contiennent des octets qui ne sont pas du texte UTF-8"))
-                : QStringLiteral("un de ses noms contient une barre oblique inverse");
-        rapporteur.message(
-            Icone::Critique,
-            typographie(estRepertoire
-                            ? QStringLiteral("Le répertoire %1 ne peut pas être enregistré tel quel dans "
-                                             "les réglages (%2) ; les réglages n'ont pas changé.")
-                            : QStringLiteral("Les extensions « %1 » ne peuvent pas être enregistrées "
-                                             "telles quelles dans les réglages (%2) ; les réglages "
-                                             "n'ont pas changé."))
-                .arg(sansControles(valeur), pourquoi));
-        return false;
+        const std::optional<QString> refus = refusDeReglage(valeur, estRepertoire);
+        if (refus)
+            rapporteur.message(Icone::Critique, *refus);
+        return !refus;
     };
     std::optional<QString> source;
     std::optional<QString> copie;
