@@ -185,10 +185,15 @@ Issue imprime(const LigneDeCommande& ligne, TypeSource type, RapporteurTerminal&
 // refused, rather than stored as another directory or as another key. The words of the refusal, or nothing.
 std::optional<QString> refusDeReglage(const QString& valeur, bool estRepertoire) {
     const std::optional<ValeurImpossible> defaut = valeurImpossible(valeur);
-    if (!defaut)
+    // The file reads a value without the blanks around it: a directory whose name ends with one would come
+    // back as another.
+    const bool blancFinal =
+        estRepertoire && (valeur.endsWith(QLatin1Char(' ')) || valeur.endsWith(QLatin1Char('\t')));
+    if (!defaut && !blancFinal)
         return std::nullopt;
     const QString pourquoi =
-        *defaut == ValeurImpossible::SautDeLigne
+        !defaut ? QStringLiteral("son nom finit par une espace ou une tabulation")
+        : *defaut == ValeurImpossible::SautDeLigne
             ? (estRepertoire ? QStringLiteral("son nom contient un saut de ligne")
                              : QStringLiteral("elles contiennent un saut de ligne"))
         : *defaut == ValeurImpossible::PasDuTexte

@@ -504,6 +504,20 @@ const Cas TousLesCas[] = {
                     "contient un saut de ligne)\u00a0; les réglages n'ont pas changé.\n")
              .arg(m.lecteur("deux?lignes"));
      }},
+    {"config_repertoire_espace_finale",
+     [](const Montage& m) { m.creeRepertoire("copie "); },
+     [](const Montage& m) {
+         return args({"config", "--copie", m.natif("copie ")});
+     },
+     "",
+     2,
+     {},
+     [](const Montage& m) {
+         return QStringLiteral(
+                    "Le répertoire %1 ne peut pas être enregistré tel quel dans les réglages (son nom "
+                    "finit par une espace ou une tabulation)\u00a0; les réglages n'ont pas changé.\n")
+             .arg(m.lecteur("copie "));
+     }},
     {"config_repertoire_latin1",
      [](const Montage& m) { ASSERT_EQ(::mkdir(QFile::encodeName(m.natif("src")) + "/caf\xe9", 0755), 0); },
      [](const Montage&) {
