@@ -78,6 +78,14 @@ BilanListe EcritListe(TypeSource type, const QString& repertoireSource, const QS
         bilan.fichiers = selection.size();
         return bilan;
     }
+    // Stopped by the user (a signal in a terminal): the old listing stays as it was.
+    if (rapporteur.arretDemande()) {
+        retour.termine();
+        rapporteur.message(
+            Icone::Critique,
+            QStringLiteral("Liste interrompue ; le fichier de liste %1 n'a pas changé.").arg(nomListe));
+        return bilan;
+    }
     if (const Resultat ecrit = ecritFichier(joint(repertoireCopie, nomListe), texte.termine()); !ecrit)
         return echoue(ecrit.raison());
 

@@ -1,5 +1,6 @@
 #include "settings/datemaj.h"
 
+#include "settings/instantplancher.h"
 #include "systeme/fichierlu.h"
 #include "systeme/fichiers.h"
 #include "systeme/horloge.h"
@@ -35,7 +36,7 @@ std::optional<QDateTime> dateValide(int annee, int mois, int jour, int heure, in
     const QTime temps(heure, minute, seconde);
     if (!date.isValid() || !temps.isValid())
         return std::nullopt;
-    return QDateTime(date, temps);
+    return InstantPlancher(date, temps);
 }
 
 } // namespace

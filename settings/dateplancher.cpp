@@ -1,5 +1,7 @@
 #include "settings/dateplancher.h"
 
+#include "settings/instantplancher.h"
+
 namespace brivelle {
 
 namespace {
@@ -34,12 +36,12 @@ std::optional<QDateTime> LitDatePlancher(const QString& texte) {
     const QTime temps(*heure, *minute);
     if (!date.isValid() || !temps.isValid())
         return std::nullopt;
-    return QDateTime(date, temps);
+    return InstantPlancher(date, temps);
 }
 
 QDateTime PlancherDe(const QDateTime& moment) {
     const QTime temps = moment.time();
-    return QDateTime(moment.date(), QTime(temps.hour(), temps.minute()));
+    return InstantPlancher(moment.date(), QTime(temps.hour(), temps.minute()));
 }
 
 bool AnneeDePlancher(const QDateTime& date) {

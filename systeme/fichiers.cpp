@@ -55,6 +55,16 @@ bool repertoireExiste(const QString& chemin) {
     return natif && ::stat(natif->constData(), &s) == 0 && S_ISDIR(s.st_mode);
 }
 
+int erreurRepertoire(const QString& chemin) {
+    const std::optional<QByteArray> natif = cheminNatif(chemin);
+    if (!natif)
+        return ENOENT;
+    struct stat s;
+    if (::stat(natif->constData(), &s) != 0)
+        return errno;
+    return S_ISDIR(s.st_mode) ? 0 : ENOTDIR;
+}
+
 bool entreeExiste(const QString& chemin) {
     const std::optional<QByteArray> natif = cheminNatif(chemin);
     struct stat s;

@@ -21,6 +21,9 @@ Valeur<InfoFichier> infoFichier(const QString& chemin);
 // True when the file can be opened for reading; a directory cannot.
 bool fichierLisible(const QString& chemin);
 bool repertoireExiste(const QString& chemin);
+// 0 when the path names a directory (through links), otherwise why not: ENOTDIR for another kind of entry,
+// ENOENT for a missing one or a drive that does not exist, or what the system said (ENAMETOOLONG, EACCES...).
+int erreurRepertoire(const QString& chemin);
 // True when the name is taken by an entry of any kind, a link included even when it leads nowhere.
 bool entreeExiste(const QString& chemin);
 // Subdirectory names of a directory (hidden ones left out), in the file system's order.

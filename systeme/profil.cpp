@@ -276,7 +276,36 @@ QString litCleProfil(const QString& fichier, const QString& section, const QStri
     return litCleProfilTexte(*contenu, section, cle, defaut);
 }
 
+std::optional<ValeurImpossible> valeurImpossible(const QString& valeur) {
+    std::optional<ValeurImpossible> defaut;
+    for (qsizetype i = 0; i < valeur.size(); ++i) {
+        const QChar c = valeur.at(i);
+        if (c == QLatin1Char('\n') || c == QLatin1Char('\r'))
+            return ValeurImpossible::SautDeLigne;
+        if (c.isHighSurrogate() && i + 1 < valeur.size() && valeur.at(i + 1).isLowSurrogate()) {
+            ++i;
+            continue;
+        }
+        if (c.isSurrogate() && !defaut)
+            defaut = c.unicode() == 0xDC5C ? ValeurImpossible::BarreObliqueDansUnNom
+                                           : ValeurImpossible::PasDuTexte;
+    }
+    return defaut;
+}
+
 Resultat ecritClesProfil(const QString& fichier, const QString& section, const ClesProfil& cles) {
+    for (const auto& [cle, valeur] : cles) {
+        if (const std::optional<ValeurImpossible> defaut = valeurImpossible(valeur)) {
+            const QString pourquoi =
+                *defaut == ValeurImpossible::SautDeLigne ? QStringLiteral("contient un saut de ligne")
+                : *defaut == ValeurImpossible::PasDuTexte
+                    ? QStringLiteral("contient des octets qui ne sont pas du texte UTF-8")
+                    : QStringLiteral("contient une barre oblique inverse dans un nom");
+            return Resultat::echec(QStringLiteral("La valeur de la clé « %1 » %2 : le fichier de réglages ne "
+                                                  "peut pas la garder telle quelle, rien n'a été écrit.")
+                                       .arg(cle, pourquoi));
+        }
+    }
     // An existing file that cannot be read is never replaced by a file holding only these keys.
     QByteArray ancien;
     if (infoFichier(fichier)) {

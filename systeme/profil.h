@@ -18,8 +18,15 @@ namespace brivelle {
 QString litCleProfil(const QString& fichier, const QString& section, const QString& cle,
                      const QString& defaut);
 
+// What keeps a value from coming back from its line exactly as it was written: a line break would end the
+// line, and a byte that is not UTF-8 text or a backslash inside a name (both kept as lone surrogates, see
+// nomsnatifs.h) would come back as other characters.
+enum class ValeurImpossible { SautDeLigne, PasDuTexte, BarreObliqueDansUnNom };
+std::optional<ValeurImpossible> valeurImpossible(const QString& valeur);
+
 using ClesProfil = QList<QPair<QString, QString>>;
-// The bytes are those of one write per key, in order, but the file is replaced once and atomically.
+// The bytes are those of one write per key, in order, but the file is replaced once and atomically. A value
+// that the file cannot hold exactly (see valeurImpossible) is refused: nothing is written.
 Resultat ecritClesProfil(const QString& fichier, const QString& section, const ClesProfil& cles);
 Resultat ecritCleProfil(const QString& fichier, const QString& section, const QString& cle,
                         const QString& valeur);
@@ -29,7 +36,7 @@ Resultat ecritCleProfil(const QString& fichier, const QString& section, const QS
 QList<std::optional<QString>> litClesProfilTexte(const QByteArray& contenu, const QString& section,
                                                  const QStringList& cles);
 
-// The same on bytes in memory, for the tests and the fuzzer.
+// The same on bytes in memory, for the tests and the fuzzer; the values are taken as they are.
 QString litCleProfilTexte(const QByteArray& contenu, const QString& section, const QString& cle,
                           const QString& defaut);
 QByteArray ecritClesProfilTexte(const QByteArray& contenu, const QString& section, const ClesProfil& cles);

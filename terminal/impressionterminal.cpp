@@ -26,9 +26,13 @@ constexpr qint64 AttenteImprimanteMs = 20000;
 // leaves the versions waiting.
 class SuiviTerminal : public SuiviEnvoi {
 public:
-    SuiviTerminal(const QStringList& noms, LigneProgression& progression)
-        : noms_(noms), progression_(progression) {}
+    SuiviTerminal(const QStringList& noms, LigneProgression& progression, Rapporteur& rapporteur)
+        : noms_(noms), progression_(progression), rapporteur_(rapporteur) {}
+    // A signal stops the job as the progress window's Annuler does: nothing printed, nothing kept, the
+    // temporary PDF removed.
     bool continuer(int fichier, int nombreFichiers, int pages) override {
+        if (rapporteur_.arretDemande())
+            return false;
         progression_.montre([&] {
             return typographie(QStringLiteral("Impression de %1 (fichier %2 sur %3, %4 pages faites)"))
                 .arg(noms_.value(fichier), QString::number(fichier + 1), QString::number(nombreFichiers),
@@ -37,6 +41,8 @@ public:
         return true;
     }
     bool envoiContinue() override {
+        if (rapporteur_.arretDemande())
+            return false;
         progression_.montre([] { return QStringLiteral("Envoi à l'imprimante…"); });
         return true;
     }
@@ -47,12 +53,16 @@ public:
         });
         attente_.start();
     }
-    bool attenteContinue() override { return attente_.elapsed() <= AttenteImprimanteMs; }
+    // Stopped, the job prints on and its versions wait, as after the twenty seconds.
+    bool attenteContinue() override {
+        return !rapporteur_.arretDemande() && attente_.elapsed() <= AttenteImprimanteMs;
+    }
     void termine() override { progression_.efface(); }
 
 private:
     const QStringList& noms_;
     LigneProgression& progression_;
+    Rapporteur& rapporteur_;
     QElapsedTimer attente_;
 };
 
@@ -101,7 +111,7 @@ void ImprimeDepuisTerminal(TypeSource type, const QString& repertoire, const QSt
         if (natif.isEmpty())
             vers.refus = QStringLiteral("Le lecteur de %1 n'existe pas.").arg(vers.cheminPdf);
     }
-    SuiviTerminal suivi(noms, progression);
+    SuiviTerminal suivi(noms, progression, rapporteur);
     const BilanImpression bilan = ImprimeTravail(*travail, vers, suivi, rapporteur);
     // A print that left a file out, or printed nothing, did not do what was asked; with only the changed
     // pages asked for and none changed, there was nothing to do.

@@ -14,6 +14,7 @@ Interruption::Interruption() {
     sigemptyset(&signaux_);
     sigaddset(&signaux_, SIGINT);
     sigaddset(&signaux_, SIGTERM);
+    sigaddset(&signaux_, SIGHUP);
     bloques_ = ::pthread_sigmask(SIG_BLOCK, &signaux_, &avant_) == 0;
     if (!bloques_)
         return;
@@ -61,13 +62,23 @@ void Interruption::surveille() {
     }
 }
 
+void Interruption::quandSignal(std::function<void()> action) {
+    const std::lock_guard<std::mutex> garde(mutexAction_);
+    action_ = std::move(action);
+    if (action_ && signal_ != 0)
+        action_();
+}
+
 void Interruption::lit() {
     signalfd_siginfo recu;
     while (::read(lecteur_, &recu, sizeof recu) == ssize_t(sizeof recu)) {
         int aucun = 0;
-        // Asked again while the run stops: the user will not wait for it.
-        if (!signal_.compare_exchange_strong(aucun, int(recu.ssi_signo)))
-            ::_exit(128 + int(recu.ssi_signo));
+        // The later ones change nothing: the run is already stopping.
+        if (signal_.compare_exchange_strong(aucun, int(recu.ssi_signo))) {
+            const std::lock_guard<std::mutex> garde(mutexAction_);
+            if (action_)
+                action_();
+        }
     }
 }
 

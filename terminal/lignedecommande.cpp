@@ -1,7 +1,10 @@
 #include "terminal/lignedecommande.h"
 
 #include "settings/dateplancher.h"
+#include "systeme/nomsnatifs.h"
 #include "terminal/typographie.h"
+
+#include <QStringDecoder>
 
 #include <algorithm>
 
@@ -56,6 +59,14 @@ QString nomDe(Commande commande) {
 
 QString texte(const QByteArray& octets) {
     return QString::fromUtf8(octets);
+}
+
+// A value kept as it was typed: bytes that are not UTF-8 stay apart from text (see nomsnatifs.h), so that
+// whoever stores it can tell, rather than becoming U+FFFD.
+QString texteExact(const QByteArray& octets) {
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString lu = utf8(octets);
+    return utf8.hasError() ? depuisNatif(octets) : lu;
 }
 
 // A usage error typed with plain spaces, written in French typography; the values, as the user typed them,
@@ -284,9 +295,9 @@ std::variant<LigneDeCommande, ErreurUtilisation> LitLigneDeCommande(const QList<
         } else if (option == QLatin1String("--copie")) {
             ligne.copie = valeur;
         } else if (option == QLatin1String("--extensions-liste")) {
-            ligne.extensionsListe = texte(valeur);
+            ligne.extensionsListe = texteExact(valeur);
         } else if (option == QLatin1String("--extensions-copie")) {
-            ligne.extensionsCopie = texte(valeur);
+            ligne.extensionsCopie = texteExact(valeur);
         } else if (option == QLatin1String("--pdf")) {
             ligne.destination.sorte = DestinationImpression::Sorte::Pdf;
             ligne.destination.pdf = valeur;

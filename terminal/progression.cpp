@@ -33,16 +33,30 @@ LigneProgression::~LigneProgression() {
 }
 
 void LigneProgression::montre(const std::function<QString()>& texte) {
-    if (!active_ || (depuis_.isValid() && depuis_.elapsed() < IntervalleMs))
+    const std::lock_guard<std::mutex> garde(mutex_);
+    if (!active_ || figee_ || (depuis_.isValid() && depuis_.elapsed() < IntervalleMs))
         return;
     depuis_.start();
+    ecritLigne(texte());
+}
+
+void LigneProgression::fige(const QString& texte) {
+    const std::lock_guard<std::mutex> garde(mutex_);
+    if (!active_)
+        return;
+    figee_ = true;
+    ecritLigne(texte);
+}
+
+void LigneProgression::ecritLigne(const QString& texte) {
     // Cut to the width: a line that wrapped could no longer be rewritten in place.
-    const QString ligne = texte().left(largeurTerminal(descripteur_) - 1);
+    const QString ligne = texte.left(largeurTerminal(descripteur_) - 1);
     ecritTout(descripteur_, "\r" + ligne.toUtf8() + "\033[K");
     montree_ = true;
 }
 
 void LigneProgression::efface() {
+    const std::lock_guard<std::mutex> garde(mutex_);
     if (!montree_)
         return;
     ecritTout(descripteur_, "\r\033[K");
@@ -50,6 +64,7 @@ void LigneProgression::efface() {
 }
 
 void LigneProgression::termine() {
+    const std::lock_guard<std::mutex> garde(mutex_);
     if (!montree_)
         return;
     ecritTout(descripteur_, "\n");

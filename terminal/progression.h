@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <functional>
+#include <mutex>
 
 namespace brivelle {
 
@@ -25,12 +26,19 @@ public:
     void efface();
     // Leaves the line as it stands, ended: what is written next goes below it.
     void termine();
+    // Shows this text now, from any thread, and keeps it: montre changes the line no more.
+    void fige(const QString& texte);
 
 private:
+    void ecritLigne(const QString& texte);
+
     int descripteur_;
     bool active_;
     bool montree_ = false;
+    bool figee_ = false;
     QElapsedTimer depuis_;
+    // The line is written by the thread that runs the command, and once by the one that hears a signal.
+    std::mutex mutex_;
 };
 
 // "3,4 Mio/s": bytes per second in the French way, one decimal.

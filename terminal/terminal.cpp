@@ -12,6 +12,7 @@
 #include "systeme/fichiers.h"
 #include "systeme/lecteurs.h"
 #include "systeme/nomsnatifs.h"
+#include "systeme/profil.h"
 #include "systeme/raisonsysteme.h"
 #include "systeme/temporaires.h"
 #include "terminal/aide.h"
@@ -27,6 +28,7 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 
+#include <cerrno>
 #include <csignal>
 #include <memory>
 #include <optional>
@@ -92,7 +94,7 @@ Issue liste(const LigneDeCommande& ligne, TypeSource type, RapporteurTerminal& r
 }
 
 Issue copie(const LigneDeCommande& ligne, TypeSource type, RapporteurTerminal& rapporteur,
-            LigneProgression& progression, Interruption* interruption) {
+            LigneProgression& progression) {
     // As the copy window: what it captures when it opens (and says of the date file), then its OK.
     EtatCopie etat = PrepareCopie(type, repertoireDe(ligne, type), rapporteur);
     // "Changer la date" of the window, answered on the command line.
@@ -111,9 +113,6 @@ Issue copie(const LigneDeCommande& ligne, TypeSource type, RapporteurTerminal& r
     rapporteur.apresFichier = nullptr;
     // The copies it replaced go before the program ends, rather than being left under temporary names.
     TermineRetraits(etat);
-    // The print that may follow stops as any other command does.
-    if (interruption)
-        interruption->termine();
     if (!ligne.imprime || rapporteur.issue() != Issue::Fait || rapporteur.arretDemande())
         return rapporteur.issue();
 
@@ -180,6 +179,34 @@ Issue imprime(const LigneDeCommande& ligne, TypeSource type, RapporteurTerminal&
     return rapporteur.issue();
 }
 
+// The settings file keeps a value as one line of UTF-8 text: one it could not give back as it was typed is
+// refused, rather than stored as another directory or as another key. The words of the refusal, or nothing.
+std::optional<QString> refusDeReglage(const QString& valeur, bool estRepertoire) {
+    const std::optional<ValeurImpossible> defaut = valeurImpossible(valeur);
+    // The file reads a value without the blanks around it: a directory whose name ends with one would come
+    // back as another.
+    const bool blancFinal =
+        estRepertoire && (valeur.endsWith(QLatin1Char(' ')) || valeur.endsWith(QLatin1Char('\t')));
+    if (!defaut && !blancFinal)
+        return std::nullopt;
+    const QString pourquoi =
+        !defaut ? QStringLiteral("son nom finit par une espace ou une tabulation")
+        : *defaut == ValeurImpossible::SautDeLigne
+            ? (estRepertoire ? QStringLiteral("son nom contient un saut de ligne")
+                             : QStringLiteral("elles contiennent un saut de ligne"))
+        : *defaut == ValeurImpossible::PasDuTexte
+            ? (estRepertoire ? QStringLiteral("son nom contient des octets qui ne sont pas du texte UTF-8")
+                             : QStringLiteral("elles contiennent des octets qui ne sont pas du texte UTF-8"))
+            : QStringLiteral("un de ses noms contient une barre oblique inverse");
+    return typographie(estRepertoire
+                           ? QStringLiteral("Le répertoire %1 ne peut pas être enregistré tel quel dans "
+                                            "les réglages (%2) ; les réglages n'ont pas changé.")
+                           : QStringLiteral("Les extensions « %1 » ne peuvent pas être enregistrées "
+                                            "telles quelles dans les réglages (%2) ; les réglages "
+                                            "n'ont pas changé."))
+        .arg(sansControles(valeur), pourquoi);
+}
+
 // The settings of every kind, or those given set for one kind and written as the Config window writes them:
 // the same file, whole or not at all. A directory must exist, as the window's pickers only offer those.
 bool reglagesChanges(const LigneDeCommande& ligne) {
@@ -207,20 +234,40 @@ Issue reglages(const LigneDeCommande& ligne, TypeSource type, RapporteurTerminal
     }
     const auto repertoire = [&](const QByteArray& argument) -> std::optional<QString> {
         const QString chemin = cheminDeLaLigne(argument);
-        if (repertoireExiste(chemin))
+        const int erreur = erreurRepertoire(chemin);
+        if (erreur == 0)
             return chemin;
-        rapporteur.message(
-            Icone::Critique,
-            typographie(QStringLiteral("Le répertoire %1 n'existe pas ; les réglages n'ont pas changé."))
-                .arg(chemin));
+        if (erreur == ENOENT || erreur == ENOTDIR) {
+            rapporteur.message(
+                Icone::Critique,
+                typographie(QStringLiteral("Le répertoire %1 n'existe pas ; les réglages n'ont pas changé."))
+                    .arg(chemin));
+        } else {
+            // Whether it exists cannot be told (a name too long, a folder that may not be entered): say why.
+            rapporteur.message(
+                Icone::Critique,
+                typographie(QStringLiteral("Le répertoire %1 ne peut pas être choisi : %2 ; les "
+                                           "réglages n'ont pas changé."))
+                    .arg(chemin, raisonSysteme(erreur)));
+        }
         return std::nullopt;
+    };
+    const auto gardable = [&](const QString& valeur, bool estRepertoire) {
+        const std::optional<QString> refus = refusDeReglage(valeur, estRepertoire);
+        if (refus)
+            rapporteur.message(Icone::Critique, *refus);
+        return !refus;
     };
     std::optional<QString> source;
     std::optional<QString> copie;
-    if (ligne.source && !(source = repertoire(*ligne.source)))
+    if (ligne.source && (!(source = repertoire(*ligne.source)) || !gardable(*source, true)))
         return Issue::Echec;
-    if (ligne.copie && !(copie = repertoire(*ligne.copie)))
+    if (ligne.copie && (!(copie = repertoire(*ligne.copie)) || !gardable(*copie, true)))
         return Issue::Echec;
+    for (const std::optional<QString>* extensions : {&ligne.extensionsListe, &ligne.extensionsCopie}) {
+        if (*extensions && !gardable(**extensions, false))
+            return Issue::Echec;
+    }
     if (source)
         config.repertoireSource[type] = *source;
     if (copie)
@@ -287,8 +334,7 @@ bool chargeReglages(const LigneDeCommande& ligne, RapporteurTerminal& rapporteur
     return charge.fichier == ChargementConfiguration::Fichier::Absent;
 }
 
-Issue execute(const LigneDeCommande& ligne, RapporteurTerminal& rapporteur, LigneProgression& progression,
-              Interruption* interruption) {
+Issue execute(const LigneDeCommande& ligne, RapporteurTerminal& rapporteur, LigneProgression& progression) {
     const bool premierLancement = chargeReglages(ligne, rapporteur);
     Configuration& config = configuration();
     const TypeSource type = ligne.type.value_or(config.typeParDefaut);
@@ -300,7 +346,7 @@ Issue execute(const LigneDeCommande& ligne, RapporteurTerminal& rapporteur, Lign
     case Commande::Liste:
         return liste(ligne, type, rapporteur);
     case Commande::Copie:
-        return copie(ligne, type, rapporteur, progression, interruption);
+        return copie(ligne, type, rapporteur, progression);
     case Commande::Imprime:
         return imprime(ligne, type, rapporteur, progression);
     case Commande::Config:
@@ -332,18 +378,25 @@ int LanceTerminal(int argc, char* argv[]) {
         return StatutUtilisation;
     }
     const LigneDeCommande& ligne = std::get<LigneDeCommande>(lu);
-    if (ligne.commande == Commande::Aide) {
-        ecritTout(STDOUT_FILENO, TexteAide().toUtf8());
-        return 0;
-    }
-    if (ligne.commande == Commande::Version) {
-        ecritTout(STDOUT_FILENO, TexteVersion().toUtf8());
-        return 0;
+    if (ligne.commande == Commande::Aide || ligne.commande == Commande::Version) {
+        // As GNU tools do: a text that did not reach its reader (a full disk, a closed output) is a failure.
+        const int erreur = ecritTout(
+            STDOUT_FILENO, (ligne.commande == Commande::Aide ? TexteAide() : TexteVersion()).toUtf8());
+        if (erreur == 0)
+            return 0;
+        ecritTout(STDERR_FILENO,
+                  (typographie(QStringLiteral("La sortie standard n'a pas pu être écrite : %1"))
+                       .arg(raisonSysteme(erreur)) +
+                   QLatin1Char('\n'))
+                      .toUtf8());
+        return int(Issue::Echec);
     }
 
-    // Before any thread is made (the application's, the copy's), so that every one of them holds the signals.
+    // Before any thread is made (the application's, the copy's, the printer's), so that every one of them
+    // holds the signals.
     std::optional<Interruption> interruption;
-    if (ligne.commande == Commande::Copie)
+    if (ligne.commande == Commande::Copie || ligne.commande == Commande::Liste ||
+        ligne.commande == Commande::Imprime)
         interruption.emplace();
 
     qInstallMessageHandler(notesDeQt);
@@ -366,9 +419,16 @@ int LanceTerminal(int argc, char* argv[]) {
     RapporteurTerminal rapporteur(STDOUT_FILENO, STDERR_FILENO, progression);
     rapporteur.silencieux = ligne.silencieux;
     rapporteur.interruption = interruption ? &*interruption : nullptr;
-    const Issue issue = execute(ligne, rapporteur, progression, interruption ? &*interruption : nullptr);
-    if (interruption && interruption->signal() != 0)
-        return 128 + interruption->signal();
+    // The word comes as the signal does: the run may take a while to reach its next step, then to clean up.
+    if (interruption)
+        interruption->quandSignal(
+            [&progression] { progression.fige(typographie(QStringLiteral("Interruption : nettoyage…"))); });
+    const Issue issue = execute(ligne, rapporteur, progression);
+    if (interruption) {
+        interruption->quandSignal({});
+        if (interruption->signal() != 0)
+            return 128 + interruption->signal();
+    }
     // A check list or a PDF's name that did not reach its reader: the script would trust what it missed.
     if (const int erreur = rapporteur.erreurSortie(); erreur != 0) {
         rapporteur.message(Icone::Critique,

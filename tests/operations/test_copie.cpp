@@ -1,4 +1,5 @@
 #include "dates.h"
+#include "fuseauhoraire.h"
 #include "impressionqt.h"
 #include "lecteurstemporaires.h"
 #include "rapporteurenregistreur.h"
@@ -7,6 +8,7 @@
 #include "operations/parcours.h"
 #include "settings/configuration.h"
 #include "settings/datemaj.h"
+#include "settings/dateplancher.h"
 #include "systeme/horloge.h"
 #include "systeme/lecteurs.h"
 
@@ -390,6 +392,60 @@ TEST(CopieFichiers, uneDemandeDArretArreteLaCopieSansRienLaisser) {
     EXPECT_EQ(lecteurs.lit(FichierDate), "#1999-01-01 00:00:00#\r\n");
     EXPECT_EQ(etat.plancher, le(1999, 1, 1, 0, 0));
     verifieProgrammeCourant();
+}
+
+// Paris sets its clock back from 03:00 to 02:00 at 01:00 UTC on 25 October 2026. A run at 02:40 summer
+// time records 02:40, which the clock shows again an hour later: a file saved at 02:10 winter time, after
+// that run, is later than the floor and goes with the next run. In spring, 02:xx never happens on 29 March:
+// a floor of 02:30 (typed, or recorded under another zone) copies everything saved from the jump on.
+TEST(CopieFichiers, changementDHeureNePerdAucunFichier) {
+    const FuseauHoraire paris("Europe/Paris");
+    const auto utc = [](int mois, int jour, int heure, int minute) {
+        return QDateTime::fromSecsSinceEpoch(
+            QDateTime(QDate(2026, mois, jour), QTime(heure, minute), Qt::UTC).toSecsSinceEpoch());
+    };
+    const struct {
+        const char* nom;
+        QByteArray dateEcrite;   // by the first run, or before any run when there is none
+        QDateTime premiereCopie; // invalid: none
+        QDateTime modification;
+        QDateTime secondeCopie;
+        bool copie;
+    } cas[] = {
+        {"automne", "#2026-10-25 02:40:00#\r\n", utc(10, 25, 0, 40), utc(10, 25, 1, 10),
+         le(2026, 10, 25, 3, 30), true},
+        {"automneAvant", "#2026-10-25 02:40:00#\r\n", utc(10, 25, 0, 40), utc(10, 25, 0, 39),
+         le(2026, 10, 25, 3, 30), false},
+        {"printemps", "#2026-03-29 02:30:00#\r\n", {}, utc(3, 29, 1, 10), le(2026, 3, 29, 4, 0), true},
+        {"printempsAvant", "#2026-03-29 02:30:00#\r\n", {}, utc(3, 29, 0, 59), le(2026, 3, 29, 4, 0), false},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.nom);
+        LecteursTemporaires lecteurs;
+        lecteurs.creeRepertoire(Copie);
+        RapporteurEnregistreur rapporteur;
+        if (c.premiereCopie.isValid()) {
+            lecteurs.ecrit(QStringLiteral("C:\\SRC\\a.c"), "a", le(2001, 1, 1, 0, 0));
+            definitHorloge([&] { return c.premiereCopie; });
+            EtatCopie premiere = etatFenetre(le(1980, 1, 1, 0, 0));
+            CopieFichiers(premiere, rapporteur);
+            premiere.remplaces->attends();
+        } else {
+            lecteurs.ecrit(FichierDate, c.dateEcrite);
+        }
+        // The update-date file keeps its form, byte for byte.
+        ASSERT_EQ(lecteurs.lit(FichierDate), c.dateEcrite);
+
+        lecteurs.ecrit(QStringLiteral("C:\\SRC\\change.c"), "change", c.modification);
+        definitHorloge([&] { return c.secondeCopie; });
+        EtatCopie seconde = etatFenetre(PlancherDe(LitDateMAJ(FichierDate, rapporteur)));
+        CopieFichiers(seconde, rapporteur);
+        if (seconde.remplaces)
+            seconde.remplaces->attends();
+        EXPECT_EQ(lecteurs.existe(joint(Copie, QStringLiteral("change.c"))), c.copie);
+        EXPECT_EQ(rapporteur.entrees.contains(QStringLiteral("N° 1 : change.c")), c.copie);
+    }
+    reinitialiseHorloge();
 }
 
 TEST(CopieFichiers, dateNonEcriteApresLaCopie) {

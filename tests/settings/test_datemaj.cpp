@@ -1,3 +1,4 @@
+#include "fuseauhoraire.h"
 #include "lecteurstemporaires.h"
 #include "octets.h"
 #include "rapporteurenregistreur.h"
@@ -139,6 +140,26 @@ TEST_F(DateMAJ, uneEcritureImpossibleRenvoieFauxEtGardeLAncienFichier) {
     QFile::setPermissions(lecteurs.natif("C:\\LECTURE"),
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     EXPECT_TRUE(rapporteur.messages.empty());
+}
+
+// A recorded date the Paris clock showed twice (25 October) is its first instant, one it never showed
+// (29 March) the moment of the jump, even when the last conversion was of winter time.
+TEST(FormeDateMAJ, changementDHeure) {
+    const FuseauHoraire paris("Europe/Paris");
+    const struct {
+        QByteArray contenu;
+        QDateTime instant;
+    } cas[] = {
+        {"#2026-10-25 02:40:00#\r\n", QDateTime(QDate(2026, 10, 25), QTime(0, 40), Qt::UTC)},
+        {"#2026-10-25 03:00:00#\r\n", QDateTime(QDate(2026, 10, 25), QTime(2, 0), Qt::UTC)},
+        {"#2026-03-29 02:30:00#\r\n", QDateTime(QDate(2026, 3, 29), QTime(1, 0), Qt::UTC)},
+    };
+    for (const auto& [contenu, instant] : cas) {
+        ASSERT_TRUE(QDateTime(QDate(2026, 1, 15), QTime(12, 0)).isValid());
+        const std::optional<QDateTime> lue = litFormeActuelle(contenu);
+        ASSERT_TRUE(lue.has_value()) << contenu.constData();
+        EXPECT_EQ(lue->toSecsSinceEpoch(), instant.toSecsSinceEpoch()) << contenu.constData();
+    }
 }
 
 } // namespace

@@ -206,4 +206,35 @@ TEST_F(ProfilSurDisque, unFichierIllisibleNEstJamaisRemplace) {
     EXPECT_EQ(lecteurs.lit(protege), "[Initialisations]\r\nA=1\r\nB=secret\r\n");
 }
 
+// A value is written so that it reads back exactly, or not at all: a line break would end its line (and
+// the rest would become a key of its own), a byte that is not UTF-8 would come back as another character.
+TEST_F(ProfilSurDisque, uneValeurQueLeFichierNePeutGarderEstRefusee) {
+    const QByteArray avant = "[Initialisations]\r\nA=1\r\n";
+    const struct {
+        QString valeur;
+        bool ecrite;
+    } cas[] = {
+        {QStringLiteral("c:\\déjà\\vu"), true},
+        {QStringLiteral("c:\\\U0001F600;x\ty"), true}, // a character beyond U+FFFF, a tab
+        {QStringLiteral("c:\\deux\nlignes"), false},
+        {QStringLiteral("c\r\nRépertoire destination C=c:\\ailleurs"), false},
+        {QStringLiteral("fin\r"), false},
+        {QStringLiteral("c:\\caf") + QChar(0xDCE9), false}, // Latin-1 é of a name, not text
+        {QStringLiteral("c:\\a") + QChar(0xDC5C) + QStringLiteral("b"), false}, // a backslash inside a name
+        {QStringLiteral("seul") + QChar(0xD83D), false},
+    };
+    for (const auto& [valeur, ecrite] : cas) {
+        lecteurs.ecrit(fichier, avant);
+        const Resultat resultat = ecritClesProfil(fichier, Section, {{"A", "2"}, {"B", valeur}});
+        EXPECT_EQ(resultat.reussi(), ecrite) << valeur.toStdString();
+        if (ecrite) {
+            EXPECT_EQ(litCleProfil(fichier, Section, "B", "absente"), valeur) << valeur.toStdString();
+        } else {
+            EXPECT_TRUE(resultat.raison().contains(QStringLiteral("« B »")))
+                << resultat.raison().toStdString();
+            EXPECT_EQ(lecteurs.lit(fichier), avant) << valeur.toStdString();
+        }
+    }
+}
+
 } // namespace

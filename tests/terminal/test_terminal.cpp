@@ -19,7 +19,9 @@
 #include "systeme/horloge.h"
 #include "systeme/lecteurs.h"
 #include "systeme/nomsnatifs.h"
+#include "systeme/profil.h"
 #include "systeme/systeme.h"
+#include "terminal/lignedecommande.h"
 #include "terminal/progression.h"
 
 #include <QApplication>
@@ -40,6 +42,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <pty.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <functional>
@@ -217,6 +220,9 @@ struct Cas {
     std::function<QString(const Montage&)> erreurs = {};
     // Anything more to look at.
     std::function<void(const Montage&, const Execution&)> verifie = {};
+    // Run in the child before the program starts (made before the fork), such as entering a directory whose
+    // name is not UTF-8, which no argument can carry.
+    std::function<std::function<void()>(const Montage&)> dansLEnfant = {};
 };
 
 void PrintTo(const Cas& cas, std::ostream* flux) {
@@ -246,6 +252,9 @@ QByteArray litBrut(const Montage& m, const char* repertoire, const QByteArray& n
     ::close(fd);
     return contenu.left(std::max<ssize_t>(n, 0));
 }
+// Twenty-two names of 200 bytes: a path beyond PATH_MAX (4096) whose every name is allowed.
+const QString NomTropLong = QStringList(22, QString(200, QLatin1Char('a'))).join(QLatin1Char('/'));
+
 QStringList args(std::initializer_list<QString> liste) {
     return QStringList(liste);
 }
@@ -479,6 +488,95 @@ const Cas TousLesCas[] = {
      [](const Montage& m) {
          return QStringLiteral("Le répertoire %1 n'existe pas\u00a0; les réglages n'ont pas changé.\n")
              .arg(m.lecteur("absent"));
+     }},
+    // The settings file keeps a value as one line of UTF-8 text: a directory or extensions it could not give
+    // back exactly are refused, and nothing is written (the file stays as it was).
+    {"config_repertoire_saut_de_ligne",
+     [](const Montage& m) { m.creeRepertoire("deux\nlignes"); },
+     [](const Montage& m) {
+         return args({"config", "--copie", m.natif("deux\nlignes")});
+     },
+     "",
+     2,
+     {},
+     [](const Montage& m) {
+         return QStringLiteral(
+                    "Le répertoire %1 ne peut pas être enregistré tel quel dans les réglages (son nom "
+                    "contient un saut de ligne)\u00a0; les réglages n'ont pas changé.\n")
+             .arg(m.lecteur("deux?lignes"));
+     }},
+    {"config_repertoire_espace_finale",
+     [](const Montage& m) { m.creeRepertoire("copie "); },
+     [](const Montage& m) {
+         return args({"config", "--copie", m.natif("copie ")});
+     },
+     "",
+     2,
+     {},
+     [](const Montage& m) {
+         return QStringLiteral(
+                    "Le répertoire %1 ne peut pas être enregistré tel quel dans les réglages (son nom "
+                    "finit par une espace ou une tabulation)\u00a0; les réglages n'ont pas changé.\n")
+             .arg(m.lecteur("copie "));
+     }},
+    {"config_repertoire_latin1",
+     [](const Montage& m) { ASSERT_EQ(::mkdir(QFile::encodeName(m.natif("src")) + "/caf\xe9", 0755), 0); },
+     [](const Montage&) {
+         return args({"config", "--source", "."});
+     },
+     "",
+     2,
+     {},
+     [](const Montage& m) {
+         // The name as its own bytes, which the comparison reads as UTF-8 as it reads the standard error.
+         return QString::fromUtf8(
+             QStringLiteral("Le répertoire %1\\caf\u00e9 ne peut pas être enregistré tel "
+                            "quel dans les réglages (son nom contient des octets qui ne "
+                            "sont pas du texte UTF-8)\u00a0; les réglages n'ont pas "
+                            "changé.\n")
+                 .arg(m.lecteur("src"))
+                 .toUtf8()
+                 .replace("caf\xc3\xa9", "caf\xe9"));
+     },
+     // A name that is not UTF-8 is one the tree's own clean-up cannot remove.
+     [](const Montage& m, const Execution&) {
+         EXPECT_EQ(::rmdir((QFile::encodeName(m.natif("src")) + "/caf\xe9").constData()), 0);
+     },
+     [](const Montage& m) -> std::function<void()> {
+         const QByteArray dossier = QFile::encodeName(m.natif("src")) + "/caf\xe9";
+         return [dossier] {
+             if (::chdir(dossier.constData()) != 0)
+                 ::_exit(99);
+         };
+     }},
+    // A name longer than the system takes: the reason, not « n'existe pas ».
+    {"config_repertoire_nom_trop_long",
+     rien,
+     [](const Montage& m) {
+         return args({"config", "--copie", m.natif(QStringLiteral("src/") + NomTropLong)});
+     },
+     "",
+     2,
+     {},
+     [](const Montage& m) {
+         return QStringLiteral(
+                    "Le répertoire %1 ne peut pas être choisi\u00a0: nom trop long\u00a0; les réglages "
+                    "n'ont pas changé.\n")
+             .arg(m.lecteur(QStringLiteral("src/") + NomTropLong));
+     }},
+    {"config_extensions_saut_de_ligne",
+     rien,
+     [](const Montage&) {
+         return args({"config", "--extensions-copie", "c\nRépertoire destination C=/tmp"});
+     },
+     "",
+     2,
+     {},
+     [](const Montage&) {
+         return QStringLiteral(
+             "Les extensions «\u00a0c?Répertoire destination C=/tmp\u00a0» ne peuvent pas être "
+             "enregistrées telles quelles dans les réglages (elles contiennent un saut de "
+             "ligne)\u00a0; les réglages n'ont pas changé.\n");
      }},
     {"copie_repertoire_de_copie_par_defaut",
      [](const Montage& m) {
@@ -1271,6 +1369,51 @@ const Cas TousLesCas[] = {
      }},
 };
 
+// Help and version to a standard output that takes nothing: a failure said on the standard error.
+std::function<std::function<void()>(const Montage&)> sortieStandard(const char* fichier) {
+    return [fichier](const Montage&) -> std::function<void()> {
+        return [fichier] {
+            if (!fichier) {
+                ::close(STDOUT_FILENO);
+                return;
+            }
+            const int fd = ::open(fichier, O_WRONLY);
+            if (fd < 0 || ::dup2(fd, STDOUT_FILENO) < 0)
+                ::_exit(99);
+        };
+    };
+}
+
+std::vector<Cas> casSortiePerdue() {
+    std::vector<Cas> cas;
+    const struct {
+        const char* nom;
+        const char* argument;
+        const char* fichier; // nullptr: closed
+        const char* raison;
+    } sorties[] = {
+        {"aide_sortie_pleine", "--help", "/dev/full", "disque plein"},
+        {"version_sortie_pleine", "--version", "/dev/full", "disque plein"},
+        {"aide_sortie_fermee", "--help", nullptr, "descripteur de fichier invalide"},
+        {"version_sortie_fermee", "--version", nullptr, "descripteur de fichier invalide"},
+    };
+    for (const auto& sortie : sorties) {
+        Cas un;
+        un.nom = sortie.nom;
+        un.prepare = rien;
+        const QString argument = QString::fromLatin1(sortie.argument);
+        un.arguments = [argument](const Montage&) { return args({argument}); };
+        un.statut = 2;
+        const QString raison = QString::fromUtf8(sortie.raison);
+        un.erreurs = [raison](const Montage&) {
+            return QStringLiteral("La sortie standard n'a pas pu être écrite\u00a0: %1\n").arg(raison);
+        };
+        un.dansLEnfant = sortieStandard(sortie.fichier);
+        cas.push_back(un);
+    }
+    return cas;
+}
+
 class Commande : public ::testing::TestWithParam<Cas> {};
 
 TEST_P(Commande, commeLesFenetres) {
@@ -1280,7 +1423,8 @@ TEST_P(Commande, commeLesFenetres) {
     cas.prepare(m);
     const Instantane avant = m.instantane();
 
-    const Execution terminal = m.lance(cas.arguments(m), QString::fromLatin1(cas.repertoire));
+    const Execution terminal = m.lance(cas.arguments(m), QString::fromLatin1(cas.repertoire),
+                                       cas.dansLEnfant ? cas.dansLEnfant(m) : std::function<void()>());
     const Instantane apres = m.instantane();
     EXPECT_EQ(terminal.statut, cas.statut) << terminal.erreurs.toStdString();
     // Only config writes the settings; a print's options on the command line are for that run only.
@@ -1347,6 +1491,10 @@ TEST_P(Commande, commeLesFenetres) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminal, Commande, ::testing::ValuesIn(TousLesCas),
+                         [](const ::testing::TestParamInfo<Cas>& info) {
+                             return std::string(info.param.nom);
+                         });
+INSTANTIATE_TEST_SUITE_P(SortiePerdue, Commande, ::testing::ValuesIn(casSortiePerdue()),
                          [](const ::testing::TestParamInfo<Cas>& info) {
                              return std::string(info.param.nom);
                          });
@@ -1616,15 +1764,21 @@ TEST(LigneProgression, pendantUneCopieSurUnTerminal) {
     EXPECT_TRUE(terminal.endsWith("\r\033[K")) << terminal.toStdString();
 }
 
-// Ctrl+C or SIGTERM once a copy on a terminal has placed its first files: the progress line stays as it was,
-// ended, with the message below it; what is copied stays whole, nothing stays under a hidden name, the date
-// does not move, and the exit status is that of a program the signal stopped (128 + its number).
+// Ctrl+C, SIGTERM or a closed terminal (SIGHUP) once a copy on a terminal has placed its first files: the
+// progress line says that the run cleans up, and stays, ended, with the message below it; what is copied
+// stays whole, nothing stays under a hidden name, the date does not move, and the exit status is that of a
+// program the signal stopped (128 + its number).
 TEST(Interruption, uneCopieInterrompueNeLaissePasDeTemporaires) {
     const struct {
         const char* cas;
         int signal;
         int statut;
-    } cas[] = {{"SIGINT", SIGINT, 130}, {"SIGTERM", SIGTERM, 143}};
+        bool deuxFois = false; // again at once, while the run cleans up
+    } cas[] = {{"SIGINT", SIGINT, 130},
+               {"SIGTERM", SIGTERM, 143},
+               {"SIGHUP", SIGHUP, 129},
+               {"SIGINT deux fois", SIGINT, 130, true},
+               {"SIGHUP deux fois", SIGHUP, 129, true}};
     constexpr int Nombre = 400;
     const auto source = [](int i) { return QByteArray(256 * 1024, char('a' + i % 26)); };
     const auto ancienne = [](int i) { return "ancienne " + QByteArray::number(i); };
@@ -1648,6 +1802,10 @@ TEST(Interruption, uneCopieInterrompueNeLaissePasDeTemporaires) {
                 while (!processus.peek(1 << 16).contains('\n') && processus.waitForReadyRead(60000)) {
                 }
                 ::kill(pid_t(processus.processId()), c.signal);
+                if (c.deuxFois) {
+                    QThread::msleep(1);
+                    ::kill(pid_t(processus.processId()), c.signal);
+                }
             });
         ::close(esclave);
         QByteArray terminal;
@@ -1661,7 +1819,8 @@ TEST(Interruption, uneCopieInterrompueNeLaissePasDeTemporaires) {
         const QByteArray message =
             "Copie interrompue ; les fichiers déjà copiés le restent et la date de dernière "
             "mise à jour n'a pas changé.\n";
-        EXPECT_TRUE(terminal.endsWith("\033[K\n" + message)) << terminal.toStdString();
+        EXPECT_TRUE(terminal.endsWith("\rInterruption\u00a0: nettoyage…\033[K\n" + message))
+            << terminal.toStdString();
         EXPECT_TRUE(terminal.contains("\rCopie\u00a0: ")) << terminal.toStdString();
         EXPECT_TRUE(e.sortie.endsWith('\n'));
         const qsizetype copiees = e.sortie.count('\n');
@@ -1684,6 +1843,145 @@ TEST(Interruption, uneCopieInterrompueNeLaissePasDeTemporaires) {
                 EXPECT_EQ(lu, ancienne(i)) << copie.toStdString();
             } else {
                 EXPECT_FALSE(QFile::exists(m.natif(copie))) << copie.toStdString();
+            }
+        }
+    }
+}
+
+// Extensions typed in bytes that are not UTF-8 ("caf\xe9" in Latin-1) stay told apart from text, so that
+// config refuses them rather than storing U+FFFD in their place; UTF-8 ones are read as they are.
+TEST(LigneDeCommande, extensionsQuiNeSontPasDuTexte) {
+    const struct {
+        QByteArray extensions;
+        std::optional<ValeurImpossible> defaut;
+    } cas[] = {
+        {"c,caf\xc3\xa9", std::nullopt},
+        {"c,caf\xe9", ValeurImpossible::PasDuTexte},
+        {"c\nRépertoire destination C=/tmp", ValeurImpossible::SautDeLigne},
+    };
+    for (const auto& [extensions, defaut] : cas) {
+        const auto lu = LitLigneDeCommande({"config", "--extensions-copie", extensions});
+        const LigneDeCommande* ligne = std::get_if<LigneDeCommande>(&lu);
+        ASSERT_NE(ligne, nullptr) << extensions.toStdString();
+        ASSERT_TRUE(ligne->extensionsCopie.has_value());
+        EXPECT_EQ(valeurImpossible(*ligne->extensionsCopie), defaut) << extensions.toStdString();
+        if (!defaut) {
+            EXPECT_EQ(ligne->extensionsCopie->toUtf8(), extensions);
+        }
+    }
+}
+
+// The names a run gives what it has not finished writing, anywhere below `racine`: ".~brivelle-…" in the
+// copy directory and the print store, "brivelle-XXXXXX.pdf" in the temporary folder.
+QStringList temporairesSous(const QString& racine) {
+    QStringList trouves;
+    QDirIterator it(racine, {QStringLiteral(".~*"), QStringLiteral("brivelle-*.pdf")},
+                    QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        trouves.append(it.next());
+    return trouves;
+}
+
+// Whether the process holds these signals (as Interruption does): "SigBlk:" of its status, in hexadecimal.
+bool tientLesSignaux(qint64 pid) {
+    QFile statut(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!statut.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray& ligne : statut.readAll().split('\n')) {
+        if (ligne.startsWith("SigBlk:")) {
+            const quint64 masque = ligne.mid(7).trimmed().toULongLong(nullptr, 16);
+            const quint64 voulus = (1ull << (SIGINT - 1)) | (1ull << (SIGTERM - 1)) | (1ull << (SIGHUP - 1));
+            return (masque & voulus) == voulus;
+        }
+    }
+    return false;
+}
+
+// Each signal during a listing and during a print to a printer, on a terminal: the line says that the run
+// cleans up, nothing is left under a temporary name (the listing's, the print store's, the PDF drawn for the
+// printer in the temporary folder), the listing is not written, and the status is 128 + the signal's number.
+// A second signal while the run cleans up changes nothing of that. The signal goes once the run is under way:
+// the listing once the program holds the signals (the names are read after), the print once its temporary
+// PDF exists (its pages are drawn after).
+TEST(Interruption, chaqueSignalPendantUneListeOuUneImpression) {
+    const struct {
+        const char* signal;
+        int numero;
+        int statut;
+    } signaux[] = {{"SIGINT", SIGINT, 130}, {"SIGTERM", SIGTERM, 143}, {"SIGHUP", SIGHUP, 129}};
+    const struct {
+        const char* nom;
+        QStringList arguments;
+        bool attendPdf; // the signal once the temporary PDF exists, otherwise once the signals are held
+    } commandes[] = {
+        {"liste", {"liste"}, false},
+        {"imprime", {"imprime", "--imprimante", "brivelle-pdf", "src/gros/a.c"}, true},
+    };
+    const QByteArray avantTmp = qgetenv("TMPDIR");
+    for (const auto& commande : commandes) {
+        for (const auto& signal : signaux) {
+            for (const bool deuxFois : {false, true}) {
+                SCOPED_TRACE(std::string(commande.nom) + " " + signal.signal +
+                             (deuxFois ? " deux fois" : ""));
+                Montage m;
+                montageCommun(m);
+                for (int i = 0; i < 3000; ++i)
+                    m.ecrit(QStringLiteral("src/l%1.c").arg(i), "int x;\n", le(2024, 5, 6, 7, 8, 9));
+                QByteArray gros;
+                for (int ligne = 0; ligne < 40000; ++ligne)
+                    gros +=
+                        "int valeur_" + QByteArray::number(ligne) + " = " + QByteArray::number(ligne) + ";\n";
+                m.creeRepertoire(QStringLiteral("src/gros"));
+                m.ecrit(QStringLiteral("src/gros/a.c"), gros, le(2024, 5, 6, 7, 8, 9));
+                m.creeRepertoire(QStringLiteral("tmp"));
+                qputenv("TMPDIR", QFile::encodeName(m.natif(QStringLiteral("tmp"))));
+                const Instantane avant = m.instantane();
+
+                int maitre = -1;
+                int esclave = -1;
+                ASSERT_EQ(::openpty(&maitre, &esclave, nullptr, nullptr, nullptr), 0);
+                const QString tmp = m.natif(QStringLiteral("tmp"));
+                bool envoye = false;
+                const Execution e = m.lance(
+                    commande.arguments, QString(), [esclave] { ::dup2(esclave, STDERR_FILENO); },
+                    [&](QProcess& processus) {
+                        QElapsedTimer attente;
+                        attente.start();
+                        while (processus.state() == QProcess::Running && attente.elapsed() < 60000) {
+                            const bool pret =
+                                commande.attendPdf
+                                    ? !QDir(tmp).entryList({QStringLiteral("brivelle-*.pdf")}).isEmpty()
+                                    : tientLesSignaux(processus.processId());
+                            if (pret) {
+                                ::kill(pid_t(processus.processId()), signal.numero);
+                                if (deuxFois)
+                                    ::kill(pid_t(processus.processId()), signal.numero);
+                                envoye = true;
+                                return;
+                            }
+                            QThread::usleep(200);
+                        }
+                    });
+                ::close(esclave);
+                QByteArray terminal;
+                char tampon[4096];
+                for (ssize_t n; (n = ::read(maitre, tampon, sizeof tampon)) > 0;)
+                    terminal.append(tampon, n);
+                ::close(maitre);
+                if (avantTmp.isNull())
+                    qunsetenv("TMPDIR");
+                else
+                    qputenv("TMPDIR", avantTmp);
+
+                ASSERT_TRUE(envoye) << terminal.toStdString();
+                EXPECT_EQ(e.statut, signal.statut) << terminal.toStdString();
+                EXPECT_TRUE(terminal.contains("\rInterruption\u00a0: nettoyage…\033[K"))
+                    << terminal.toStdString();
+                EXPECT_EQ(temporairesSous(m.racine()), QStringList());
+                const Instantane apres = m.instantane();
+                EXPECT_EQ(apres.value(QStringLiteral("src/@maj_c.dat")),
+                          avant.value(QStringLiteral("src/@maj_c.dat")));
+                EXPECT_FALSE(apres.contains(QStringLiteral("copie/@lst_c.doc")));
             }
         }
     }
