@@ -13,6 +13,9 @@ QString nombre(int n, const QString& singulier, const QString& pluriel) {
 }
 
 QString fichiersEtPages(const BilanImpression& bilan) {
+    // Leaves only taken out: the job is its filing instructions.
+    if (bilan.pages == 0 && bilan.feuillesConsignes > 0)
+        return QStringLiteral("Instructions de classement");
     return nombre(bilan.fichiers, QStringLiteral("fichier"), QStringLiteral("fichiers")) +
            QStringLiteral(" et ") + nombre(bilan.pages, QStringLiteral("page"), QStringLiteral("pages"));
 }
@@ -42,9 +45,16 @@ QString economie(const BilanImpression& bilan) {
            QLatin1Char('.');
 }
 
-// What to do with the binder, file by file, after a print of the changed pages.
+// What to do with the binder, file by file, after a print of the changed pages: the words of the
+// filing-instructions sheet.
 QString consignes(const BilanImpression& bilan) {
-    return paragraphe(QStringLiteral("Dans le classeur :"), bilan.consignes, &ConsigneFichier::texte);
+    QString ou;
+    if (bilan.feuillesConsignes > 0 && bilan.pages > 0)
+        ou = bilan.feuillesConsignes > 1
+                 ? QStringLiteral(" Les instructions de classement sont sur les %1 premières feuilles.")
+                       .arg(bilan.feuillesConsignes)
+                 : QStringLiteral(" Les instructions de classement sont sur la première feuille.");
+    return ou + paragraphe(QStringLiteral("Dans le classeur :"), bilan.consignes, &ConsigneFichier::texte);
 }
 
 QString raison(const BilanImpression& bilan) {

@@ -245,8 +245,11 @@ QString TravailImpression::raisonReedition(const Plan& plan) const {
             .arg(classeur)
             .arg(neuves);
     if (plan.pages >= neuves)
-        return QStringLiteral("les pages changées prendraient %1 feuilles, autant qu'une impression neuve")
-            .arg(plan.pages);
+        return plan.pages > 1 ? QStringLiteral("les pages changées prendraient %1 feuilles, autant qu'une "
+                                               "impression neuve")
+                                    .arg(plan.pages)
+                              : QStringLiteral("la page changée prendrait une feuille, autant qu'une "
+                                               "impression neuve");
     return QString();
 }
 

@@ -4,6 +4,8 @@
 #include "lecteurstemporaires.h"
 #include "textepdf.h"
 
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -525,9 +527,122 @@ INSTANTIATE_TEST_SUITE_P(
         CasClasseur{"fichier_vide", 300, {retire(0, 300), insere(0, 70, 5000), change(3, 6000)}},
         CasClasseur{"crlf_seulement", 300, {enCrlf(), change(200, 6000), insere(120, 2, 5000)}},
         CasClasseur{"changement_sur_place", 300, {change(200, 6000), change(10, 6001), change(299, 6002)}, 2},
+        // Edits that only take leaves out: the page between two form feeds, then the text after the last.
+        CasClasseur{"retrait_de_pages_seulement", 300, {change(100, 0), retire(101, 48), retire(102, 200)}},
         CasClasseur{"ligne_geante",
                     120,
                     {insere(60, 1, Geante), insere(30, 3, 5000), insere(80, 2, 5100), retire(60, 5)}}),
     [](const auto& cas) { return std::string(cas.param.nom); });
+
+} // namespace
+
+namespace {
+
+// The real histories beside the repository: successive versions of real files of the four kinds.
+QString dossierHistoires() {
+    return QStringLiteral(BRIVELLE_HISTOIRES);
+}
+
+std::vector<std::string> seriesHistoires() {
+    std::vector<std::string> series;
+    for (const QString& type :
+         QDir(dossierHistoires()).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
+        for (const QString& fichier : QDir(dossierHistoires() + QLatin1Char('/') + type)
+                                          .entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
+            series.push_back((type + QLatin1Char('/') + fichier).toStdString());
+    return series;
+}
+
+// The letters and digits of a text, as far as `combien`: what of a line survives any layout of its spaces and
+// any decoding of its other bytes.
+QByteArray essentiel(QByteArrayView texte, qsizetype combien) {
+    QByteArray garde;
+    for (const char c : texte) {
+        if (garde.size() >= combien)
+            break;
+        if ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))
+            garde += c;
+    }
+    return garde;
+}
+
+// Each row of a printed page that starts a line: its number and its text.
+std::vector<std::pair<int, QString>> rangeesNumerotees(const QString& page) {
+    static const QRegularExpression rangee(QStringLiteral("^\\s*(\\d+) (.*)$"));
+    std::vector<std::pair<int, QString>> rangees;
+    const QStringList lignes = page.split(QLatin1Char('\n'));
+    // The header and the note row come first, the footer last.
+    for (qsizetype i = 2; i + 1 < lignes.size(); ++i) {
+        if (lignes[i].contains(QStringLiteral("Imprimé le ")))
+            break;
+        const QRegularExpressionMatch m = rangee.match(lignes[i]);
+        if (m.hasMatch())
+            rangees.emplace_back(m.captured(1).toInt(), m.captured(2));
+    }
+    return rangees;
+}
+
+class Histoire : public ModeleClasseur, public testing::TestWithParam<std::string> {
+protected:
+    void SetUp() override { prepare(); }
+
+    // Every line of the version once, in order, under its true number: the numbers printed and pencilled
+    // follow one another, skipping only lines that print no number, and each row begins as its line does.
+    void verifieHistoire(const QByteArray& octets) {
+        QList<QByteArray> lignes = octets.split('\n');
+        if (!lignes.isEmpty() && lignes.last().isEmpty())
+            lignes.removeLast();
+        int precedent = 0;
+        for (const Feuille& feuille : classeur_) {
+            const std::vector<std::pair<int, QString>> rangees = rangeesNumerotees(feuille.texte);
+            const int ajout = ajouts_.count(feuille.etiquette) ? ajouts_[feuille.etiquette] : 0;
+            for (const auto& [imprime, texte] : rangees) {
+                const int numero = imprime + ajout;
+                ASSERT_GT(numero, precedent) << "leaf " << feuille.etiquette.toStdString();
+                ASSERT_LE(numero, lignes.size()) << "leaf " << feuille.etiquette.toStdString();
+                for (int sautee = precedent + 1; sautee < numero; ++sautee)
+                    EXPECT_TRUE(essentiel(lignes[sautee - 1], 1).isEmpty() ||
+                                lignes[sautee - 1].contains('\f'))
+                        << "line " << sautee << " missing before leaf " << feuille.etiquette.toStdString();
+                const QByteArray ecrit = essentiel(texte.toLatin1(), 8);
+                const QByteArray attendu = essentiel(lignes[numero - 1], 8);
+                const qsizetype commun = std::min(ecrit.size(), attendu.size());
+                EXPECT_EQ(ecrit.left(commun), attendu.left(commun))
+                    << "line " << numero << " on leaf " << feuille.etiquette.toStdString();
+                precedent = numero;
+            }
+        }
+        for (int reste = precedent + 1; reste <= lignes.size(); ++reste)
+            EXPECT_TRUE(essentiel(lignes[reste - 1], 1).isEmpty() || lignes[reste - 1].contains('\f'))
+                << "line " << reste << " missing at the end";
+        verifieEtiquettes(octets);
+    }
+};
+
+// Each real series printed version after version, only the changed pages each time, filed by the paper.
+TEST_P(Histoire, LeClasseurSuitLePapier) {
+    const QString serie = dossierHistoires() + QLatin1Char('/') + QString::fromStdString(GetParam());
+    const QStringList versions = QDir(serie).entryList(QDir::Files, QDir::Name);
+    ASSERT_GE(versions.size(), 2) << serie.toStdString();
+    nom_ = QStringLiteral("source") + versions.first().mid(versions.first().lastIndexOf(QLatin1Char('.')));
+    int rang = 0;
+    for (const QString& version : versions) {
+        SCOPED_TRACE(version.toStdString());
+        QFile fichier(serie + QLatin1Char('/') + version);
+        ASSERT_TRUE(fichier.open(QIODevice::ReadOnly));
+        const QByteArray octets = fichier.readAll();
+        const Impression impression = imprime(octets, rang++);
+        range(impression);
+        verifieHistoire(octets);
+        if (HasFailure())
+            return;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Reelles, Histoire, testing::ValuesIn(seriesHistoires()), [](const auto& serie) {
+    QString nom = QString::fromStdString(serie.param);
+    return nom.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]")), QStringLiteral("_")).toStdString();
+});
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(Histoire);
 
 } // namespace

@@ -1385,7 +1385,11 @@ TEST(PagesModifiees, rienAImprimerPuisLaPageChangee) {
     m.ecrit("src/main.c", "int main(void) { return 1; }\n", QDateTime());
     const Execution troisieme = m.lance(commande);
     EXPECT_EQ(troisieme.statut, 0) << troisieme.erreurs.toStdString();
-    EXPECT_TRUE(troisieme.erreurs.contains("\n\nDans le classeur :\nmain.c : Remplacer la page 1.\n"))
+    // A one-page file would take as many sheets in part as whole: it is printed again whole.
+    EXPECT_TRUE(troisieme.erreurs.contains(
+        "\n\nDans le classeur :\nmain.c : Réimprimé en entier : retirer toutes les feuilles de main.c, puis "
+        "classer la feuille imprimée (la page changée prendrait une feuille, autant qu'une impression "
+        "neuve).\n"))
         << troisieme.erreurs.toStdString();
 }
 
