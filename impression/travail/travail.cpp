@@ -372,10 +372,15 @@ EnteteFichier TravailImpression::entete(const Plan& plan, int page) const {
                 noteReservee(),
                 noteReservee() ? imprimee.note : QString()};
     }
-    return {plan.nom, source_.isEmpty() ? repertoire_ : source_, plan.info.dateModification(), page + 1,
-            plan.complet ? plan.pages : 0, page == 0 ? plan.resume : QString(), QString(), noteReservee(),
-            // The summary, when there is one, says it was printed whole and why.
-            page == 0 && noteReservee() && plan.resume.isEmpty() ? noteReedition(plan) : QString()};
+    return {plan.nom,
+            source_.isEmpty() ? repertoire_ : source_,
+            plan.info.dateModification(),
+            page + 1,
+            plan.complet ? plan.pages : 0,
+            page == 0 ? plan.resume : QString(),
+            QString(),
+            noteReservee(),
+            page == 0 && noteReservee() ? noteReedition(plan) : QString()};
 }
 
 MarquesPage TravailImpression::marquesPage(const Plan& plan, int page) const {

@@ -233,7 +233,7 @@ int TravailImpression::pagesNeuves(const Plan& plan) const {
 }
 
 // Why the changed pages, once planned, are not worth printing in part: the binder would hold more than 1.25
-// times the leaves of a fresh print, or the reprint would take as many as one.
+// times the leaves of a fresh print, or the reprint, with its instructions, would take as many as one.
 QString TravailImpression::raisonReedition(const Plan& plan) const {
     const int classeur = int(plan.classeur.pages.size());
     const int neuves = plan.pagesNeuves;
@@ -244,7 +244,8 @@ QString TravailImpression::raisonReedition(const Plan& plan) const {
                               "neuve")
             .arg(classeur)
             .arg(neuves);
-    if (plan.pages >= neuves)
+    // Its instructions take a sheet of their own.
+    if (plan.pages + 1 >= neuves)
         return plan.pages > 1 ? QStringLiteral("les pages changées prendraient %1 feuilles, autant qu'une "
                                                "impression neuve")
                                     .arg(plan.pages)
@@ -307,18 +308,27 @@ QStringList coupeEnRangees(const QString& texte, int colonnes, const QString& de
 
 } // namespace
 
+// A file printed whole says on its own first page that its old leaves come out: a job of such files alone
+// needs no filing-instructions sheet, and takes no more paper than a whole print.
 QString TravailImpression::noteReedition(const Plan& plan) const {
-    return plan.consigne.reedition
-               ? QStringLiteral("Réimprimé en entier : retirez d'abord toutes les anciennes feuilles.")
-               : QString();
+    return plan.consigne.reedition ? QStringLiteral("Réimprimé en entier : retirer toutes les feuilles de ") +
+                                         plan.nom + QLatin1Char('.')
+                                   : QString();
 }
 
 // Every file whose leaves are replaced, inserted or taken out, in the job's order, with its count of leaves
-// once filed; the rows at the body's size, as many sheets as they take.
+// once filed; the rows at the body's size, as many sheets as they take. Files printed whole are named too,
+// but alone they need no sheet: their first page says it.
 void TravailImpression::prepareConsignes() {
     consignesPretes_ = true;
     lignesConsignes_.clear();
+    pagesConsignes_ = 0;
     const int colonnes = gabarit_.colonnes();
+    const bool enPartie = std::any_of(plans_.begin(), plans_.end(), [](const auto& plan) {
+        return plan->raison.isEmpty() && plan->complet && !plan->consigne.vide() && !plan->consigne.reedition;
+    });
+    if (!enPartie)
+        return;
     for (const auto& plan : plans_) {
         if (!plan->raison.isEmpty() || !plan->complet || plan->consigne.vide())
             continue;

@@ -152,7 +152,11 @@ ConsignesLues litConsignes(const QStringList& pages) {
                                                                               : -m.captured(5).toInt();
                lues.consigne.numeros.push_back({m.captured(1), premiere, derniere, ajout});
            });
-    lues.consigne.reedition = texte.contains(QStringLiteral("retirer toutes les feuilles de "));
+    // A file printed whole says so on the sheet, or alone in the job, on its own first page.
+    for (const QString& page : pages)
+        lues.consigne.reedition =
+            lues.consigne.reedition ||
+            page.simplified().contains(QStringLiteral("retirer toutes les feuilles de "));
     return lues;
 }
 
@@ -341,8 +345,8 @@ protected:
         const ConsignesLues lues = litConsignes(impression.tout);
         EXPECT_FALSE(lues.coupees) << "instructions cut";
         // The paper says all the program knows, and the final message the same.
-        ASSERT_EQ(lues.presentes, !impression.bilan.consignes.isEmpty());
-        if (lues.presentes) {
+        ASSERT_EQ(lues.presentes || lues.consigne.reedition, !impression.bilan.consignes.isEmpty());
+        if (!impression.bilan.consignes.isEmpty()) {
             const ConsigneClasseur& dite = impression.bilan.consignes[0].consigne;
             EXPECT_EQ(lues.consigne.remplacees, dite.remplacees);
             EXPECT_EQ(lues.consigne.inserees, dite.inserees);
@@ -361,14 +365,14 @@ protected:
             if (aLEnvers_)
                 std::reverse(classeur_.begin(), classeur_.end());
         };
+        if (lues.consigne.reedition) {
+            remplit();
+            EXPECT_TRUE(!lues.presentes || lues.feuilles == int(classeur_.size()));
+            return;
+        }
         if (!lues.presentes) {
             ASSERT_TRUE(imprimees.empty() || classeur_.empty());
             remplit();
-            return;
-        }
-        if (lues.consigne.reedition) {
-            remplit();
-            EXPECT_EQ(lues.feuilles, int(classeur_.size()));
             return;
         }
         const ConsigneClasseur& consigne = lues.consigne;

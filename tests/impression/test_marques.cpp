@@ -284,15 +284,15 @@ TEST_F(PagesModifiees, ImpriméEnEntierQuandLeClasseurNeConvientPas) {
         c.avant();
         const QStringList pages = imprime({QStringLiteral("a.c")});
         ASSERT_GE(pages.size(), 3);
-        EXPECT_TRUE(pages[0].contains(QStringLiteral("retirer toutes les feuilles de a.c")))
-            << pages[0].toStdString();
-        EXPECT_TRUE(ligneSousLEntete(pages[1]).endsWith(
-            QStringLiteral("Modifié depuis l'impression du 14/12/2026 09:05, imprimé en entier : ") +
-            QString::fromUtf8(c.raison)))
-            << ligneSousLEntete(pages[1]).toStdString();
+        // Printed whole alone, the file needs no instructions sheet: its first page says it.
+        EXPECT_FALSE(pages[0].contains(QStringLiteral("Instructions de classement")));
+        EXPECT_TRUE(ligneSousLEntete(pages[0]).startsWith(
+            QStringLiteral("Réimprimé en entier : retirer toutes les feuilles de a.c.")))
+            << ligneSousLEntete(pages[0]).toStdString();
         ASSERT_EQ(bilan_.consignes.size(), 1);
         EXPECT_TRUE(bilan_.consignes[0].consigne.reedition);
         EXPECT_EQ(bilan_.consignes[0].consigne.raisonReedition, QString::fromUtf8(c.raison));
+        EXPECT_TRUE(bilan_.consignes[0].texte.endsWith(QString::fromUtf8(c.raison) + QStringLiteral(").")));
         options_ = {};
         options_.pagesModifieesSeulement = true;
     }
