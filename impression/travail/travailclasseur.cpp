@@ -31,13 +31,18 @@ namespace {
 
 // The labels of a stretch of leaves reprinted in one piece, between the leaf kept before it (`apres`) and the
 // one kept after it (`avant`): the leaves it replaces keep their labels in order, new ones follow the last of
-// them; when they do not fit there, the whole stretch is labelled again between its neighbours.
+// them, or else come before the first; when they fit neither way, the whole stretch is labelled again between
+// its neighbours.
 std::optional<QStringList> etiquettesDuPassage(const QString& apres, const QStringList& anciennes,
                                                const QString& avant, int nombre) {
     if (nombre <= anciennes.size())
         return anciennes.first(nombre);
-    if (const auto suite = EtiquettesEntre(anciennes.last(), avant, nombre - int(anciennes.size())))
+    const int nouvelles = nombre - int(anciennes.size());
+    if (const auto suite = EtiquettesEntre(anciennes.last(), avant, nouvelles))
         return anciennes + *suite;
+    // No room after them (7 then 7a kept): the new ones go before them, after the leaf kept before.
+    if (const auto tete = EtiquettesEntre(apres, anciennes.first(), nouvelles))
+        return *tete + anciennes;
     return EtiquettesEntre(apres, avant, nombre);
 }
 

@@ -531,6 +531,10 @@ INSTANTIATE_TEST_SUITE_P(
         CasClasseur{"fichier_vide", 300, {retire(0, 300), insere(0, 70, 5000), change(3, 6000)}},
         CasClasseur{"crlf_seulement", 300, {enCrlf(), change(200, 6000), insere(120, 2, 5000)}},
         CasClasseur{"changement_sur_place", 300, {change(200, 6000), change(10, 6001), change(299, 6002)}, 2},
+        // The same page grows again while the page inserted after it the first time is kept.
+        CasClasseur{"une_page_grandit_deux_fois",
+                    300,
+                    {insere(100, 90, 5000), insere(95, 90, 5200), insere(90, 90, 5400)}},
         // Edits that only take leaves out: the page between two form feeds, then the text after the last.
         CasClasseur{"retrait_de_pages_seulement", 300, {change(100, 0), retire(101, 48), retire(102, 200)}},
         CasClasseur{"ligne_geante",
@@ -541,6 +545,46 @@ INSTANTIATE_TEST_SUITE_P(
 } // namespace
 
 namespace {
+
+// Labels between two leaves: numbers where nothing follows, then one letter, then two; nothing where none
+// fits with two letters at most, so that the leaf after is reprinted too.
+TEST(EtiquettesClasseur, LesPlusCourtesQuiTiennentEntreDeuxFeuilles) {
+    const struct {
+        const char* apres;
+        const char* avant;
+        int nombre;
+        const char* premiere; // nullptr: they do not fit
+        const char* derniere;
+    } cas[] = {
+        {"7", "", 2, "8", "9"},
+        {"", "", 2, "1", "2"},
+        {"7", "10", 2, "8", "9"},
+        {"7", "8", 3, "7a", "7c"},
+        {"7", "9", 27, "7a", "8"},
+        {"7a", "7b", 2, "7aa", "7ab"},
+        {"7z", "8", 1, "7za", "7za"},
+        {"7", "7a", 1, nullptr, nullptr},
+        {"7az", "7b", 1, nullptr, nullptr},
+        {"", "1", 1, nullptr, nullptr},
+        {"", "1a", 1, "1", "1"},
+        // 26 labels of one letter and 26 × 26 of two between 7 and 8, no more.
+        {"7", "8", 702, "7a", "7zz"},
+        {"7", "8", 703, nullptr, nullptr},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(std::string(c.apres) + " .. " + c.avant + " : " + std::to_string(c.nombre));
+        const std::optional<QStringList> prises =
+            EtiquettesEntre(QString::fromLatin1(c.apres), QString::fromLatin1(c.avant), c.nombre);
+        ASSERT_EQ(prises.has_value(), c.premiere != nullptr);
+        if (!prises)
+            continue;
+        ASSERT_EQ(prises->size(), c.nombre);
+        EXPECT_EQ(prises->first(), QString::fromLatin1(c.premiere));
+        EXPECT_EQ(prises->last(), QString::fromLatin1(c.derniere));
+        for (qsizetype i = 1; i < prises->size(); ++i)
+            EXPECT_LT(ordreNaturel((*prises)[i - 1]), ordreNaturel((*prises)[i]));
+    }
+}
 
 // The real histories beside the repository: successive versions of real files of the four kinds.
 QString dossierHistoires() {
