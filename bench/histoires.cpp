@@ -71,8 +71,12 @@ QString nomDe(const Serie& serie) {
     return QStringLiteral("source") + premiere.mid(premiere.lastIndexOf(QLatin1Char('.')));
 }
 
+// The label with more letters, or as many and more characters.
 bool plusLongue(const QString& une, const QString& autre) {
-    return une.size() < autre.size();
+    const auto lettres = [](const QString& e) {
+        return std::count_if(e.begin(), e.end(), [](QChar c) { return c.isLetter(); });
+    };
+    return lettres(une) != lettres(autre) ? lettres(une) < lettres(autre) : une.size() < autre.size();
 }
 
 } // namespace
@@ -110,6 +114,7 @@ int MesureHistoires(const QString& dossier, int executions, const QString& racin
         qint64 entieres = 0;
         double pire = 0;
         int reedites = 0;
+        QString etiquetteSerie;
         for (qsizetype v = 0; v < serie.versions.size(); ++v) {
             const QByteArray octets = litFichier(serie.versions[v]);
             ecritFichier(QDir(classeur).filePath(nom), octets);
@@ -127,8 +132,17 @@ int MesureHistoires(const QString& dossier, int executions, const QString& racin
             imprimees += enPartie.feuilles;
             entieres += toutes_.feuilles;
             pire = std::max(pire, double(enPartie.feuilles) / std::max(1, toutes_.feuilles));
-            for (const ConsigneFichier& consigne : enPartie.consignes)
+            for (const ConsigneFichier& consigne : enPartie.consignes) {
                 reedites += consigne.consigne.reedition ? 1 : 0;
+                // The longest label any leaf of the series was given.
+                for (const QString& etiquette : consigne.consigne.remplacees)
+                    if (plusLongue(etiquetteSerie, etiquette))
+                        etiquetteSerie = etiquette;
+                for (const auto& [apres, nouvelles] : consigne.consigne.inserees)
+                    for (const QString& etiquette : nouvelles)
+                        if (plusLongue(etiquetteSerie, etiquette))
+                            etiquetteSerie = etiquette;
+            }
         }
         VersionsImprimees versions(QStringLiteral("C:\\"));
         const std::optional<FichierLu> derniere = versions.version(nom);
@@ -138,7 +152,7 @@ int MesureHistoires(const QString& dossier, int executions, const QString& racin
         const std::optional<PlanClasseur> planNeuf = neuve ? neuves.classeur(nom, *neuve) : std::nullopt;
         const int pagesClasseur = plan ? int(plan->pages.size()) : 0;
         const int pagesNeuves = planNeuf ? int(planNeuf->pages.size()) : 1;
-        QString etiquette;
+        QString etiquette = etiquetteSerie;
         if (plan)
             for (const PageClasseur& page : plan->pages)
                 if (plusLongue(etiquette, page.etiquette))
@@ -162,7 +176,7 @@ int MesureHistoires(const QString& dossier, int executions, const QString& racin
         double(imprimeesTotal) / std::max<qint64>(1, entieresTotal), pireTotal);
     std::printf(
         "  classeur à la fin : au plus %.2f× une impression neuve (objectif : 1,25× au plus) ; plus longue "
-        "étiquette : %s (%lld caractères)\n",
+        "étiquette donnée au fil des séries : %s (%lld caractères)\n",
         classeurPire, qPrintable(etiquettePire), static_cast<long long>(etiquettePire.size()));
 
     // The time of the last reprint of each series against its whole print, each compared with the version
