@@ -30,7 +30,7 @@ struct PiedFeuille {
     QDateTime impression;
     int feuille = 1;
     int feuilles = 0; // 0 while not yet known
-    QString consigne; // on the first sheet of a file's changed pages: what to do with the binder
+    QString consigne; // without a note row, where a reprinted leaf goes in the binder
 };
 
 // How a file's rows are printed: the width of the gutter, whether it holds the line numbers (on the lines
