@@ -95,8 +95,9 @@ int MesureHistoires(const QString& dossier, int executions, const QString& racin
     std::printf("Classeur : %lld histoires réelles de %s, rejouées version après version (pages modifiées "
                 "seulement, contre l'impression entière à chaque fois ; une page par feuille, recto)\n",
                 static_cast<long long>(toutes.size()), qPrintable(dossier));
-    std::printf("  %-28s %9s %8s %8s %7s %7s %9s %10s %9s\n", "série", "versions", "feuilles", "entières",
-                "rapport", "pire", "réédités", "classeur", "étiquette");
+    // "réédités" : reprints made whole, of which "gonflés" for a binder that would have swollen.
+    std::printf("  %-28s %9s %8s %8s %7s %7s %9s %8s %10s %9s\n", "série", "versions", "feuilles", "entières",
+                "rapport", "pire", "réédités", "gonflés", "classeur", "étiquette");
     qint64 imprimeesTotal = 0;
     qint64 entieresTotal = 0;
     double pireTotal = 0;
@@ -115,6 +116,7 @@ int MesureHistoires(const QString& dossier, int executions, const QString& racin
         double pire = 0;
         int reedites = 0;
         QString etiquetteSerie;
+        int gonfles = 0; // reprinted whole for a binder that would have swollen
         for (qsizetype v = 0; v < serie.versions.size(); ++v) {
             const QByteArray octets = litFichier(serie.versions[v]);
             ecritFichier(QDir(classeur).filePath(nom), octets);
@@ -134,6 +136,8 @@ int MesureHistoires(const QString& dossier, int executions, const QString& racin
             pire = std::max(pire, double(enPartie.feuilles) / std::max(1, toutes_.feuilles));
             for (const ConsigneFichier& consigne : enPartie.consignes) {
                 reedites += consigne.consigne.reedition ? 1 : 0;
+                gonfles +=
+                    consigne.consigne.raisonReedition.startsWith(QStringLiteral("le classeur")) ? 1 : 0;
                 // The longest label any leaf of the series was given.
                 for (const QString& etiquette : consigne.consigne.remplacees)
                     if (plusLongue(etiquetteSerie, etiquette))
@@ -158,10 +162,10 @@ int MesureHistoires(const QString& dossier, int executions, const QString& racin
                 if (plusLongue(etiquette, page.etiquette))
                     etiquette = page.etiquette;
         const double taille = double(pagesClasseur) / std::max(1, pagesNeuves);
-        std::printf("  %-28s %9lld %8lld %8lld %6.2f× %6.2f× %9d %5d/%-4d %9s\n", qPrintable(serie.nom),
+        std::printf("  %-28s %9lld %8lld %8lld %6.2f× %6.2f× %9d %8d %5d/%-4d %9s\n", qPrintable(serie.nom),
                     static_cast<long long>(serie.versions.size()), static_cast<long long>(imprimees),
                     static_cast<long long>(entieres), double(imprimees) / std::max<qint64>(1, entieres), pire,
-                    reedites, pagesClasseur, pagesNeuves, qPrintable(etiquette));
+                    reedites, gonfles, pagesClasseur, pagesNeuves, qPrintable(etiquette));
         imprimeesTotal += imprimees;
         entieresTotal += entieres;
         pireTotal = std::max(pireTotal, pire);
