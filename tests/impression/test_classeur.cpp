@@ -586,6 +586,54 @@ TEST(EtiquettesClasseur, LesPlusCourtesQuiTiennentEntreDeuxFeuilles) {
     }
 }
 
+// Instructions too long for one sheet go on to the next, numbered, and none is lost or cut: forty files with
+// a line changed each.
+TEST(InstructionsDeClassement, SuiventSurDAutresFeuilles) {
+    LecteursTemporaires lecteurs;
+    lecteurs.creeRepertoire(Copie);
+    QStringList noms;
+    for (int f = 0; f < 40; ++f)
+        noms.append(QStringLiteral("f%1.c").arg(f, 2, 10, QLatin1Char('0')));
+    OptionsImpression options;
+    options.pagesModifieesSeulement = true;
+    const QString pdf = lecteurs.natif(QStringLiteral("D:\\sortie.pdf"));
+    const auto imprime = [&](int rang) {
+        const auto travail = PrepareTravail(Copie, noms, TypeSource::C, options, MiseEnPageParDefaut(),
+                                            le(2026, 12, 1 + rang, 12, 0));
+        const BilanImpression bilan =
+            ImprimeEnPdf(*travail, pdf, MiseEnPageParDefaut(), QStringLiteral("essai"));
+        EXPECT_TRUE(travail->valideVersions());
+        return bilan;
+    };
+    Source source = Source::numerotee(300);
+    for (const QString& nom : noms)
+        lecteurs.ecrit(Copie + QLatin1Char('\\') + nom, source.octets(), le(2026, 12, 1, 10, 0));
+    imprime(0);
+    change(200, 6000)(source);
+    for (const QString& nom : noms)
+        lecteurs.ecrit(Copie + QLatin1Char('\\') + nom, source.octets(), le(2026, 12, 2, 10, 0));
+    const BilanImpression bilan = imprime(1);
+    ASSERT_EQ(bilan.consignes.size(), 40);
+    const QStringList pages = pagesPdf(pdf);
+    QStringList instructions;
+    for (const QString& page : pages)
+        if (page.contains(QStringLiteral("Instructions de classement")))
+            instructions.append(page);
+    ASSERT_GE(instructions.size(), 2);
+    EXPECT_EQ(bilan.feuillesConsignes, instructions.size());
+    for (qsizetype i = 0; i < instructions.size(); ++i)
+        EXPECT_TRUE(
+            instructions[i].contains(QStringLiteral("Page %1 / %2").arg(i + 1).arg(instructions.size())));
+    const QString texte = instructions.join(QLatin1Char(' ')).simplified();
+    EXPECT_FALSE(texte.contains(QStringLiteral("…")));
+    for (const ConsigneFichier& consigne : bilan.consignes)
+        EXPECT_TRUE(texte.contains(consigne.nom + QStringLiteral(" — ")) && texte.contains(consigne.texte))
+            << consigne.nom.toStdString();
+    // The sheets come first, then the files' pages.
+    EXPECT_TRUE(pages.first().contains(QStringLiteral("Instructions de classement")));
+    EXPECT_FALSE(pages[instructions.size()].contains(QStringLiteral("Instructions de classement")));
+}
+
 // The real histories beside the repository: successive versions of real files of the four kinds.
 QString dossierHistoires() {
     return QStringLiteral(BRIVELLE_HISTOIRES);
