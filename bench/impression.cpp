@@ -2,6 +2,7 @@
 // numbers, highlighting of C), against the pairs a user would run instead: enscript and a2ps, each piped
 // into ps2pdf. Not a test: it prints medians, pages per second, ratios and the peak memory.
 
+#include "histoires.h"
 #include "mesures.h"
 
 #include "impression/memoire/marques.h"
@@ -522,6 +523,7 @@ int main(int argc, char** argv) {
     bool reimpression = false;
     bool marques = false;
     bool classeur = false;
+    QString histoires = QStringLiteral(BRIVELLE_HISTOIRES);
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString& option = arguments[i];
         const bool valeur = i + 1 < arguments.size();
@@ -541,13 +543,16 @@ int main(int argc, char** argv) {
             marques = true;
         else if (option == QStringLiteral("--classeur"))
             classeur = true;
+        else if (option == QStringLiteral("--histoires") && valeur)
+            histoires = QDir(arguments[++i]).absolutePath();
         else if (option == QStringLiteral("--limite") && valeur)
             limite = std::max(1.0, arguments[++i].toDouble());
         else {
             std::fprintf(stderr,
                          "usage : bench_impression [--executions N] [--fichiers N] [--lignes N]\n"
                          "                         [--dossier DOSSIER] [--un-fichier] [--limite SECONDES]\n"
-                         "                         [--reimpression | --marques | --classeur]\n");
+                         "                         [--reimpression | --marques | --classeur]\n"
+                         "                         [--histoires DOSSIER]\n");
             return 2;
         }
     }
@@ -555,6 +560,13 @@ int main(int argc, char** argv) {
     QTemporaryDir racine;
     if (!racine.isValid())
         abandonne(QStringLiteral("pas de répertoire temporaire"));
+    // The binder on real histories; on a folder of one's own, also the day of edits measured before.
+    if (classeur) {
+        const QString ici = racine.filePath(QStringLiteral("histoires"));
+        QDir().mkpath(ici);
+        if (const int statut = MesureHistoires(histoires, executions, ici); statut != 0 || dossier.isEmpty())
+            return statut;
+    }
     const bool generees = dossier.isEmpty();
     if (generees) {
         dossier = racine.filePath(QStringLiteral("generees"));

@@ -67,12 +67,25 @@ private:
     const std::vector<BlocChangement>& blocs_;
 };
 
-QString suivante(const QString& etiquette) {
-    const QChar derniere = etiquette.back();
-    if (derniere >= QLatin1Char('a') && derniere < QLatin1Char('z'))
-        return etiquette.chopped(1) + QChar(derniere.unicode() + 1);
-    return etiquette + QLatin1Char('a');
+// A label cut in its number and its letters.
+struct Etiquette {
+    qint64 numero = 0;
+    QString lettres;
+};
+
+Etiquette coupe(const QString& etiquette) {
+    qsizetype chiffres = 0;
+    while (chiffres < etiquette.size() && etiquette[chiffres].isDigit())
+        ++chiffres;
+    return {etiquette.left(chiffres).toLongLong(), etiquette.mid(chiffres)};
 }
+
+QString etiquette(qint64 numero, const QString& lettres) {
+    return QString::number(numero) + lettres;
+}
+
+// Numbers a label may have: a binder of more leaves than this is not kept in part.
+constexpr qint64 NumeroMaximal = 999999999;
 
 // "3", "3 et 7", "3, 5 et 7".
 QString enumere(const QStringList& elements) {
@@ -82,8 +95,8 @@ QString enumere(const QStringList& elements) {
            elements.last();
 }
 
-QString pages(const QStringList& etiquettes) {
-    return (etiquettes.size() > 1 ? QStringLiteral("les pages ") : QStringLiteral("la page ")) +
+QString feuilles(const QStringList& etiquettes) {
+    return (etiquettes.size() > 1 ? QStringLiteral("les feuilles ") : QStringLiteral("la feuille ")) +
            enumere(etiquettes);
 }
 
@@ -174,45 +187,130 @@ std::vector<PlaceClasseur> PlacesDansClasseur(const PlanClasseur& plan,
     return places;
 }
 
-QString EtiquetteInseree(const QString& apres, const QSet<QString>& prises) {
-    const QChar derniere = apres.back();
-    const bool lettre = derniere >= QLatin1Char('a') && derniere <= QLatin1Char('z');
-    QString etiquette = lettre ? suivante(apres) : apres + QLatin1Char('a');
-    if (!prises.contains(etiquette))
-        return etiquette;
-    etiquette = apres + QLatin1Char('a');
-    while (prises.contains(etiquette))
-        etiquette += QLatin1Char('a');
-    return etiquette;
+bool EtiquetteValide(const QString& etiquette) {
+    static const QRegularExpression forme(QStringLiteral("^[1-9][0-9]{0,8}[a-z]{0,2}$"));
+    return forme.match(etiquette).hasMatch();
 }
 
-QString ConsigneClasseur::texte() const {
-    QStringList actes;
-    if (!remplacees.isEmpty())
-        actes.append(QStringLiteral("remplacer ") + pages(remplacees));
-    if (!inserees.empty()) {
-        QStringList groupes;
-        for (const auto& [apres, nouvelles] : inserees)
-            groupes.append(enumere(nouvelles) + QStringLiteral(" après ") + apres);
-        actes.append(QStringLiteral("insérer ") + groupes.join(QStringLiteral(", ")));
+int CompareEtiquettes(const QString& une, const QString& autre) {
+    const Etiquette a = coupe(une);
+    const Etiquette b = coupe(autre);
+    if (a.numero != b.numero)
+        return a.numero < b.numero ? -1 : 1;
+    return a.lettres.compare(b.lettres);
+}
+
+bool EtiquettesEnOrdre(const std::vector<PageClasseur>& pages) {
+    for (size_t i = 0; i < pages.size(); ++i)
+        if (!EtiquetteValide(pages[i].etiquette) ||
+            (i > 0 && CompareEtiquettes(pages[i - 1].etiquette, pages[i].etiquette) >= 0))
+            return false;
+    return true;
+}
+
+namespace {
+
+// The letters of at most `lettres` letters, in text order ("", "a", "aa", "ab"… "az", "b"…), that come
+// after `depuis` (all of them when there is none) and before `jusqua` (when given).
+QStringList suitesDeLettres(int lettres, const std::optional<QString>& depuis,
+                            const std::optional<QString>& jusqua) {
+    QStringList suites;
+    const auto ajoute = [&](const QString& l) {
+        if ((!depuis || l > *depuis) && (!jusqua || l < *jusqua))
+            suites.append(l);
+    };
+    ajoute(QString());
+    for (char c1 = 'a'; lettres >= 1 && c1 <= 'z'; ++c1) {
+        const QString un(QLatin1Char{c1});
+        ajoute(un);
+        for (char c2 = 'a'; lettres >= 2 && c2 <= 'z'; ++c2)
+            ajoute(un + QLatin1Char(c2));
     }
+    return suites;
+}
+
+} // namespace
+
+std::optional<QStringList> EtiquettesEntre(const QString& apres, const QString& avant, int nombre) {
+    if (nombre <= 0)
+        return QStringList();
+    const bool borneBasse = !apres.isEmpty();
+    const bool borneHaute = !avant.isEmpty();
+    const Etiquette debut = borneBasse ? coupe(apres) : Etiquette{1, QString()};
+    const Etiquette fin = borneHaute ? coupe(avant) : Etiquette{NumeroMaximal, QString()};
+    for (int lettres = 0; lettres <= 2; ++lettres) {
+        QStringList prises;
+        for (qint64 numero = debut.numero; numero <= fin.numero && prises.size() < nombre; ++numero) {
+            // Past the last leaf every number is free: no need to walk them one by one.
+            if (lettres == 0 && !borneHaute && numero > debut.numero) {
+                while (prises.size() < nombre && numero <= NumeroMaximal)
+                    prises.append(QString::number(numero++));
+                break;
+            }
+            const std::optional<QString> depuis =
+                borneBasse && numero == debut.numero ? std::optional(debut.lettres) : std::nullopt;
+            const std::optional<QString> jusqua =
+                borneHaute && numero == fin.numero ? std::optional(fin.lettres) : std::nullopt;
+            for (const QString& l : suitesDeLettres(lettres, depuis, jusqua)) {
+                prises.append(etiquette(numero, l));
+                if (prises.size() == nombre)
+                    break;
+            }
+        }
+        if (prises.size() >= nombre)
+            return prises;
+    }
+    return std::nullopt;
+}
+
+QStringList ConsigneClasseur::lignes(const QString& nom) const {
+    QStringList lignes;
+    if (reedition) {
+        lignes.append(QStringLiteral("Réimprimé en entier : retirer toutes les feuilles de ") + nom +
+                      QStringLiteral(", puis classer les ") + QString::number(feuillesReeditees) +
+                      QStringLiteral(" feuilles imprimées (") + raisonReedition + QStringLiteral(")."));
+        if (feuillesReeditees == 1)
+            lignes.last().replace(QStringLiteral("les 1 feuilles imprimées"),
+                                  QStringLiteral("la feuille imprimée"));
+        return lignes;
+    }
+    if (!remplacees.isEmpty())
+        lignes.append(QStringLiteral("Remplacer ") + feuilles(remplacees) + QLatin1Char('.'));
+    for (const auto& [apres, nouvelles] : inserees)
+        lignes.append(QStringLiteral("Insérer ") + enumere(nouvelles) +
+                      (apres.isEmpty() ? QStringLiteral(" avant la première feuille")
+                                       : QStringLiteral(" après ") + apres) +
+                      QLatin1Char('.'));
     if (!retirees.isEmpty())
-        actes.append(QStringLiteral("retirer ") + pages(retirees));
-    // Short, for it must hold on one row: « numéros des pages gardées : 4 à 7 +5, 9 à 14 −5 » (what to add to
-    // a printed number to find the file's).
-    QStringList decalages;
-    for (const Decalage& decalage : numeros)
-        decalages.append(
-            (decalage.de == decalage.a ? decalage.de : decalage.de + QStringLiteral(" à ") + decalage.a) +
-            (decalage.ajout > 0 ? QStringLiteral(" +") : QStringLiteral(" −")) +
-            QString::number(std::abs(decalage.ajout)));
-    if (!decalages.isEmpty())
-        actes.append(QStringLiteral("numéros des pages gardées : ") + decalages.join(QStringLiteral(", ")));
-    if (actes.isEmpty())
-        return QString();
-    QString texte = actes.join(QStringLiteral(" ; ")) + QLatin1Char('.');
-    texte[0] = texte[0].toUpper();
-    return texte;
+        lignes.append(QStringLiteral("Retirer ") + feuilles(retirees) + QLatin1Char('.'));
+    // Line numbers, never page numbers: a kept leaf shows the numbers of its day.
+    for (const Numeros& n : numeros) {
+        QString ligne =
+            QStringLiteral("Feuille ") + n.etiquette +
+            (n.premiere == n.derniere ? QStringLiteral(" : ligne ") + QString::number(n.premiere)
+                                      : QStringLiteral(" : lignes ") + QString::number(n.premiere) +
+                                            QStringLiteral(" à ") + QString::number(n.derniere));
+        if (n.ajout == 0)
+            ligne += QStringLiteral(" (numéros imprimés de nouveau justes : effacer la correction).");
+        else
+            ligne += (n.ajout > 0 ? QStringLiteral(" (ajouter ") : QStringLiteral(" (retrancher ")) +
+                     QString::number(std::abs(n.ajout)) + QStringLiteral(" aux numéros imprimés).");
+        lignes.append(ligne);
+    }
+    return lignes;
+}
+
+QString ConsigneClasseur::texte(const QString& nom) const {
+    return lignes(nom).join(QLatin1Char(' '));
+}
+
+QString NoteRemplace(const QString& etiquette) {
+    return QStringLiteral("Remplace la feuille ") + etiquette + QLatin1Char('.');
+}
+
+QString NoteInseree(const QString& apres) {
+    return apres.isEmpty() ? QStringLiteral("À insérer avant la première feuille.")
+                           : QStringLiteral("À insérer après ") + apres + QLatin1Char('.');
 }
 
 } // namespace brivelle

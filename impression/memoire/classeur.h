@@ -61,26 +61,47 @@ std::vector<PlaceClasseur> PlacesDansClasseur(const PlanClasseur& plan,
                                               const std::vector<BlocChangement>& blocs, int lignesAvant,
                                               int lignesMaintenant);
 
-// The label of a page inserted after `apres`, unlike any label of the binder's file ("7" then "7a", "7b";
-// after "7a" when "7b" is taken, "7aa").
-QString EtiquetteInseree(const QString& apres, const QSet<QString>& prises);
+// The labels of a binder's leaves: a number from 1, then at most two letters ("7", "7a", "7az"). In binder
+// order they sort naturally: by the number, then the letters as text (7 < 7a < 7az < 7b < 7z < 8).
+bool EtiquetteValide(const QString& etiquette);
+// Below 0 when `une` comes before `autre`, 0 when they are the same; both valid.
+int CompareEtiquettes(const QString& une, const QString& autre);
+// Every label valid and each after the one before it: a map whose labels can take new leaves in order.
+bool EtiquettesEnOrdre(const std::vector<PageClasseur>& pages);
+// `nombre` labels in order strictly between `apres` and `avant` (empty: the file's start, its end), as short
+// as can be: numbers first, then one letter, then two. Nothing when so many do not fit between them.
+std::optional<QStringList> EtiquettesEntre(const QString& apres, const QString& avant, int nombre);
 
-// What the user does with a file's sheets after a print of its changed pages.
+// What the user does with a file's leaves after a print of its changed pages.
 struct ConsigneClasseur {
     QStringList remplacees;
-    std::vector<std::pair<QString, QStringList>> inserees; // after a page, the new ones
+    std::vector<std::pair<QString, QStringList>> inserees; // after a leaf (empty: before the first), the new
     QStringList retirees;
-    // Kept pages whose printed numbers differ from the file's: from a page to another, what to add.
-    struct Decalage {
-        QString de;
-        QString a;
+    // A kept leaf whose printed line numbers are no longer true, or have become true again after a print
+    // that said they were not: the lines it holds, and what to add to a printed number to find the file's.
+    struct Numeros {
+        QString etiquette;
+        int premiere = 0;
+        int derniere = 0;
         int ajout = 0;
     };
-    std::vector<Decalage> numeros;
+    std::vector<Numeros> numeros;
+    // The file printed whole for a binder that holds an older print of it: every leaf of it comes out, and
+    // why it was not printed in part.
+    bool reedition = false;
+    QString raisonReedition;
+    int feuillesReeditees = 0;
 
-    bool vide() const { return remplacees.isEmpty() && inserees.empty() && retirees.isEmpty(); }
-    // « Remplacer les pages 3 et 7 ; insérer 7a après 7 ; retirer la page 12. »
-    QString texte() const;
+    bool vide() const { return !reedition && remplacees.isEmpty() && inserees.empty() && retirees.isEmpty(); }
+    // One sentence a line: « Remplacer les feuilles 3 et 7. », « Insérer 7a après 7. », « Retirer la feuille
+    // 12. », then one line a kept leaf: « Feuille 9 : lignes 250 à 301 (ajouter 12 aux numéros imprimés). »
+    QStringList lignes(const QString& nom) const;
+    // The same lines, one after the other.
+    QString texte(const QString& nom) const;
 };
+
+// What the note row of a reprinted leaf says: « Remplace la feuille 3. », « À insérer après 6. »
+QString NoteRemplace(const QString& etiquette);
+QString NoteInseree(const QString& apres);
 
 } // namespace brivelle

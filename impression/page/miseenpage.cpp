@@ -179,10 +179,21 @@ void PeintreFeuille::peintPage(int cote, const EnteteFichier& entete, const QLis
     const qreal xNumeros = gouttiere.marques ? px(zone.left() + gabarit_.largeurCaractere) : x;
     const qreal xCode = px(zone.left() + gouttiere.largeur * gabarit_.largeurCaractere);
     qreal y = px(zone.top() + gabarit_.hauteurEntete + gabarit_.ascendante);
-    if (!entete.resume.isEmpty()) {
-        // A long note is set smaller, down to 5 points, and cut only beyond that.
+    qreal xNote = xNumeros;
+    const qreal finNote = px(zone.right());
+    if (!entete.consigne.isEmpty()) {
+        // Where the leaf goes, at the body's size, never cut: the summary takes what is left of the row.
+        QFont police = polices_[GrasseItalique];
+        const QFontMetricsF mesures(police, peintre_.device());
+        peintre_.setFont(police);
+        peintre_.setPen(Qt::black);
+        peintre_.drawText(QPointF(xNote, y), entete.consigne);
+        xNote += mesures.horizontalAdvance(entete.consigne + QStringLiteral("   "));
+    }
+    if (!entete.resume.isEmpty() && finNote > xNote) {
+        // A long summary is set smaller, down to 5 points, and cut only beyond that.
         QFont police = polices_[Italique];
-        const qreal largeur = px(zone.right()) - xNumeros;
+        const qreal largeur = finNote - xNote;
         QFontMetricsF mesures(police, peintre_.device());
         const qreal besoin = mesures.horizontalAdvance(entete.resume);
         if (besoin > largeur) {
@@ -192,9 +203,9 @@ void PeintreFeuille::peintPage(int cote, const EnteteFichier& entete, const QLis
         }
         peintre_.setFont(police);
         peintre_.setPen(Qt::black);
-        peintre_.drawText(QPointF(xNumeros, y), mesures.elidedText(entete.resume, Qt::ElideRight, largeur));
+        peintre_.drawText(QPointF(xNote, y), mesures.elidedText(entete.resume, Qt::ElideRight, largeur));
     }
-    if (!entete.resume.isEmpty() || entete.noteReservee)
+    if (!entete.resume.isEmpty() || !entete.consigne.isEmpty() || entete.noteReservee)
         y += px(gabarit_.hauteurLigne);
     const MarquesChangement* changements = gouttiere.marques ? marques.marques : nullptr;
     const qreal versHaut = px(gabarit_.ascendante + (gabarit_.hauteurLigne - gabarit_.ascendante) / 2);
@@ -292,6 +303,29 @@ void PeintreFeuille::peintTable(int cote, int page, int pages, const QList<Ligne
     }
 }
 
+void PeintreFeuille::peintConsignes(int cote, int page, int pages, const QList<LigneConsigne>& lignes) {
+    const QRectF zone = gabarit_.zone(cote, reliureADroite_);
+    const QRectF ligne(px(zone.left()), px(zone.top()), px(zone.width()), px(gabarit_.hauteurLigne));
+    peintre_.setPen(Qt::black);
+    peintre_.setFont(policeEntete_);
+    peintre_.drawText(ligne, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Instructions de classement"));
+    peintre_.setFont(polices_[Normale]);
+    peintre_.drawText(ligne, Qt::AlignRight | Qt::AlignVCenter,
+                      QStringLiteral("Page ") + QString::number(page) + QStringLiteral(" / ") +
+                          QString::number(pages));
+    const qreal regle = px(zone.top() + gabarit_.hauteurLigne * 1.25);
+    peintre_.setPen(QPen(Qt::black, std::max<qreal>(1, px(gabarit_.hauteurLigne) / 16)));
+    peintre_.drawLine(QPointF(px(zone.left()), regle), QPointF(px(zone.right()), regle));
+    // The body's own font and grid: the rows were cut to its columns, and nothing is made smaller.
+    peintre_.setPen(Qt::black);
+    qreal y = px(zone.top() + gabarit_.hauteurEntete + gabarit_.ascendante);
+    for (const LigneConsigne& rangee : lignes) {
+        peintre_.setFont(rangee.titre ? polices_[Grasse] : polices_[Normale]);
+        peintre_.drawText(QPointF(px(zone.left()), y), sansControles(rangee.texte));
+        y += px(gabarit_.hauteurLigne);
+    }
+}
+
 void PeintreFeuille::peintPied(const PiedFeuille& pied) {
     const qreal haut = gabarit_.feuille.height() - gabarit_.hauteurPied;
     const qreal y = px(haut + gabarit_.hauteurLigne * 0.5);
@@ -310,7 +344,7 @@ void PeintreFeuille::peintPied(const PiedFeuille& pied) {
     peintre_.drawText(ligne, Qt::AlignRight | Qt::AlignVCenter, feuille);
     if (pied.consigne.isEmpty())
         return;
-    // Between the date and the sheet, in italic; what does not fit is in the final message too.
+    // Between the date and the sheet, in italic: where the leaf goes, a few words.
     const QFontMetricsF mesures(polices_[Italique], peintre_.device());
     const QFontMetricsF normale(polices_[Normale], peintre_.device());
     const qreal gauche = normale.horizontalAdvance(QStringLiteral("Imprimé le 00/00/0000 00:00")) +

@@ -22,6 +22,7 @@ struct EnteteFichier {
     QString resume;            // under the header of a file's first page: what changed since it was printed
     QString etiquette;         // the page's label in the binder when it is not its number ("7a")
     bool noteReservee = false; // the row under the header is the note's, even when there is none
+    QString consigne;          // where the leaf goes in the binder: first in the note row, never made smaller
 };
 
 // The footer of a sheet, so that a dropped stack can be sorted again.
@@ -29,7 +30,7 @@ struct PiedFeuille {
     QDateTime impression;
     int feuille = 1;
     int feuilles = 0; // 0 while not yet known
-    QString consigne; // on the first sheet of a file's changed pages: what to do with the binder
+    QString consigne; // without a note row, where a reprinted leaf goes in the binder
 };
 
 // How a file's rows are printed: the width of the gutter, whether it holds the line numbers (on the lines
@@ -67,6 +68,12 @@ struct LigneTable {
     QString etiquettes;    // of a print of the changed pages: the pages of the binder that print ("6, 6a")
 };
 
+// One row of the filing instructions: a file's name and its leaves in the binder, or what to do.
+struct LigneConsigne {
+    QString texte;
+    bool titre = false;
+};
+
 // Paints pages on a painter whose device has `resolution` dots per inch, with the geometry of `gabarit`.
 class PeintreFeuille {
 public:
@@ -79,6 +86,8 @@ public:
     void peintPied(const PiedFeuille& pied);
     // A page of the table of contents: `page` of `pages`, with its rows.
     void peintTable(int cote, int page, int pages, const QList<LigneTable>& lignes);
+    // A page of the filing instructions, in the body's font: `page` of `pages`, with its rows.
+    void peintConsignes(int cote, int page, int pages, const QList<LigneConsigne>& lignes);
 
 private:
     qreal px(qreal points) const { return points * facteur_; }

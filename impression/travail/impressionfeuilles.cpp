@@ -88,21 +88,35 @@ void TravailImpression::imprimeDansLOrdre(QPagedPaintDevice& support, const Choi
         return true;
     };
     int page = 0;
-    for (; page < pagesTable_; ++page) {
+    int consignesImprimees = 0;
+    for (; page < pagesAvantFichiers(); ++page) {
         if (!choix.contient(page / parFeuille + 1))
             continue;
         if (!commencePage(page)) {
             bilan.echec = true;
             return;
         }
-        peint->peintTable(page % parFeuille, page + 1, pagesTable_, lignesTable(page));
+        if (page < pagesConsignes_) {
+            peint->peintConsignes(page % parFeuille, page + 1, pagesConsignes_, lignesConsignes(page));
+            ++consignesImprimees;
+            continue;
+        }
+        const int table = page - pagesConsignes_;
+        peint->peintTable(page % parFeuille, table + 1, pagesTable_, lignesTable(table));
         ++bilan.pages;
     }
+    bilan.feuillesConsignes = feuillesDe(consignesImprimees);
     QList<FichierSaute> changes;
     for (int f = 0; f < nombre && !bilan.annule && !bilan.echec; ++f) {
         Plan& plan = *plans_[f];
-        if (!plan.raison.isEmpty() || plan.pages == 0)
+        if (!plan.raison.isEmpty())
             continue;
+        if (plan.pages == 0) {
+            // Leaves only taken out: the version is the one filed once its instructions are printed.
+            if (!plan.consigne.vide() && consignesImprimees == pagesConsignes_)
+                gardeSansPage(plan, changes);
+            continue;
+        }
         page = debutFichier(page);
         const int premiere = page;
         page += plan.pages;
@@ -166,6 +180,7 @@ void TravailImpression::imprimeFeuilleAFeuille(QPagedPaintDevice& support, const
     };
     std::vector<EtatFichier> suivis(static_cast<size_t>(nombre));
     std::vector<bool> tableVue(size_t(pagesTable_), false);
+    std::vector<bool> consignesVues(size_t(pagesConsignes_), false);
     struct Ouvert {
         int fichier = Aucun;
         std::optional<FichierLu> lu;
@@ -201,6 +216,10 @@ void TravailImpression::imprimeFeuilleAFeuille(QPagedPaintDevice& support, const
                 ++bilan.feuilles;
             }
             const PageSituee ici = situe(feuille * parFeuille + cote);
+            if (ici.fichier == Consignes) {
+                peint->peintConsignes(cote, ici.page + 1, pagesConsignes_, lignesConsignes(ici.page));
+                consignesVues[size_t(ici.page)] = true;
+            }
             if (ici.fichier == Table) {
                 peint->peintTable(cote, ici.page + 1, pagesTable_, lignesTable(ici.page));
                 if (!tableVue[size_t(ici.page)]) {
@@ -248,12 +267,20 @@ void TravailImpression::imprimeFeuilleAFeuille(QPagedPaintDevice& support, const
     choix.parcourt(total, peintFeuilleChoisie);
     ouvert.pagination.reset();
     ouvert.lu.reset();
+    const bool consignesImprimees =
+        std::all_of(consignesVues.begin(), consignesVues.end(), [](bool v) { return v; });
+    bilan.feuillesConsignes = feuillesDe(int(std::count(consignesVues.begin(), consignesVues.end(), true)));
 
     for (int f = 0; f < nombre; ++f) {
         const Plan& plan = *plans_[f];
         const EtatFichier& fichier = suivis[size_t(f)];
         if (fichier.imprimees > 0)
             ++bilan.fichiers;
+        if (plan.raison.isEmpty() && plan.pages == 0 && !plan.consigne.vide() && consignesImprimees &&
+            !bilan.annule && !bilan.echec) {
+            gardeSansPage(plan, changes);
+            continue;
+        }
         if (bilan.annule || bilan.echec || !fichier.raison.isEmpty() || !plan.raison.isEmpty() ||
             plan.pages == 0 || fichier.imprimees < plan.pages)
             continue;
@@ -265,6 +292,16 @@ void TravailImpression::imprimeFeuilleAFeuille(QPagedPaintDevice& support, const
     bilan.sautes = sautes() + bilan.sautes + changes;
     if (peint && !peintre.end())
         bilan.echec = true;
+}
+
+// A file of which leaves are only taken out: kept as printed if its bytes are still those planned.
+void TravailImpression::gardeSansPage(const Plan& plan, QList<FichierSaute>& changes) {
+    const Valeur<FichierLu> lu = FichierLu::ouvre(joint(repertoire_, plan.nom));
+    if (const QString raison = raisonDeNePasImprimer(lu, plan.identite); !raison.isEmpty()) {
+        changes.append({plan.nom, raison});
+        return;
+    }
+    gardeVersion(plan, *lu);
 }
 
 // A file printed whole (or all its changed pages) is the version the next print compares with; one too large

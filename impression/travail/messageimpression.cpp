@@ -12,7 +12,15 @@ QString nombre(int n, const QString& singulier, const QString& pluriel) {
     return QString::number(n) + QLatin1Char(' ') + (n > 1 ? pluriel : singulier);
 }
 
+// The job was its filing instructions alone: the words agree with them.
+bool instructionsSeules(const BilanImpression& bilan) {
+    return bilan.pages == 0 && bilan.feuillesConsignes > 0;
+}
+
 QString fichiersEtPages(const BilanImpression& bilan) {
+    // Leaves only taken out: the job is its filing instructions.
+    if (instructionsSeules(bilan))
+        return QStringLiteral("Instructions de classement");
     return nombre(bilan.fichiers, QStringLiteral("fichier"), QStringLiteral("fichiers")) +
            QStringLiteral(" et ") + nombre(bilan.pages, QStringLiteral("page"), QStringLiteral("pages"));
 }
@@ -42,9 +50,16 @@ QString economie(const BilanImpression& bilan) {
            QLatin1Char('.');
 }
 
-// What to do with the binder, file by file, after a print of the changed pages.
+// What to do with the binder, file by file, after a print of the changed pages: the words of the
+// filing-instructions sheet.
 QString consignes(const BilanImpression& bilan) {
-    return paragraphe(QStringLiteral("Dans le classeur :"), bilan.consignes, &ConsigneFichier::texte);
+    QString ou;
+    if (bilan.feuillesConsignes > 0 && bilan.pages > 0)
+        ou = bilan.feuillesConsignes > 1
+                 ? QStringLiteral(" Les instructions de classement sont sur les %1 premières feuilles.")
+                       .arg(bilan.feuillesConsignes)
+                 : QStringLiteral(" Les instructions de classement sont sur la première feuille.");
+    return ou + paragraphe(QStringLiteral("Dans le classeur :"), bilan.consignes, &ConsigneFichier::texte);
 }
 
 QString raison(const BilanImpression& bilan) {
@@ -93,16 +108,22 @@ MessageImpression MessageFinImpression(const BilanImpression& bilan, bool versPd
                 QStringLiteral("Rien n'a été imprimé : aucun fichier n'a pu être lu.") + listeSautes(bilan)};
     }
     if (versPdf)
-        return {Icone::Information, fichiersEtPages(bilan) + QStringLiteral(" imprimés dans «\u00A0") +
-                                        cheminAffiche(cheminPdf) + QStringLiteral("\u00A0».") + suite};
+        return {Icone::Information,
+                fichiersEtPages(bilan) +
+                    (instructionsSeules(bilan) ? QStringLiteral(" imprimées dans «\u00A0")
+                                               : QStringLiteral(" imprimés dans «\u00A0")) +
+                    cheminAffiche(cheminPdf) + QStringLiteral("\u00A0».") + suite};
     const QString attente =
         bilan.enAttente
             ? QStringLiteral("\nL'imprimante n'a pas encore fini : ce qui est imprimé sera retenu quand "
                              "elle aura fini, à la prochaine impression.")
             : QString();
-    return {Icone::Information, fichiersEtPages(bilan) + QStringLiteral(" envoyés à l'imprimante « ") +
-                                    imprimante + QStringLiteral(" » (travail n° ") +
-                                    QString::number(travail) + QStringLiteral(").") + attente + suite};
+    return {Icone::Information,
+            fichiersEtPages(bilan) +
+                (instructionsSeules(bilan) ? QStringLiteral(" envoyées à l'imprimante « ")
+                                           : QStringLiteral(" envoyés à l'imprimante « ")) +
+                imprimante + QStringLiteral(" » (travail n° ") + QString::number(travail) +
+                QStringLiteral(").") + attente + suite};
 }
 
 } // namespace brivelle

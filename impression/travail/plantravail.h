@@ -60,7 +60,7 @@ struct TravailImpression::Plan {
     size_t place = 0;
     int pagesDeLaPlace = 0;
     std::vector<PageClasseurImprimee> imprimees;
-    QSet<QString> etiquettesPrises;
+    int pagesNeuves = 0; // of a fresh print of the file, for a file in the binder
     ConsigneClasseur consigne;
     int lignes = 0;
     // While the file is being planned.

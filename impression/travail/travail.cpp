@@ -213,6 +213,8 @@ bool TravailImpression::planifiePages(int pages) {
         else
             planifiePageEntiere(plan, faites);
     }
+    if (enCours_ >= int(plans_.size()) && !consignesPretes_)
+        prepareConsignes();
     return enCours_ < int(plans_.size());
 }
 
@@ -240,14 +242,24 @@ void TravailImpression::termine(Plan& plan) {
         plan.pages = 0;
         plan.reperes.clear();
         plan.imprimees.clear();
+    } else if (options_.pagesModifieesSeulement && (plan.ancien || plan.inchange)) {
+        if (plan.pagesNeuves == 0)
+            plan.pagesNeuves = pagesNeuves(plan);
+        // Planned in part, the binder would swell or save nothing: the file is laid out again, whole.
+        if (const QString raison = plan.inchange ? QString() : raisonReedition(plan); !raison.isEmpty()) {
+            reedite(plan, raison);
+            plan.pagination = std::make_unique<Pagination>(*plan.fichier, decodeur(plan), coloration(plan),
+                                                           plan.colonnes, plan.rangees);
+            return;
+        }
     }
+    if (plan.consigne.reedition)
+        plan.consigne.feuillesReeditees = feuillesDe(plan.pages);
     plan.lignes = plan.pagination->lignes();
     plan.classeur.miseEnPage = miseEnPage(plan);
     if (!source_.isEmpty())
         plan.classeur.source = source_;
     plan.classeur.largeurGouttiere = plan.gouttiere.largeur;
-    if (plan.ancien && plan.pages > 0)
-        noteDecalages(plan);
     plan.complet = true;
     plan.pagination.reset();
     plan.fichier.reset();
@@ -270,7 +282,7 @@ int TravailImpression::debutFichier(int page) const {
 }
 
 int TravailImpression::pages() const {
-    int total = pagesTable_;
+    int total = pagesAvantFichiers();
     for (const auto& plan : plans_)
         if (plan->raison.isEmpty() && plan->pages > 0)
             total = debutFichier(total) + plan->pages;
@@ -285,14 +297,15 @@ int TravailImpression::feuillesDe(int pages) const {
     return gabarit_.deuxPages ? (pages + 1) / 2 : pages;
 }
 
+// Against the same files printed whole now, without instructions: no saving when there is none.
 int TravailImpression::feuillesEconomisees() const {
     int entieres = pagesTable_;
     for (const auto& plan : plans_) {
-        const int pages = plan->ancien || plan->inchange ? int(plan->classeur.pages.size()) : plan->pages;
+        const int pages = plan->pagesNeuves > 0 ? plan->pagesNeuves : plan->pages;
         if (plan->raison.isEmpty() && pages > 0)
             entieres = debutFichier(entieres) + pages;
     }
-    return feuillesDe(entieres) - feuilles();
+    return std::max(0, feuillesDe(entieres) - feuilles());
 }
 
 QList<FichierSaute> TravailImpression::sautes() const {
@@ -304,9 +317,13 @@ QList<FichierSaute> TravailImpression::sautes() const {
 }
 
 TravailImpression::PageSituee TravailImpression::situe(int page) const {
-    if (page < pagesTable_)
-        return {Table, page};
-    int debut = pagesTable_;
+    if (attendConsignes())
+        return {};
+    if (page < pagesConsignes_)
+        return {Consignes, page};
+    if (page < pagesAvantFichiers())
+        return {Table, page - pagesConsignes_};
+    int debut = pagesAvantFichiers();
     for (int f = 0; f < int(plans_.size()); ++f) {
         const Plan& plan = *plans_[f];
         if (!plan.raison.isEmpty() || (plan.complet && plan.pages == 0))
@@ -335,19 +352,17 @@ bool TravailImpression::feuillePrete(int feuille) const {
 
 EnteteFichier TravailImpression::entete(const Plan& plan, int page) const {
     if (plan.ancien) {
-        // The first sheet printed says what to do with the binder; each other one where it goes.
+        // Each leaf printed says where it goes; the first also what changed.
         const PageClasseurImprimee& imprimee = plan.imprimees[size_t(page)];
-        const bool consigne = page == 0 && plan.complet && !plan.consigne.vide() && noteReservee();
         return {plan.nom,
                 source_.isEmpty() ? repertoire_ : source_,
                 plan.info.dateModification(),
                 page + 1,
                 plan.complet ? int(plan.classeur.pages.size()) : 0,
-                consigne            ? plan.consigne.texte()
-                : imprimee.premiere ? plan.resume
-                                    : imprimee.note,
+                page == 0 ? plan.resume : QString(),
                 imprimee.etiquette,
-                noteReservee()};
+                noteReservee(),
+                noteReservee() ? imprimee.note : QString()};
     }
     return {plan.nom,
             source_.isEmpty() ? repertoire_ : source_,
@@ -356,7 +371,8 @@ EnteteFichier TravailImpression::entete(const Plan& plan, int page) const {
             plan.complet ? plan.pages : 0,
             page == 0 ? plan.resume : QString(),
             QString(),
-            noteReservee()};
+            noteReservee(),
+            page == 0 && noteReservee() ? noteReedition(plan) : QString()};
 }
 
 MarquesPage TravailImpression::marquesPage(const Plan& plan, int page) const {
@@ -383,18 +399,18 @@ void TravailImpression::pageDe(const Plan& plan, int page, Pagination& paginatio
     pagination.pageSuivante(rangees);
 }
 
-// The footer of a sheet; the sheet that opens a file's changed pages says what to do with the binder.
+// The footer of a sheet; without a note row, it says where a reprinted leaf goes.
 PiedFeuille TravailImpression::pied(int feuille, int total) const {
     PiedFeuille pied{instant_, feuille + 1, total, QString()};
     // With a note row the instruction is there: no need to find the sheet's file, which walks the files.
-    if (noteReservee())
+    if (noteReservee() || !options_.pagesModifieesSeulement)
         return pied;
     const PageSituee ici = situe(feuille * (gabarit_.deuxPages ? 2 : 1));
-    if (ici.fichier >= 0 && ici.page == 0) {
+    if (ici.fichier >= 0) {
         const Plan& plan = *plans_[ici.fichier];
-        // Without a note row, the footer says it as far as it can.
-        if (plan.ancien && plan.complet)
-            pied.consigne = plan.consigne.texte();
+        pied.consigne = plan.ancien     ? plan.imprimees[size_t(ici.page)].note
+                        : ici.page == 0 ? noteReedition(plan)
+                                        : QString();
     }
     return pied;
 }
@@ -406,6 +422,8 @@ void TravailImpression::peintFeuille(QPainter& peintre, int resolution, int feui
         const PageSituee ici = situe(feuille * parFeuille + cote);
         if (ici.fichier == Table)
             peint.peintTable(cote, ici.page + 1, pagesTable_, lignesTable(ici.page));
+        if (ici.fichier == Consignes)
+            peint.peintConsignes(cote, ici.page + 1, pagesConsignes_, lignesConsignes(ici.page));
         if (ici.fichier < 0)
             continue;
         const Plan& plan = *plans_[ici.fichier];
@@ -423,7 +441,7 @@ void TravailImpression::peintFeuille(QPainter& peintre, int resolution, int feui
 QList<LigneTable> TravailImpression::lignesTable(int page) const {
     const int parFeuille = gabarit_.deuxPages ? 2 : 1;
     QList<LigneTable> lignes;
-    int debut = pagesTable_; // where each file's pages would start, in the whole job, while it is known
+    int debut = pagesAvantFichiers(); // where each file's pages would start, in the job, while it is known
     bool connue = true;
     int rang = 0;
     for (const auto& plan : plans_) {

@@ -46,6 +46,7 @@ struct BilanImpression {
     int pages = 0;
     int feuilles = 0;
     int feuillesEconomisees = 0; // by printing only the changed pages
+    int feuillesConsignes = 0;   // the filing instructions at the start of the job
     QList<FichierSaute> sautes;
     QList<ConsigneFichier> consignes;
     // Only the changed pages were asked for, and no file changed since it was printed.
@@ -143,6 +144,7 @@ private:
     static constexpr int Aucun = -1; // a page not yet planned
     static constexpr int Table = -2; // a page of the table of contents
     static constexpr int Blanc = -3; // the right-hand page left blank so that the next file starts a sheet
+    static constexpr int Consignes = -4; // a page of the filing instructions
     struct PageSituee {
         int fichier = Aucun;
         int page = 0;
@@ -155,8 +157,20 @@ private:
     void planifiePageEntiere(Plan& plan, int& faites);
     void planifiePageClasseur(Plan& plan, int& faites);
     void termine(Plan& plan);
-    void noteDecalages(Plan& plan) const;
     void choisitClasseur(Plan& plan);
+    void reedite(Plan& plan, const QString& pourquoi);
+    int pagesNeuves(const Plan& plan) const;
+    QString raisonReedition(const Plan& plan) const;
+    // Once every file is planned: the filing instructions, cut in rows of the body's size.
+    void prepareConsignes();
+    QList<LigneConsigne> lignesConsignes(int page) const;
+    // The note of the first page of a file reprinted whole for its binder.
+    QString noteReedition(const Plan& plan) const;
+    // The instructions, then the table of contents, come before the files.
+    int pagesAvantFichiers() const { return pagesConsignes_ + pagesTable_; }
+    // A print of the changed pages shows nothing before it is planned whole: its first sheets are the
+    // filing instructions, known only then.
+    bool attendConsignes() const { return options_.pagesModifieesSeulement && !estPlanifie(); }
     QString miseEnPage(const Plan& plan) const;
     // Lays out a planned page of the file open in `pagination`, already placed where the page starts.
     void pageDe(const Plan& plan, int page, Pagination& pagination, QList<Rangee>& rangees) const;
@@ -167,6 +181,7 @@ private:
     void imprimeFeuilleAFeuille(QPagedPaintDevice& support, const ChoixFeuilles& choix,
                                 SuiviImpression* suivi, bool rectoVerso, BilanImpression& bilan);
     void gardeVersion(const Plan& plan, const FichierLu& lu);
+    void gardeSansPage(const Plan& plan, QList<FichierSaute>& changes);
     // Every page keeps a row under its header for a note (what changed, what to do with the binder) while
     // changes are marked, so that a page laid out again for a reprint holds what it held.
     bool noteReservee() const { return options_.marquerChangements; }
@@ -195,6 +210,10 @@ private:
     int enCours_ = 0;    // the first file not wholly planned
     int pagesTable_ = 0; // the table of contents comes first
     int rangeesTable_ = 1;
+    QList<LigneConsigne> lignesConsignes_;
+    int pagesConsignes_ = 0;
+    int rangeesConsignes_ = 1;
+    bool consignesPretes_ = false;
 };
 
 } // namespace brivelle

@@ -182,8 +182,9 @@ TEST(Changements, PremiereImpressionSansMarque) {
 }
 
 // A file of 300 numbered lines printed, then line 200 changed: only the page that holds it prints, under its
-// own label, with what to do with the binder in its footer and in the summary of the print; the sheets saved
-// are counted, and a file printed for the first time prints whole.
+// own label, after a filing-instructions sheet that says what to do with the binder, as the summary of the
+// print does; the sheets saved are counted against a whole reprint, and a file printed for the first time
+// prints whole.
 class PagesModifiees : public testing::Test {
 protected:
     void SetUp() override {
@@ -212,22 +213,26 @@ protected:
 TEST_F(PagesModifiees, SeuleLaPageChangeeEtSaConsigne) {
     lecteurs_.ecrit(Copie + QStringLiteral("\\neuf.c"), "int n;\n", Modification);
     const QStringList pages = imprime({QStringLiteral("a.c"), QStringLiteral("neuf.c")});
-    ASSERT_EQ(pages.size(), 2);
-    EXPECT_TRUE(pages[0].contains(QStringLiteral("ligne deux cents")));
+    ASSERT_EQ(pages.size(), 3);
+    EXPECT_TRUE(pages[0].contains(QStringLiteral("Instructions de classement")));
+    EXPECT_TRUE(pages[1].contains(QStringLiteral("ligne deux cents")));
     const QRegularExpressionMatch numero =
-        QRegularExpression(QStringLiteral("a\\.c.*Page (\\d+) / (\\d+)")).match(pages[0]);
+        QRegularExpression(QStringLiteral("a\\.c.*Page (\\d+) / (\\d+)")).match(pages[1]);
     ASSERT_TRUE(numero.hasMatch());
     EXPECT_GT(numero.captured(1).toInt(), 1);
     const int pagesDeA = numero.captured(2).toInt();
     EXPECT_GE(pagesDeA, 4);
-    EXPECT_TRUE(pages[0].contains(QStringLiteral("Feuille 1 / 2")));
-    const QString consigne = QStringLiteral("Remplacer la page ") + numero.captured(1) + QLatin1Char('.');
+    EXPECT_TRUE(pages[1].contains(QStringLiteral("Feuille 2 / 3")));
+    EXPECT_EQ(ligneSousLEntete(pages[1]).section(QStringLiteral("   "), 0, 0),
+              QStringLiteral("Remplace la feuille ") + numero.captured(1) + QLatin1Char('.'));
+    const QString consigne = QStringLiteral("Remplacer la feuille ") + numero.captured(1) + QLatin1Char('.');
     EXPECT_TRUE(pages[0].contains(consigne)) << pages[0].toStdString();
     ASSERT_EQ(bilan_.consignes.size(), 1);
     EXPECT_EQ(bilan_.consignes[0].nom, QStringLiteral("a.c"));
     EXPECT_EQ(bilan_.consignes[0].texte, consigne);
-    EXPECT_TRUE(pages[1].contains(QStringLiteral("neuf.c")));
-    EXPECT_EQ(bilan_.feuillesEconomisees, pagesDeA - 1);
+    EXPECT_TRUE(pages[2].contains(QStringLiteral("neuf.c")));
+    // Printed whole, a.c and neuf.c would take pagesDeA + 1 sheets; the instructions are a sheet too.
+    EXPECT_EQ(bilan_.feuillesEconomisees, pagesDeA + 1 - 3);
 }
 
 // The table of contents of a print of the changed pages: each file with all its pages in the binder, the
@@ -237,16 +242,17 @@ TEST_F(PagesModifiees, TableDesMatieresDuClasseur) {
     imprime({QStringLiteral("b.c")});
     options_.tableDesMatieres = true;
     const QStringList pages = imprime({QStringLiteral("a.c"), QStringLiteral("b.c")});
-    ASSERT_EQ(pages.size(), 2);
+    // The filing instructions, the table, a.c's page.
+    ASSERT_EQ(pages.size(), 3);
     const QRegularExpressionMatch numero =
-        QRegularExpression(QStringLiteral("a\\.c.*Page (\\d+) / (\\d+)")).match(pages[1]);
-    ASSERT_TRUE(numero.hasMatch()) << pages[1].toStdString();
-    EXPECT_TRUE(pages[0].contains(QRegularExpression(QStringLiteral("a\\.c\\s+\\(p\\. ") +
-                                                     numero.captured(1) + QStringLiteral("\\)\\s+2\\s+") +
+        QRegularExpression(QStringLiteral("a\\.c.*Page (\\d+) / (\\d+)")).match(pages[2]);
+    ASSERT_TRUE(numero.hasMatch()) << pages[2].toStdString();
+    EXPECT_TRUE(pages[1].contains(QRegularExpression(QStringLiteral("a\\.c\\s+\\(p\\. ") +
+                                                     numero.captured(1) + QStringLiteral("\\)\\s+3\\s+") +
                                                      numero.captured(2) + QStringLiteral("\\s.*\\+1 −0"))))
-        << pages[0].toStdString();
-    EXPECT_TRUE(pages[0].contains(QRegularExpression(QStringLiteral("b\\.c\\s+—\\s+1\\s.*inchangé"))))
-        << pages[0].toStdString();
+        << pages[1].toStdString();
+    EXPECT_TRUE(pages[1].contains(QRegularExpression(QStringLiteral("b\\.c\\s+—\\s+1\\s.*inchangé"))))
+        << pages[1].toStdString();
 }
 
 TEST_F(PagesModifiees, RienDeChangeRienAImprimer) {
@@ -257,8 +263,8 @@ TEST_F(PagesModifiees, RienDeChangeRienAImprimer) {
     EXPECT_FALSE(bilan_.echec);
 }
 
-// Where the pages in the binder are unknown or laid out otherwise, no page can slot in: the file prints whole
-// and its summary says why.
+// Where the pages in the binder are unknown or laid out otherwise, no page can slot in: the file prints
+// whole, its summary says why, and the filing instructions say to take all its old leaves out.
 TEST_F(PagesModifiees, ImpriméEnEntierQuandLeClasseurNeConvientPas) {
     const struct {
         const char* nom;
@@ -278,11 +284,15 @@ TEST_F(PagesModifiees, ImpriméEnEntierQuandLeClasseurNeConvientPas) {
         c.avant();
         const QStringList pages = imprime({QStringLiteral("a.c")});
         ASSERT_GE(pages.size(), 3);
-        EXPECT_EQ(ligneSousLEntete(pages[0]),
-                  QStringLiteral("Modifié depuis l'impression du 14/12/2026 09:05, imprimé en entier : ") +
-                      QString::fromUtf8(c.raison))
+        // Printed whole alone, the file needs no instructions sheet: its first page says it.
+        EXPECT_FALSE(pages[0].contains(QStringLiteral("Instructions de classement")));
+        EXPECT_TRUE(ligneSousLEntete(pages[0]).startsWith(
+            QStringLiteral("Réimprimé en entier : retirer toutes les feuilles de a.c.")))
             << ligneSousLEntete(pages[0]).toStdString();
-        EXPECT_TRUE(bilan_.consignes.isEmpty());
+        ASSERT_EQ(bilan_.consignes.size(), 1);
+        EXPECT_TRUE(bilan_.consignes[0].consigne.reedition);
+        EXPECT_EQ(bilan_.consignes[0].consigne.raisonReedition, QString::fromUtf8(c.raison));
+        EXPECT_TRUE(bilan_.consignes[0].texte.endsWith(QString::fromUtf8(c.raison) + QStringLiteral(").")));
         options_ = {};
         options_.pagesModifieesSeulement = true;
     }

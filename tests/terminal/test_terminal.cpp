@@ -1534,8 +1534,45 @@ TEST(PagesModifiees, rienAImprimerPuisLaPageChangee) {
     m.ecrit("src/main.c", "int main(void) { return 1; }\n", QDateTime());
     const Execution troisieme = m.lance(commande);
     EXPECT_EQ(troisieme.statut, 0) << troisieme.erreurs.toStdString();
-    EXPECT_TRUE(troisieme.erreurs.contains("\n\nDans le classeur :\nmain.c : Remplacer la page 1.\n"))
+    // A one-page file would take as many sheets in part as whole: it is printed again whole.
+    EXPECT_TRUE(troisieme.erreurs.contains(
+        "\n\nDans le classeur :\nmain.c : Réimprimé en entier : retirer toutes les feuilles de main.c, puis "
+        "classer la feuille imprimée (la page changée prendrait une feuille, autant qu'une impression "
+        "neuve).\n"))
         << troisieme.erreurs.toStdString();
+}
+
+// A change that only takes a page out (the text after the last form feed) prints its filing instructions:
+// the PDF holds them, the terminal says the same and ends with status 0, and the version is kept, so that the
+// same command afterwards has nothing to do.
+TEST(PagesModifiees, retraitSeulImprimeSesInstructions) {
+    Montage m;
+    montageCommun(m);
+    m.creeRepertoire("sorties");
+    m.ecrit("prog/brivelle.ini",
+            m.lit("prog/brivelle.ini") + "\n[Impression]\nPages modifiées seulement=oui\n", QDateTime());
+    QByteArray texte;
+    for (int i = 1; i <= 200; ++i)
+        texte += "int a" + QByteArray::number(i) + ";\n";
+    m.ecrit("src/main.c", texte + "\f\nint fin;\n", QDateTime());
+    const QStringList commande = args({"imprime", "--pdf", "sorties/a.pdf", "src/main.c"});
+    ASSERT_EQ(m.lance(commande).statut, 0);
+    m.ecrit("src/main.c", texte + "\f\n", QDateTime());
+    const Execution retrait = m.lance(commande);
+    EXPECT_EQ(retrait.statut, 0) << retrait.erreurs.toStdString();
+    const QRegularExpressionMatch feuille =
+        QRegularExpression(QStringLiteral("main\\.c : Retirer la feuille (\\d+)\\."))
+            .match(QString::fromUtf8(retrait.erreurs));
+    ASSERT_TRUE(feuille.hasMatch()) << retrait.erreurs.toStdString();
+    EXPECT_TRUE(QString::fromUtf8(retrait.erreurs)
+                    .startsWith(QStringLiteral("Instructions de classement imprimées dans «\u00A0")))
+        << retrait.erreurs.toStdString();
+    const QStringList pages = pagesPdf(m.natif(QStringLiteral("sorties/a.pdf")));
+    ASSERT_EQ(pages.size(), 1);
+    EXPECT_TRUE(pages[0].contains(QStringLiteral("Instructions de classement")));
+    EXPECT_TRUE(pages[0].contains(feuille.captured(0).section(QStringLiteral(" : "), 1)))
+        << pages[0].toStdString();
+    EXPECT_EQ(m.lance(commande).statut, 1);
 }
 
 // The rows of the first page of a PDF printed from the terminal with the C kind's default layout whose change

@@ -414,23 +414,24 @@ private slots:
         QCOMPARE(lignesMarquees(pdf, 3, pagesLong), (QList<int>{10, 200}));
         QCOMPARE(lecteurs_->lit(version), change);
 
-        // Only the changed pages: the unchanged files print nothing, long.c the two pages that hold the bars.
+        // Only the changed pages: the unchanged files print nothing, long.c the two pages that hold the bars,
+        // after the filing instructions.
         lecteurs_->ecrit(QStringLiteral("C:\\SRC\\long.c"), texte, Maintenant.addSecs(120));
         cliqueOK();
         choix_->optionsChoisies.pagesModifieesSeulement = true;
         QTest::mouseClick(imprimer_, Qt::LeftButton);
         pages = pagesPdf(pdf);
-        QCOMPARE(entetes(pages), (QStringList{"long.c", "long.c"}));
+        QCOMPARE(entetes(pages), (QStringList{"Instructions", "long.c", "long.c"}));
         const QString surLong = QStringLiteral(" / ") + QString::number(pagesLong);
-        QVERIFY(pages[0].contains(QStringLiteral("Page 1") + surLong));
+        QVERIFY(pages[1].contains(QStringLiteral("Page 1") + surLong));
         const int page200 = 1 + (200 - 1) / rangees;
-        QVERIFY2(pages[1].contains(QStringLiteral("Page ") + QString::number(page200) + surLong),
-                 qPrintable(pages[1]));
+        QVERIFY2(pages[2].contains(QStringLiteral("Page ") + QString::number(page200) + surLong),
+                 qPrintable(pages[2]));
         // The listing, a.h and b.c did not change: only long.c's two pages print.
         QVERIFY2(rapporteur_.messages.back().texte.startsWith(
                      QStringLiteral("1 fichier et 2 pages imprimés dans «\u00A0D:\\COPIE\\sortie.pdf\u00A0». "
                                     "Pages modifiées seulement : ") +
-                     QString::number(3 + pagesLong - 2) + QStringLiteral(" feuilles économisées.")),
+                     QString::number(3 + pagesLong - 3) + QStringLiteral(" feuilles économisées.")),
                  qPrintable(rapporteur_.messages.back().texte));
         QCOMPARE(lecteurs_->lit(version), texte);
 

@@ -204,7 +204,7 @@ int main(int argc, char* argv[]) {
              reussi;
 
     // The binder kept whole: a long file printed, then lines inserted in its seventh page; only that page
-    // prints again, with the sheet to insert after it, and the first of them says what to do with the binder.
+    // prints again, with the sheet to insert after it, after a sheet of filing instructions.
     QByteArray journal =
         "/* journal.c : ce que le pilote a fait, ligne par ligne */\n#include \"journal.h\"\n\n";
     for (int i = 1; journal.count('\n') < 520; ++i)
@@ -224,12 +224,15 @@ int main(int argc, char* argv[]) {
     journal.replace("void evenement80(int port)", ajout + "void evenement80(int port)");
     lecteurs.ecrit(QStringLiteral("D:\\IMPRIM\\journal.c"), journal,
                    QDateTime(QDate(2024, 5, 16), QTime(8, 30)));
+    // Its first sheet: the filing instructions; then the page it replaces, then the page to insert.
     reussi = capturePage(lecteurs, dossier, TypeSource::C, {QStringLiteral("journal.c")}, classeur,
-                         QStringLiteral("page-classeur-consigne"), 1) &&
+                         QStringLiteral("classeur-instructions"), 1) &&
              reussi;
-    // The same print again, for the picture of its second sheet: the inserted page.
     reussi = capturePage(lecteurs, dossier, TypeSource::C, {QStringLiteral("journal.c")}, classeur,
-                         QStringLiteral("page-classeur-inseree"), 2) &&
+                         QStringLiteral("page-classeur-consigne"), 2) &&
+             reussi;
+    reussi = capturePage(lecteurs, dossier, TypeSource::C, {QStringLiteral("journal.c")}, classeur,
+                         QStringLiteral("page-classeur-inseree"), 3) &&
              reussi;
 
     for (const auto& message : rapporteur.messages)
