@@ -239,8 +239,8 @@ Issue reglages(const LigneDeCommande& ligne, TypeSource type, RapporteurTerminal
     return Issue::Fait;
 }
 
-// A listing or a copy writes into the kind's copy directory: never into one the user did not choose, such as
-// the first run's "c:\", which is the root of the system.
+// A listing, a copy or a print writes into the kind's copy directory: never into one the user did not choose,
+// such as the first run's "c:\", which is the root of the system.
 bool repertoireDeCopieChoisi(TypeSource type, bool premierLancement, Rapporteur& rapporteur) {
     const Configuration& config = configuration();
     const QString copie = NettoieTexte(config.repertoireDestination[type]);
@@ -257,6 +257,26 @@ bool repertoireDeCopieChoisi(TypeSource type, bool premierLancement, Rapporteur&
             .arg(description(type).etiquette, copie,
                  fichierReglages ? depuisNatif(*fichierReglages) : config.cheminConfiguration,
                  cleRepertoireDestination(type), description(type).etiquette.toLower()));
+    return false;
+}
+
+// Whether the command writes into the kind's copy directory of the settings: a listing, a copy, a print with
+// no destination of its own (its PDF goes there), or the catch-up of that directory.
+bool ecritDansLeRepertoireDeCopie(const LigneDeCommande& ligne) {
+    switch (ligne.commande) {
+    case Commande::Liste:
+    case Commande::Copie:
+        return true;
+    case Commande::Imprime:
+        // The catch-up keeps what it printed in the directory it reads, and its PDF goes there.
+        if (ligne.changements)
+            return ligne.chemins.isEmpty();
+        return ligne.destination.sorte == DestinationImpression::Sorte::PdfParDefaut;
+    case Commande::Config:
+    case Commande::Aide:
+    case Commande::Version:
+        break;
+    }
     return false;
 }
 
@@ -295,8 +315,7 @@ Issue execute(const LigneDeCommande& ligne, RapporteurTerminal& rapporteur, Lign
     Configuration& config = configuration();
     const TypeSource type = ligne.type.value_or(config.typeParDefaut);
     config.typeCourant = type;
-    if ((ligne.commande == Commande::Liste || ligne.commande == Commande::Copie) &&
-        !repertoireDeCopieChoisi(type, premierLancement, rapporteur))
+    if (ecritDansLeRepertoireDeCopie(ligne) && !repertoireDeCopieChoisi(type, premierLancement, rapporteur))
         return Issue::Echec;
     switch (ligne.commande) {
     case Commande::Liste:

@@ -380,6 +380,47 @@ const Cas TousLesCas[] = {
      [](const Montage& m) {
          return premierLancement(m) + refusCopieParDefaut(m, QStringLiteral("Répertoire destination C"));
      }},
+    // A print with no destination of its own writes its PDF into the copy directory: not into the root
+    // either.
+    {"imprime_premier_lancement",
+     [](const Montage& m) { m.retire("prog/brivelle.ini"); },
+     [](const Montage&) {
+         return args({"imprime", "src/main.c"});
+     },
+     "",
+     2,
+     {},
+     [](const Montage& m) {
+         return premierLancement(m) + refusCopieParDefaut(m, QStringLiteral("Répertoire destination C"));
+     }},
+    {"imprime_changements_du_repertoire_de_copie_par_defaut",
+     [](const Montage& m) {
+         m.reglages({{QStringLiteral("Répertoire destination PAS"), QStringLiteral("C:\\")}});
+     },
+     [](const Montage&) {
+         return args({"imprime", "--changements", "-t", "pas", "--pdf", "x.pdf"});
+     },
+     "",
+     2,
+     {},
+     [](const Montage& m) { return refusCopieParDefaut(m, QStringLiteral("Répertoire destination PAS")); }},
+    // Given a PDF, or a copy directory to catch up, a first run prints: nothing goes where it was not asked.
+    {"imprime_premier_lancement_dans_un_pdf_donne",
+     [](const Montage& m) {
+         m.retire("prog/brivelle.ini");
+         m.creeRepertoire("sorties");
+     },
+     [](const Montage&) {
+         return args({"imprime", "--pdf", "sorties/p.pdf", "src/main.c"});
+     },
+     "",
+     0,
+     {},
+     {},
+     [](const Montage& m, const Execution& e) {
+         EXPECT_EQ(derniereLigne(e.sortie), m.natif("sorties/p.pdf"));
+         EXPECT_EQ(pagesPdf(m.natif("sorties/p.pdf")).size(), 1);
+     }},
     // Setting the directories on a first run writes the file once, with them, and needs no word about it;
     // refused, it writes nothing at all.
     {"config_premier_lancement",
