@@ -1,6 +1,7 @@
 #include "terminal/terminal.h"
 
 #include "commandes/nonimprimes.h"
+#include "impression/sortie/imprimanteconnue.h"
 #include "impression/travail/impression.h"
 #include "impression/travail/messageimpression.h"
 #include "operations/copie.h"
@@ -280,6 +281,18 @@ bool ecritDansLeRepertoireDeCopie(const LigneDeCommande& ligne) {
     return false;
 }
 
+// A printer named on the command line is asked about before anything is done for it: a misspelt name fails at
+// once, before a copy and on a day with nothing to print, as lp does.
+bool imprimanteConnue(const LigneDeCommande& ligne, Rapporteur& rapporteur) {
+    const bool imprime = ligne.commande == Commande::Imprime || ligne.imprime;
+    if (!imprime || ligne.destination.sorte != DestinationImpression::Sorte::Imprimante)
+        return true;
+    const std::optional<QString> refus = RefusImprimante(ligne.destination.imprimante);
+    if (refus)
+        rapporteur.message(Icone::Critique, *refus);
+    return !refus;
+}
+
 // The settings as the windows load them, but said for a terminal: a first run names `brivelle config`, not a
 // window. Setting them with `config` on a first run writes the file once, whole, or not at all.
 bool chargeReglages(const LigneDeCommande& ligne, RapporteurTerminal& rapporteur) {
@@ -316,6 +329,8 @@ Issue execute(const LigneDeCommande& ligne, RapporteurTerminal& rapporteur, Lign
     const TypeSource type = ligne.type.value_or(config.typeParDefaut);
     config.typeCourant = type;
     if (ecritDansLeRepertoireDeCopie(ligne) && !repertoireDeCopieChoisi(type, premierLancement, rapporteur))
+        return Issue::Echec;
+    if (!imprimanteConnue(ligne, rapporteur))
         return Issue::Echec;
     switch (ligne.commande) {
     case Commande::Liste:

@@ -267,6 +267,12 @@ QString premierLancement(const Montage& m) {
                "--type c --source RÉPERTOIRE --copie RÉPERTOIRE\u00a0».\n")
         .arg(m.natif(QStringLiteral("prog/brivelle.ini")));
 }
+// What a print to a queue that CUPS does not know says, before anything is done.
+QString imprimanteInconnue(const char* file) {
+    return QStringLiteral("L'imprimante « %1 » est inconnue du service d'impression (CUPS) : rien n'a été "
+                          "imprimé. « lpstat -e » donne les noms des imprimantes.\n")
+        .arg(QLatin1String(file));
+}
 QString utilisation(const QString& texte) {
     return texte + QStringLiteral("\nEssayez «\u00a0brivelle --help\u00a0».\n");
 }
@@ -795,6 +801,36 @@ const Cas TousLesCas[] = {
          EXPECT_TRUE(e.erreurs.startsWith("L'imprimante « brivelle-refus » n'a pas accepté l'impression.\n"))
              << e.erreurs.toStdString();
      }},
+    // A printer CUPS does not know is said before anything is done: before a copy, and on a day with nothing
+    // to print or to copy, so that a cron job learns of a misspelt name.
+    {"imprimante_inconnue_sans_rien_a_imprimer",
+     rien,
+     [](const Montage&) {
+         return args({"imprime", "--changements", "--imprimante", "brivelle-inexistante", "src/vide"});
+     },
+     "",
+     2,
+     {},
+     [](const Montage&) { return imprimanteInconnue("brivelle-inexistante"); }},
+    {"imprimante_inconnue_sans_rien_a_copier",
+     [](const Montage& m) { m.ecrit("src/@maj_c.dat", "#2030-01-01 00:00:00#\r\n", le(2030, 1, 1, 0, 0)); },
+     [](const Montage&) {
+         return args({"copie", "--imprime", "--imprimante", "brivelle-inexistante"});
+     },
+     "",
+     2,
+     {},
+     [](const Montage&) { return imprimanteInconnue("brivelle-inexistante"); }},
+    {"imprimante_inconnue_avant_la_copie",
+     rien,
+     [](const Montage&) {
+         return args({"copie", "--imprime", "--imprimante", "brivelle-inexistante"});
+     },
+     "",
+     2,
+     {},
+     [](const Montage&) { return imprimanteInconnue("brivelle-inexistante"); },
+     [](const Montage&, const Execution& e) { EXPECT_TRUE(e.sortie.isEmpty()) << e.sortie.toStdString(); }},
     {"imprime_des_fichiers_de_deux_repertoires",
      [](const Montage& m) { m.creeRepertoire("sorties"); },
      [](const Montage& m) {
