@@ -676,6 +676,19 @@ const Cas TousLesCas[] = {
          f.copie();
          f.imprime(f.montage().natif("absent/copie.pdf"));
      }},
+    // A folder is no PDF: said in French, as the system says it.
+    {"imprime_pdf_qui_est_un_repertoire",
+     [](const Montage& m) { m.creeRepertoire("sorties"); },
+     [](const Montage&) {
+         return args({"imprime", "--pdf", "sorties", "src/main.c"});
+     },
+     "",
+     2,
+     {},
+     [](const Montage& m) {
+         return QStringLiteral("Le fichier PDF « %1 » n'a pas pu être écrit.\nc'est un répertoire\n")
+             .arg(m.lecteur("sorties"));
+     }},
     {"copie_et_impression_sur_une_file_cups",
      rien,
      [](const Montage&) {
