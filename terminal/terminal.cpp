@@ -309,14 +309,19 @@ bool chargeReglages(const LigneDeCommande& ligne, RapporteurTerminal& rapporteur
     case ChargementConfiguration::Fichier::Absent:
         if (ligne.commande == Commande::Config && reglagesChanges(ligne))
             break;
+        // A trial writes nothing, not even the settings of a first run.
         rapporteur.message(
             Icone::Exclamation,
-            typographie(
-                QStringLiteral("Le fichier d'initialisation n'existe pas : il est créé avec les valeurs "
-                               "par défaut, dans %1.\nRéglez les répertoires de chaque type avec « "
-                               "brivelle config --type c --source RÉPERTOIRE --copie RÉPERTOIRE »."))
-                .arg(nomFichier));
-        SauveConfiguration();
+            typographie(QStringLiteral("Le fichier d'initialisation n'existe pas : %1.\nRéglez les "
+                                       "répertoires de chaque type avec « brivelle config --type c --source "
+                                       "RÉPERTOIRE --copie RÉPERTOIRE »."))
+                .arg((ligne.essai
+                          ? typographie(QStringLiteral("il serait créé avec les valeurs par défaut, dans "
+                                                       "%1 (essai : rien n'est écrit)"))
+                          : QStringLiteral("il est créé avec les valeurs par défaut, dans %1"))
+                         .arg(nomFichier)));
+        if (!ligne.essai)
+            SauveConfiguration();
         break;
     }
     return charge.fichier == ChargementConfiguration::Fichier::Absent;

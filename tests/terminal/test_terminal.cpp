@@ -386,6 +386,26 @@ const Cas TousLesCas[] = {
      [](const Montage& m) {
          return premierLancement(m) + refusCopieParDefaut(m, QStringLiteral("Répertoire destination C"));
      }},
+    // A trial writes nothing at all, not even the first run's settings.
+    {"copie_essai_premier_lancement",
+     [](const Montage& m) { m.retire("prog/brivelle.ini"); },
+     [](const Montage&) {
+         return args({"copie", "-n"});
+     },
+     "",
+     2,
+     {},
+     [](const Montage& m) {
+         return QStringLiteral(
+                    "Le fichier d'initialisation n'existe pas\u00a0: il serait créé avec les valeurs par "
+                    "défaut, dans %1 (essai\u00a0: rien n'est écrit).\nRéglez les répertoires de chaque type "
+                    "avec «\u00a0brivelle config --type c --source RÉPERTOIRE --copie RÉPERTOIRE\u00a0».\n")
+                    .arg(m.natif(QStringLiteral("prog/brivelle.ini"))) +
+                refusCopieParDefaut(m, QStringLiteral("Répertoire destination C"));
+     },
+     [](const Montage& m, const Execution&) {
+         EXPECT_FALSE(QFileInfo::exists(m.natif("prog/brivelle.ini")));
+     }},
     // A print with no destination of its own writes its PDF into the copy directory: not into the root
     // either.
     {"imprime_premier_lancement",
