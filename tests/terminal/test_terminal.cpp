@@ -1002,6 +1002,47 @@ const Cas TousLesCas[] = {
      [](const Montage&) {
          return utilisation("Option inconnue pour «\u00a0liste\u00a0»\u00a0: «\u00a0-x\u00a0».");
      }},
+    // An unknown option is named as it was typed, not as what it stands for elsewhere.
+    {"essai_court_pour_imprime",
+     rien,
+     [](const Montage&) {
+         return args({"imprime", "-n", "src/main.c"});
+     },
+     "",
+     64,
+     {},
+     [](const Montage&) {
+         return utilisation("Option inconnue pour «\u00a0imprime\u00a0»\u00a0: «\u00a0-n\u00a0».");
+     }},
+    // "-" is not the standard input: refused rather than taken for a file; "./-" names such a file.
+    {"tiret_seul",
+     rien,
+     [](const Montage&) {
+         return args({"imprime", "--pdf", "x.pdf", "-"});
+     },
+     "",
+     64,
+     {},
+     [](const Montage&) {
+         return utilisation("«\u00a0-\u00a0» (l'entrée standard) ne sert pas ici\u00a0: nommez les fichiers "
+                            "sur la ligne de commande (par exemple avec xargs), et un fichier nommé "
+                            "«\u00a0-\u00a0» par «\u00a0./-\u00a0».");
+     }},
+    {"tiret_seul_apres_la_fin_des_options",
+     [](const Montage& m) {
+         m.creeRepertoire("sorties");
+         m.ecrit("src/-", "int tiret;\n", QDateTime());
+     },
+     [](const Montage&) {
+         return args({"imprime", "--pdf", "../sorties/t.pdf", "--", "-"});
+     },
+     "src",
+     0,
+     {},
+     {},
+     [](const Montage& m, const Execution&) {
+         EXPECT_TRUE(pagesPdf(m.natif("sorties/t.pdf")).value(0).contains(QStringLiteral("int tiret;")));
+     }},
     {"option_courte_sans_valeur",
      rien,
      [](const Montage&) {
