@@ -8,7 +8,7 @@
 namespace brivelle {
 
 // The one line that shows how a long job goes, rewritten in place, only when it goes to a terminal: a pipe
-// or a file (a Makefile's log, cron's mail) gets nothing of it.
+// or a file (a Makefile's log, cron's mail) gets nothing of it, and a dumb terminal no escape sequence.
 class LigneProgression {
 public:
     explicit LigneProgression(int descripteur);
@@ -29,6 +29,10 @@ public:
 private:
     int descripteur_;
     bool active_;
+    // A terminal that knows no escape sequence (TERM=dumb, or none named): the line is rubbed out with
+    // spaces.
+    bool echappements_;
+    qsizetype largeurEcrite_ = 0;
     bool montree_ = false;
     QElapsedTimer depuis_;
 };

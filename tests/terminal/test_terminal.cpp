@@ -1687,8 +1687,27 @@ TEST(ImpressionDesChangements, rattrapeCeQuiNEstPasSurPapier) {
     EXPECT_EQ(fichiersImprimes(), QStringList{"outil.h"});
 }
 
+// TERM as set for the life of the object (the programs started meanwhile inherit it), put back after.
+class Terminal {
+public:
+    explicit Terminal(const char* nom) : avant_(qgetenv("TERM")), avait_(qEnvironmentVariableIsSet("TERM")) {
+        qputenv("TERM", nom);
+    }
+    ~Terminal() {
+        if (avait_)
+            qputenv("TERM", avant_);
+        else
+            qunsetenv("TERM");
+    }
+
+private:
+    QByteArray avant_;
+    bool avait_;
+};
+
 // The progress line: at most ten times a second, taken away before anything else is written.
 TEST(LigneProgression, auPlusDixFoisParSeconde) {
+    const Terminal xterm("xterm");
     int tube[2];
     ASSERT_EQ(::pipe2(tube, O_NONBLOCK), 0);
     {
@@ -1732,44 +1751,59 @@ TEST(LigneProgression, rienHorsDUnTerminal) {
 }
 
 // A copy on a terminal: the line counts the files against the total and gives the rate, then goes; the check
-// list on the standard output is whole.
+// list on the standard output is whole. A dumb terminal (an editor's shell buffer) gets the same line with no
+// escape sequence: spaces rub out what a shorter line leaves.
 TEST(LigneProgression, pendantUneCopieSurUnTerminal) {
-    Montage m;
-    montageCommun(m);
-    constexpr int Nombre = 400;
-    for (int i = 0; i < Nombre; ++i)
-        m.ecrit(QStringLiteral("src/f%1.c").arg(i), QByteArray(64 * 1024, 'x'), le(2024, 5, 6, 7, 8, 9));
-    int maitre = -1;
-    int esclave = -1;
-    ASSERT_EQ(::openpty(&maitre, &esclave, nullptr, nullptr, nullptr), 0);
-    QElapsedTimer duree;
-    duree.start();
-    const Execution e = m.lance({"copie"}, QString(), [esclave] { ::dup2(esclave, STDERR_FILENO); });
-    const qint64 ms = duree.elapsed();
-    ::close(esclave);
-    QByteArray terminal;
-    char tampon[4096];
-    for (ssize_t n; (n = ::read(maitre, tampon, sizeof tampon)) > 0;)
-        terminal.append(tampon, n);
-    ::close(maitre);
+    const struct {
+        const char* terminal;
+        const char* finLigne;   // what ends a progress line
+        const char* effacement; // what takes it away, at the end
+    } cas[] = {{"xterm-256color", "\x1b\\[K", "\r\033[K"}, {"dumb", " *", "\r"}};
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.terminal);
+        const Terminal terminal(c.terminal);
+        Montage m;
+        montageCommun(m);
+        constexpr int Nombre = 400;
+        for (int i = 0; i < Nombre; ++i)
+            m.ecrit(QStringLiteral("src/f%1.c").arg(i), QByteArray(64 * 1024, 'x'), le(2024, 5, 6, 7, 8, 9));
+        int maitre = -1;
+        int esclave = -1;
+        ASSERT_EQ(::openpty(&maitre, &esclave, nullptr, nullptr, nullptr), 0);
+        QElapsedTimer duree;
+        duree.start();
+        const Execution e = m.lance({"copie"}, QString(), [esclave] { ::dup2(esclave, STDERR_FILENO); });
+        const qint64 ms = duree.elapsed();
+        ::close(esclave);
+        QByteArray ecrit;
+        char tampon[4096];
+        for (ssize_t n; (n = ::read(maitre, tampon, sizeof tampon)) > 0;)
+            ecrit.append(tampon, n);
+        ::close(maitre);
 
-    EXPECT_EQ(e.statut, 0) << terminal.toStdString();
-    EXPECT_EQ(e.sortie.count('\n'), Nombre + 1);
-    EXPECT_TRUE(e.erreurs.isEmpty());
-    EXPECT_TRUE(QRegularExpression(
-                    QStringLiteral("\rCopie\u00a0: [1-9][0-9]* / %1 fichiers, [0-9]+,[0-9] Mio/s\x1b\\[K")
-                        .arg(Nombre + 1))
-                    .match(QString::fromUtf8(terminal))
-                    .hasMatch())
-        << terminal.toStdString();
-    EXPECT_LE(terminal.count("\rCopie\u00a0: "), ms / 100 + 1);
-    EXPECT_TRUE(terminal.endsWith("\r\033[K")) << terminal.toStdString();
+        EXPECT_EQ(e.statut, 0) << ecrit.toStdString();
+        EXPECT_EQ(e.sortie.count('\n'), Nombre + 1);
+        EXPECT_TRUE(e.erreurs.isEmpty());
+        EXPECT_TRUE(QRegularExpression(
+                        QStringLiteral("\rCopie\u00a0: [1-9][0-9]* / %1 fichiers, [0-9]+,[0-9] Mio/s%2")
+                            .arg(Nombre + 1)
+                            .arg(QLatin1String(c.finLigne)))
+                        .match(QString::fromUtf8(ecrit))
+                        .hasMatch())
+            << ecrit.toStdString();
+        EXPECT_LE(ecrit.count("\rCopie\u00a0: "), ms / 100 + 1);
+        EXPECT_TRUE(ecrit.endsWith(c.effacement)) << ecrit.toStdString();
+        if (QByteArray(c.terminal) == "dumb") {
+            EXPECT_FALSE(ecrit.contains('\033')) << ecrit.toStdString();
+        }
+    }
 }
 
 // Ctrl+C or SIGTERM once a copy on a terminal has placed its first files: the progress line stays as it was,
 // ended, with the message below it; what is copied stays whole, nothing stays under a hidden name, the date
 // does not move, and the exit status is that of a program the signal stopped (128 + its number).
 TEST(Interruption, uneCopieInterrompueNeLaissePasDeTemporaires) {
+    const Terminal xterm("xterm");
     const struct {
         const char* cas;
         int signal;
