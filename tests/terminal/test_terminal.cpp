@@ -1685,6 +1685,24 @@ TEST(ImpressionDesChangements, rattrapeCeQuiNEstPasSurPapier) {
     const Execution troisieme = m.lance(commande);
     ASSERT_EQ(troisieme.statut, 0) << troisieme.erreurs.toStdString();
     EXPECT_EQ(fichiersImprimes(), QStringList{"outil.h"});
+
+    // Line ends alone changed (CR LF for LF) print the same lines: that is on paper already, with every
+    // layout, so nothing is offered again and again.
+    m.retire("sorties/r.pdf");
+    m.ecrit("copie/outil.h", "int outil(int x, int y);\r\n", QDateTime());
+    for (const QString& pages : {QStringLiteral("--toutes-les-pages"), QStringLiteral("--pages-modifiees")}) {
+        SCOPED_TRACE(pages.toStdString());
+        const Execution crlf = m.lance(QStringList(commande) << pages);
+        EXPECT_EQ(crlf.statut, 1) << crlf.erreurs.toStdString();
+        EXPECT_EQ(crlf.erreurs.toStdString(),
+                  "Rien à imprimer : aucun fichier n'a changé depuis sa dernière impression.\n");
+        EXPECT_FALSE(QFile::exists(m.natif("sorties/r.pdf")));
+    }
+    // A change of the lines after that prints again.
+    m.ecrit("copie/outil.h", "int outil(int x, int z);\r\n", QDateTime());
+    const Execution apres = m.lance(commande);
+    ASSERT_EQ(apres.statut, 0) << apres.erreurs.toStdString();
+    EXPECT_EQ(fichiersImprimes(), QStringList{"outil.h"});
 }
 
 // TERM as set for the life of the object (the programs started meanwhile inherit it), put back after.
