@@ -42,8 +42,17 @@ void LigneProgression::montre(const std::function<QString()>& texte) {
     if (!active_ || (depuis_.isValid() && depuis_.elapsed() < IntervalleMs))
         return;
     depuis_.start();
+    ecrit(texte());
+}
+
+void LigneProgression::etape(const QString& texte) {
+    if (active_)
+        ecrit(texte);
+}
+
+void LigneProgression::ecrit(const QString& texte) {
     // Cut to the width: a line that wrapped could no longer be rewritten in place.
-    const QString ligne = texte().left(largeurTerminal(descripteur_) - 1);
+    const QString ligne = texte.left(largeurTerminal(descripteur_) - 1);
     if (echappements_) {
         ecritTout(descripteur_, "\r" + ligne.toUtf8() + "\033[K");
     } else {

@@ -21,12 +21,17 @@ public:
     bool active() const { return active_; }
     // Rewrites the line, at most ten times a second: the text is only made when it is shown.
     void montre(const std::function<QString()>& texte);
+    // A new step: its line is shown at once, whatever was shown just before; the first progress of the step
+    // may follow it at once.
+    void etape(const QString& texte);
     // Takes the line away, before anything else is written to the terminal.
     void efface();
     // Leaves the line as it stands, ended: what is written next goes below it.
     void termine();
 
 private:
+    void ecrit(const QString& texte);
+
     int descripteur_;
     bool active_;
     // A terminal that knows no escape sequence (TERM=dumb, or none named): the line is rubbed out with

@@ -27,6 +27,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QLocale>
 
 #include <csignal>
 #include <memory>
@@ -72,6 +73,22 @@ private:
     qint64 octets_ = 0;
 };
 
+// Waits for the removal of the copies a run replaced, the count of those left on the progress line.
+void attendsRetraits(Effaceur& remplaces, RapporteurTerminal& rapporteur, LigneProgression& progression) {
+    CommenceRetraits(remplaces);
+    if (RetraitsRestants(remplaces) == 0)
+        return;
+    rapporteur.etape(QStringLiteral("Retrait des anciennes copies…"));
+    while (!remplaces.attendsJusqua(QDeadlineTimer(100))) {
+        progression.montre([&] {
+            return typographie(QStringLiteral("Retrait des anciennes copies : %1 restantes"))
+                .arg(QLocale(QLocale::French).toString(RetraitsRestants(remplaces)));
+        });
+    }
+    remplaces.attends();
+    progression.efface();
+}
+
 Issue issueDe(Aboutissement fin) {
     switch (fin) {
     case Aboutissement::Fait:
@@ -110,9 +127,10 @@ Issue copie(const LigneDeCommande& ligne, TypeSource type, RapporteurTerminal& r
     progression.efface();
     rapporteur.apresSelection = nullptr;
     rapporteur.apresFichier = nullptr;
-    // The copies it replaced go before the program ends, rather than being left under temporary names.
+    // The copies it replaced go before the program ends, rather than being left under temporary names; over
+    // many earlier copies that takes a while, which the line shows.
     if (etat.remplaces)
-        etat.remplaces->attends();
+        attendsRetraits(*etat.remplaces, rapporteur, progression);
     // The print that may follow stops as any other command does.
     if (interruption)
         interruption->termine();
@@ -134,6 +152,8 @@ Issue imprimeChangements(const LigneDeCommande& ligne, TypeSource type, Rapporte
     const QString repertoireCopie = ligne.chemins.isEmpty()
                                         ? NettoieTexte(configuration().repertoireDestination[type])
                                         : cheminDeLaLigne(ligne.chemins.first());
+    rapporteur.etape(
+        QStringLiteral("Recherche de ce qui n'est pas encore sur papier dans %1…").arg(repertoireCopie));
     const Valeur<QStringList> noms =
         FichiersNonImprimes(type, repertoireCopie, configuration().extensionsCopie[type]);
     if (!noms) {

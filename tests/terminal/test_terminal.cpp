@@ -1783,8 +1783,11 @@ TEST(LigneProgression, pendantUneCopieSurUnTerminal) {
         Montage m;
         montageCommun(m);
         constexpr int Nombre = 400;
-        for (int i = 0; i < Nombre; ++i)
+        // Each over an earlier copy, which goes once the copy is done.
+        for (int i = 0; i < Nombre; ++i) {
             m.ecrit(QStringLiteral("src/f%1.c").arg(i), QByteArray(64 * 1024, 'x'), le(2024, 5, 6, 7, 8, 9));
+            m.ecrit(QStringLiteral("copie/f%1.c").arg(i), QByteArray(64 * 1024, 'y'), le(2019, 1, 1, 0, 0));
+        }
         int maitre = -1;
         int esclave = -1;
         ASSERT_EQ(::openpty(&maitre, &esclave, nullptr, nullptr, nullptr), 0);
@@ -1810,6 +1813,15 @@ TEST(LigneProgression, pendantUneCopieSurUnTerminal) {
                         .hasMatch())
             << ecrit.toStdString();
         EXPECT_LE(ecrit.count("\rCopie\u00a0: "), ms / 100 + 1);
+        // Every step that may be long has its line as it begins: the source read, the copy directory read,
+        // the choice of files, the removal of the earlier copies.
+        for (const QString& etape :
+             {QStringLiteral("Lecture du répertoire %1…").arg(m.lecteur("src")),
+              QStringLiteral("Lecture du répertoire de copie %1…").arg(m.lecteur("copie")),
+              QStringLiteral("Choix des fichiers modifiés…"),
+              QStringLiteral("Retrait des anciennes copies")}) {
+            EXPECT_TRUE(ecrit.contains("\r" + etape.left(79).toUtf8())) << etape.toStdString();
+        }
         EXPECT_TRUE(ecrit.endsWith(c.effacement)) << ecrit.toStdString();
         if (QByteArray(c.terminal) == "dumb") {
             EXPECT_FALSE(ecrit.contains('\033')) << ecrit.toStdString();
