@@ -76,8 +76,11 @@ private:
 // Waits for the removal of the copies a run replaced, the count of those left on the progress line.
 void attendsRetraits(Effaceur& remplaces, RapporteurTerminal& rapporteur, LigneProgression& progression) {
     CommenceRetraits(remplaces);
-    if (RetraitsRestants(remplaces) == 0)
+    // Stopped by the user, the run's last word is its message: nothing goes below it.
+    if (RetraitsRestants(remplaces) == 0 || rapporteur.arretDemande()) {
+        remplaces.attends();
         return;
+    }
     rapporteur.etape(QStringLiteral("Retrait des anciennes copies…"));
     while (!remplaces.attendsJusqua(QDeadlineTimer(100))) {
         progression.montre([&] {
