@@ -7,6 +7,7 @@
 #include "travailcups.h"
 
 #include "choiximpression.h"
+#include "commandes/imprimetravail.h"
 #include "frmcopie.h"
 #include "frmmain.h"
 #include "impression/page/gabarit.h"
@@ -1722,6 +1723,43 @@ private:
     QByteArray avant_;
     bool avait_;
 };
+
+// The windows print through the same service: a printer that CUPS does not know is said at once, before a
+// page of the job is drawn, and nothing of the job is kept as printed.
+TEST(ImpressionPartagee, uneImprimanteInconnueEstDiteAvantLeDessin) {
+    Montage m;
+    montageCommun(m);
+    reinitialiseSysteme();
+    std::unique_ptr<TravailImpression> travail =
+        PrepareTravail(m.lecteur("src"), {QStringLiteral("main.c")}, TypeSource::C,
+                       OptionsParDefaut(TypeSource::C), MiseEnPageParDefaut(), QDateTime::currentDateTime());
+    class Suivi : public SuiviEnvoi {
+    public:
+        bool continuer(int, int, int) override {
+            ++pages;
+            return true;
+        }
+        bool envoiContinue() override { return true; }
+        void attendFin(int) override {}
+        bool attenteContinue() override { return false; }
+        void termine() override {}
+        int pages = 0;
+    } suivi;
+    DestinationTravail vers;
+    vers.versPdf = false;
+    vers.imprimante = QStringLiteral("brivelle-inexistante");
+    vers.miseEnPage = MiseEnPageParDefaut();
+    RapporteurEnregistreur rapporteur;
+    const BilanImpression bilan = ImprimeTravail(*travail, vers, suivi, rapporteur);
+    EXPECT_TRUE(bilan.echec);
+    EXPECT_EQ(suivi.pages, 0);
+    ASSERT_EQ(rapporteur.messages.size(), 1u);
+    EXPECT_EQ(rapporteur.messages[0].icone, Icone::Critique);
+    EXPECT_TRUE(rapporteur.messages[0].texte.contains(imprimanteInconnue("brivelle-inexistante").trimmed()))
+        << rapporteur.messages[0].texte.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(m.natif("src/.brivelle-impressions/main.c")));
+    reinitialiseSysteme();
+}
 
 // The progress line: at most ten times a second, taken away before anything else is written.
 TEST(LigneProgression, auPlusDixFoisParSeconde) {
