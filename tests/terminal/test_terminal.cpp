@@ -1724,6 +1724,33 @@ private:
     bool avait_;
 };
 
+// The same over a file that is read a block at a time (256 KiB): the CR LF of line 4033 is cut between two
+// blocks, and is still a line end; a change there is still a change.
+TEST(ImpressionDesChangements, uneFinDeLigneCoupeeEntreDeuxBlocs) {
+    Montage m;
+    montageCommun(m);
+    m.creeRepertoire("sorties");
+    m.creeRepertoire("papier");
+    const auto texte = [](const QByteArray& fin, const QByteArray& ligne4033) {
+        QByteArray octets;
+        for (int i = 0; i < 4100; ++i)
+            octets += (i == 4032 ? ligne4033 : QByteArray(63, char('a' + i % 26))) + fin;
+        return octets;
+    };
+    const QByteArray lf = texte("\n", QByteArray(63, 'z'));
+    m.ecrit("papier/long.c", lf, QDateTime());
+    ASSERT_EQ(m.lance(args({"imprime", "--pdf", "sorties/a.pdf", "papier/long.c"})).statut, 0);
+    const QByteArray crlf = texte("\r\n", QByteArray(63, 'z'));
+    ASSERT_EQ(crlf.at(256 * 1024 - 1), '\r');
+    m.ecrit("papier/long.c", crlf, QDateTime());
+    const QStringList rattrapage = args({"imprime", "--changements", "--pdf", "sorties/b.pdf", "papier"});
+    const Execution memes = m.lance(rattrapage);
+    EXPECT_EQ(memes.statut, 1) << memes.erreurs.toStdString();
+    m.ecrit("papier/long.c", texte("\r\n", QByteArray(62, 'z') + 'y'), QDateTime());
+    const Execution change = m.lance(rattrapage);
+    EXPECT_EQ(change.statut, 0) << change.erreurs.toStdString();
+}
+
 // The windows print through the same service: a printer that CUPS does not know is said at once, before a
 // page of the job is drawn, and nothing of the job is kept as printed.
 TEST(ImpressionPartagee, uneImprimanteInconnueEstDiteAvantLeDessin) {
