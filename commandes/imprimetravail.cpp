@@ -1,5 +1,6 @@
 #include "commandes/imprimetravail.h"
 
+#include "impression/sortie/imprimanteconnue.h"
 #include "impression/travail/impression.h"
 #include "impression/travail/messageimpression.h"
 
@@ -9,6 +10,7 @@
 #include <QTemporaryFile>
 
 #include <cerrno>
+#include <optional>
 
 namespace brivelle {
 
@@ -91,8 +93,14 @@ BilanImpression ImprimeTravail(TravailImpression& travail, const DestinationTrav
     rapporteur.pointeurOccupe(true);
     BilanImpression bilan;
     ResultatEnvoi envoi;
+    // A printer the print service does not know is said at once, before a long job is drawn for it.
+    std::optional<QString> refus;
     if (!destination.refus.isEmpty())
-        bilan = echec(destination.refus);
+        refus = destination.refus;
+    else if (!destination.versPdf)
+        refus = RefusImprimante(destination.imprimante);
+    if (refus)
+        bilan = echec(*refus);
     else if (destination.versPdf)
         bilan = ImprimeEnPdf(travail, destination.cheminPdf, destination.miseEnPage, destination.titre,
                              destination.feuilles, &suivi);

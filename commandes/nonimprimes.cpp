@@ -10,29 +10,86 @@
 
 #include <QSet>
 
+#include <algorithm>
 #include <cstring>
 
 namespace brivelle {
 
 namespace {
 
-// Whether the two files hold the same bytes; read a block at a time, so that a large file costs no memory.
-bool memesOctets(const FichierLu& un, const FichierLu& autre) {
-    if (un.info().taille != autre.info().taille)
-        return false;
-    constexpr qint64 Bloc = 256 * 1024;
-    QByteArray a(Bloc, Qt::Uninitialized);
-    QByteArray b(Bloc, Qt::Uninitialized);
-    for (qint64 position = 0;;) {
-        const Valeur<qint64> lusA = un.lit(position, a.data(), Bloc);
-        const Valeur<qint64> lusB = autre.lit(position, b.data(), Bloc);
-        if (!lusA || !lusB || *lusA != *lusB)
+constexpr qint64 Bloc = 256 * 1024;
+
+// A file's bytes with each CR LF read as LF, a block at a time, as the print compares lines: a file whose
+// line ends alone changed prints the same lines, and is on paper already.
+class OctetsDesLignes {
+public:
+    explicit OctetsDesLignes(const FichierLu& fichier) : fichier_(fichier) {}
+
+    // Adds the next piece to `octets`; false when the file could not be read.
+    bool lit(QByteArray& octets) {
+        QByteArray bloc(Bloc, Qt::Uninitialized);
+        const Valeur<qint64> lus = fichier_.lit(position_, bloc.data(), Bloc);
+        if (!lus)
             return false;
-        if (*lusA == 0)
-            return true;
-        if (std::memcmp(a.constData(), b.constData(), size_t(*lusA)) != 0)
+        position_ += *lus;
+        bloc.truncate(*lus);
+        QByteArray morceau = retenu_ + bloc;
+        retenu_.clear();
+        fin_ = *lus == 0;
+        // A CR at the end of a block may begin a CR LF that the next one ends.
+        if (!fin_ && morceau.endsWith('\r')) {
+            retenu_ = "\r";
+            morceau.chop(1);
+        }
+        octets += morceau.replace("\r\n", "\n");
+        return true;
+    }
+    bool fin() const { return fin_; }
+
+private:
+    const FichierLu& fichier_;
+    qint64 position_ = 0;
+    QByteArray retenu_;
+    bool fin_ = false;
+};
+
+// Whether the two files hold the same lines, their ends aside; memory stays bounded whatever their size.
+bool memesLignes(const FichierLu& un, const FichierLu& autre) {
+    OctetsDesLignes lignesUn(un);
+    OctetsDesLignes lignesAutre(autre);
+    QByteArray a;
+    QByteArray b;
+    for (;;) {
+        if (!lignesUn.fin() && a.size() < Bloc) {
+            if (!lignesUn.lit(a))
+                return false;
+            continue;
+        }
+        if (!lignesAutre.fin() && b.size() < Bloc) {
+            if (!lignesAutre.lit(b))
+                return false;
+            continue;
+        }
+        const qsizetype n = std::min(a.size(), b.size());
+        if (std::memcmp(a.constData(), b.constData(), size_t(n)) != 0)
             return false;
-        position += *lusA;
+        a.remove(0, n);
+        b.remove(0, n);
+        // One is over: the other must be too, once what it still holds is read.
+        if (lignesUn.fin() && a.isEmpty()) {
+            while (b.isEmpty() && !lignesAutre.fin()) {
+                if (!lignesAutre.lit(b))
+                    return false;
+            }
+            return b.isEmpty();
+        }
+        if (lignesAutre.fin() && b.isEmpty()) {
+            while (a.isEmpty() && !lignesUn.fin()) {
+                if (!lignesUn.lit(a))
+                    return false;
+            }
+            return a.isEmpty();
+        }
     }
 }
 
@@ -64,7 +121,7 @@ Valeur<QStringList> FichiersNonImprimes(TypeSource type, const QString& repertoi
             continue;
         }
         const std::optional<FichierLu> version = versions.version(nom);
-        if (!version || !memesOctets(*fichier, *version))
+        if (!version || !memesLignes(*fichier, *version))
             nonImprimes.append(nom);
     }
     return nonImprimes;

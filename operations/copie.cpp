@@ -53,6 +53,7 @@ public:
             return std::nullopt;
         }
         retour_.occupe();
+        rapporteur_.etape(QStringLiteral("Lecture du répertoire %1…").arg(repertoire));
         Valeur<Dossier> dossier = Dossier::courant();
         if (!dossier) {
             dit(Icone::Critique, copieAbandonnee(dossier.raison()));
@@ -111,8 +112,10 @@ BilanCopie CopieFichiers(EtatCopie& etat, Rapporteur& rapporteur) {
     // What a killed run left in the copy directory goes with every run, whatever this one finds to copy.
     const Valeur<Dossier> cible = Dossier::ouvre(etat.repertoireCible);
     QSet<size_t> presents;
-    if (cible)
+    if (cible) {
+        rapporteur.etape(QStringLiteral("Lecture du répertoire de copie %1…").arg(etat.repertoireCible));
         cible->retireRestes(&presents);
+    }
     if (noms->isEmpty())
         return rienAFaire(QStringLiteral("Pas de fichier à traiter !"));
     const QDateTime& plancher = etat.plancher;
@@ -140,6 +143,7 @@ BilanCopie CopieFichiers(EtatCopie& etat, Rapporteur& rapporteur) {
         if (etat.accelerations.ecritureAnticipee)
             ecriture.emplace(cible->fd());
         // Each file is copied as soon as it is chosen, while the others are looked at.
+        rapporteur.etape(QStringLiteral("Choix des fichiers modifiés…"));
         QStringList selection;
         SelectionneFichiers(*source, *noms, etat.extensionsCopieCourantes, plancher, [&](const QString& nom) {
             selection.append(nom);
@@ -224,6 +228,7 @@ BilanCopie EssaieCopie(const EtatCopie& etat, Rapporteur& rapporteur) {
     if (noms->isEmpty())
         return rienAFaire(QStringLiteral("Pas de fichier à traiter !"));
     const QDateTime& plancher = etat.plancher;
+    rapporteur.etape(QStringLiteral("Choix des fichiers modifiés…"));
     const QStringList selection =
         SelectionneFichiers(*source, *noms, etat.extensionsCopieCourantes, plancher);
     bilan.selection = selection.size();

@@ -41,6 +41,7 @@ BilanListe EcritListe(TypeSource type, const QString& repertoireSource, const QS
     if (const Resultat courant = rendCourant(repertoireSource); !courant)
         return echoue(courant.raison());
     retour.occupe();
+    rapporteur.etape(QStringLiteral("Lecture du répertoire %1…").arg(repertoireSource));
 
     // Opened once: the names and then their sizes and dates are read from it.
     const Valeur<Dossier> dossier = Dossier::courant();

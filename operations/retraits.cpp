@@ -35,13 +35,25 @@ void RetraitsEnAttente::attends() {
         effaceur->attends();
 }
 
+bool RetraitsEnAttente::attendsJusqua(QDeadlineTimer limite) {
+    commence();
+    for (const std::shared_ptr<Effaceur>& effaceur : effaceurs_)
+        if (!effaceur->attendsJusqua(limite))
+            return false;
+    return true;
+}
+
 void RetraitsEnAttente::oublie() {
     effaceurs_.clear();
 }
 
-void TermineRetraits(const EtatCopie& etat) {
+void TermineRetraits(const EtatCopie& etat, const std::function<void(qsizetype restants)>& pendant) {
     RetraitsEnAttente retraits;
     retraits.garde(etat);
+    // Told at once when some are left, then every tenth of a second.
+    if (pendant)
+        for (QDeadlineTimer limite(0); !retraits.attendsJusqua(limite); limite = QDeadlineTimer(100))
+            pendant(retraits.restants());
     retraits.attends();
 }
 

@@ -2,7 +2,10 @@
 
 #include "operations/copie.h"
 
+#include <QDeadlineTimer>
 #include <QtGlobal>
+
+#include <functional>
 
 #include <memory>
 #include <vector>
@@ -25,6 +28,8 @@ public:
     void commence();
     // Starts them and returns once every one is done.
     void attends();
+    // Starts them and returns once every one is done or the deadline has passed: true when all are done.
+    bool attendsJusqua(QDeadlineTimer limite);
     // Lets go of what is kept, once it is done.
     void oublie();
 
@@ -34,6 +39,7 @@ private:
 
 // The removals that the runs made with `etat` left going, finished before returning: a command of the
 // terminal ends with no old copy left under a temporary name.
-void TermineRetraits(const EtatCopie& etat);
+// While it waits, `pendant` (when given) is told at once, then every tenth of a second, how many are left.
+void TermineRetraits(const EtatCopie& etat, const std::function<void(qsizetype restants)>& pendant = {});
 
 } // namespace brivelle

@@ -4,11 +4,12 @@
 #include "systeme/lecteurs.h"
 
 #include <QFile>
-#include <QStandardPaths>
 
 #include <cerrno>
+#include <vector>
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -50,11 +51,39 @@ Resultat creeRepertoiresPrives(const QString& chemin) {
     return Resultat::succes();
 }
 
-std::optional<QString> repertoireReglagesUtilisateur() {
-    const QString racine = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-    if (racine.isEmpty())
+namespace {
+
+// The user's home: $HOME when it names one, else the password database's entry (cron, a service or
+// "env -i" may leave HOME out; "/" would then put the settings at the root).
+std::optional<QByteArray> maison() {
+    const QByteArray home = qgetenv("HOME");
+    if (home.startsWith('/'))
+        return home;
+    const long taille = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> tampon(size_t(taille > 0 ? taille : 16384));
+    passwd entree{};
+    passwd* trouvee = nullptr;
+    while (::getpwuid_r(::getuid(), &entree, tampon.data(), tampon.size(), &trouvee) == ERANGE)
+        tampon.resize(tampon.size() * 2);
+    if (!trouvee || !trouvee->pw_dir || trouvee->pw_dir[0] != '/')
         return std::nullopt;
-    return cheminDepuisNatif(QFile::encodeName(racine + QStringLiteral("/brivelle")));
+    return QByteArray(trouvee->pw_dir);
+}
+
+} // namespace
+
+std::optional<QString> repertoireReglagesUtilisateur() {
+    // As the XDG rules say: a relative or empty $XDG_CONFIG_HOME is no folder, and ~/.config stands for it.
+    // Taken relative to the working directory, it put the settings anywhere, even beside a program installed
+    // for everyone.
+    QByteArray racine = qgetenv("XDG_CONFIG_HOME");
+    if (!racine.startsWith('/')) {
+        const std::optional<QByteArray> home = maison();
+        if (!home)
+            return std::nullopt;
+        racine = *home + (home->endsWith('/') ? "" : "/") + ".config";
+    }
+    return cheminDepuisNatif(racine + (racine.endsWith('/') ? "" : "/") + "brivelle");
 }
 
 } // namespace brivelle

@@ -20,6 +20,9 @@ public:
     // The `rang`-th file of a copy run (from 1), of `octets` bytes, is in place under `nom`: one entry of the
     // copy window's check list.
     virtual void fichierCopie(qsizetype rang, const QString& nom, qint64 octets) = 0;
+    // A step that may be long begins (a directory read, files examined, old copies removed): a front end
+    // shows it as its busy feedback until the next step, entry or message. `texte` names it, in French.
+    virtual void etape(const QString& texte) { (void)texte; }
     // Whether the user asked a run to stop (Ctrl+C in a terminal): it stops at its next step, losing nothing.
     virtual bool arretDemande() { return false; }
     // A question that Oui or Non answers: true for Oui. Where nobody is asked, the answer is Non, unless the

@@ -191,7 +191,12 @@ std::variant<LigneDeCommande, ErreurUtilisation> LitLigneDeCommande(const QList<
             ligne.silencieux = true;
             continue;
         }
-        if (finOptions || !argument.startsWith("-") || argument == "-") {
+        // Brivelle reads no list of names from its standard input: "-" would be taken for a file.
+        if (!finOptions && argument == "-") {
+            return erreur("« - » (l'entrée standard) ne sert pas ici : nommez les fichiers sur la ligne de "
+                          "commande (par exemple avec xargs), et un fichier nommé « - » par « ./- ».");
+        }
+        if (finOptions || !argument.startsWith("-")) {
             ligne.chemins.append(argument);
             continue;
         }
@@ -220,8 +225,11 @@ std::variant<LigneDeCommande, ErreurUtilisation> LitLigneDeCommande(const QList<
         const bool drapeau = (option == QLatin1String("--imprime") && permises.imprime) ||
                              (option == QLatin1String("--changements") && permises.changements) || essai ||
                              bascule;
-        if (!attendValeur && !drapeau && !rectoVerso)
-            return erreur("Option inconnue pour « %1 » : « %2 ».", commande, option);
+        // Said as typed: "-n" stands for "--essai", which the user did not write.
+        if (!attendValeur && !drapeau && !rectoVerso) {
+            return erreur("Option inconnue pour « %1 » : « %2 ».", commande,
+                          argument == arguments.at(i) ? option : texte(arguments.at(i)));
+        }
         if (donnees.contains(option))
             return erreur("L'option « %1 » est donnée deux fois.", option);
         donnees.append(option);

@@ -13,6 +13,12 @@ namespace {
 
 constexpr qint64 IntervalleMs = 100;
 
+// What the terminal says it understands: "dumb" (an editor's shell buffer) or nothing named, no escapes.
+bool terminalAEchappements() {
+    const QByteArray nom = qgetenv("TERM");
+    return !nom.isEmpty() && nom != "dumb";
+}
+
 int largeurTerminal(int descripteur) {
     winsize taille{};
     if (::ioctl(descripteur, TIOCGWINSZ, &taille) == 0 && taille.ws_col > 0)
@@ -26,7 +32,7 @@ LigneProgression::LigneProgression(int descripteur)
     : LigneProgression(descripteur, ::isatty(descripteur) == 1) {}
 
 LigneProgression::LigneProgression(int descripteur, bool terminal)
-    : descripteur_(descripteur), active_(terminal) {}
+    : descripteur_(descripteur), active_(terminal), echappements_(terminalAEchappements()) {}
 
 LigneProgression::~LigneProgression() {
     efface();
@@ -48,10 +54,22 @@ void LigneProgression::fige(const QString& texte) {
     ecritLigne(texte);
 }
 
+void LigneProgression::etape(const QString& texte) {
+    const std::lock_guard<std::mutex> garde(mutex_);
+    if (active_ && !figee_)
+        ecritLigne(texte);
+}
+
 void LigneProgression::ecritLigne(const QString& texte) {
     // Cut to the width: a line that wrapped could no longer be rewritten in place.
     const QString ligne = texte.left(largeurTerminal(descripteur_) - 1);
-    ecritTout(descripteur_, "\r" + ligne.toUtf8() + "\033[K");
+    if (echappements_) {
+        ecritTout(descripteur_, "\r" + ligne.toUtf8() + "\033[K");
+    } else {
+        const QByteArray blancs(std::max<qsizetype>(0, largeurEcrite_ - ligne.size()), ' ');
+        ecritTout(descripteur_, "\r" + ligne.toUtf8() + blancs);
+        largeurEcrite_ = ligne.size();
+    }
     montree_ = true;
 }
 
@@ -59,7 +77,11 @@ void LigneProgression::efface() {
     const std::lock_guard<std::mutex> garde(mutex_);
     if (!montree_)
         return;
-    ecritTout(descripteur_, "\r\033[K");
+    if (echappements_)
+        ecritTout(descripteur_, "\r\033[K");
+    else
+        ecritTout(descripteur_, "\r" + QByteArray(largeurEcrite_, ' ') + "\r");
+    largeurEcrite_ = 0;
     montree_ = false;
 }
 
@@ -68,6 +90,7 @@ void LigneProgression::termine() {
     if (!montree_)
         return;
     ecritTout(descripteur_, "\n");
+    largeurEcrite_ = 0;
     montree_ = false;
 }
 

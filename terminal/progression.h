@@ -9,7 +9,7 @@
 namespace brivelle {
 
 // The one line that shows how a long job goes, rewritten in place, only when it goes to a terminal: a pipe
-// or a file (a Makefile's log, cron's mail) gets nothing of it.
+// or a file (a Makefile's log, cron's mail) gets nothing of it, and a dumb terminal no escape sequence.
 class LigneProgression {
 public:
     explicit LigneProgression(int descripteur);
@@ -22,6 +22,9 @@ public:
     bool active() const { return active_; }
     // Rewrites the line, at most ten times a second: the text is only made when it is shown.
     void montre(const std::function<QString()>& texte);
+    // A new step: its line is shown at once, whatever was shown just before; the first progress of the step
+    // may follow it at once.
+    void etape(const QString& texte);
     // Takes the line away, before anything else is written to the terminal.
     void efface();
     // Leaves the line as it stands, ended: what is written next goes below it.
@@ -34,6 +37,10 @@ private:
 
     int descripteur_;
     bool active_;
+    // A terminal that knows no escape sequence (TERM=dumb, or none named): the line is rubbed out with
+    // spaces.
+    bool echappements_;
+    qsizetype largeurEcrite_ = 0;
     bool montree_ = false;
     bool figee_ = false;
     QElapsedTimer depuis_;

@@ -36,6 +36,11 @@ void RapporteurTerminal::message(Icone icone, const QString& titre, const QStrin
     ecritTout(erreurs_, versNatif(affichables.join(QLatin1Char('\n'))) + '\n');
 }
 
+void RapporteurTerminal::etape(const QString& texte) {
+    if (!silencieux)
+        progression_.etape(sansControles(texte));
+}
+
 void RapporteurTerminal::selectionCopie(qsizetype fichiers) {
     if (apresSelection)
         apresSelection(fichiers);

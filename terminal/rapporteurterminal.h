@@ -27,6 +27,8 @@ public:
     using Rapporteur::message;
     void message(Icone icone, const QString& titre, const QString& texte) override;
     void pointeurOccupe(bool) override {}
+    // On the progress line, which a terminal alone shows.
+    void etape(const QString& texte) override;
     void selectionCopie(qsizetype fichiers) override;
     void fichierCopie(qsizetype rang, const QString& nom, qint64 octets) override;
     bool arretDemande() override { return interruption && interruption->signal() != 0; }

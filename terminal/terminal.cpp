@@ -1,6 +1,7 @@
 #include "terminal/terminal.h"
 
 #include "commandes/nonimprimes.h"
+#include "impression/sortie/imprimanteconnue.h"
 #include "impression/travail/impression.h"
 #include "impression/travail/messageimpression.h"
 #include "operations/copie.h"
@@ -27,6 +28,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QLocale>
 
 #include <cerrno>
 #include <csignal>
@@ -73,6 +75,27 @@ private:
     qint64 octets_ = 0;
 };
 
+// Waits for the removal of the copies a run replaced, the count of those left on the progress line.
+void attendsRetraits(const EtatCopie& etat, RapporteurTerminal& rapporteur, LigneProgression& progression) {
+    // Stopped by the user, the run's last word is its message: nothing goes below it.
+    if (rapporteur.arretDemande()) {
+        TermineRetraits(etat);
+        return;
+    }
+    bool annonce = false;
+    TermineRetraits(etat, [&](qsizetype restants) {
+        if (!annonce)
+            rapporteur.etape(QStringLiteral("Retrait des anciennes copies…"));
+        annonce = true;
+        progression.montre([&] {
+            return typographie(QStringLiteral("Retrait des anciennes copies : %1 restantes"))
+                .arg(QLocale(QLocale::French).toString(restants));
+        });
+    });
+    if (annonce)
+        progression.efface();
+}
+
 Issue issueDe(Aboutissement fin) {
     switch (fin) {
     case Aboutissement::Fait:
@@ -111,8 +134,9 @@ Issue copie(const LigneDeCommande& ligne, TypeSource type, RapporteurTerminal& r
     progression.efface();
     rapporteur.apresSelection = nullptr;
     rapporteur.apresFichier = nullptr;
-    // The copies it replaced go before the program ends, rather than being left under temporary names.
-    TermineRetraits(etat);
+    // The copies it replaced go before the program ends, rather than being left under temporary names; over
+    // many earlier copies that takes a while, which the line shows.
+    attendsRetraits(etat, rapporteur, progression);
     if (!ligne.imprime || rapporteur.issue() != Issue::Fait || rapporteur.arretDemande())
         return rapporteur.issue();
 
@@ -130,6 +154,8 @@ Issue imprimeChangements(const LigneDeCommande& ligne, TypeSource type, Rapporte
     const QString repertoireCopie = ligne.chemins.isEmpty()
                                         ? NettoieTexte(configuration().repertoireDestination[type])
                                         : cheminDeLaLigne(ligne.chemins.first());
+    rapporteur.etape(
+        QStringLiteral("Recherche de ce qui n'est pas encore sur papier dans %1…").arg(repertoireCopie));
     const Valeur<QStringList> noms =
         FichiersNonImprimes(type, repertoireCopie, configuration().extensionsCopie[type]);
     if (!noms) {
@@ -284,8 +310,8 @@ Issue reglages(const LigneDeCommande& ligne, TypeSource type, RapporteurTerminal
     return Issue::Fait;
 }
 
-// A listing or a copy writes into the kind's copy directory: never into one the user did not choose, such as
-// the first run's "c:\", which is the root of the system.
+// A listing, a copy or a print writes into the kind's copy directory: never into one the user did not choose,
+// such as the first run's "c:\", which is the root of the system.
 bool repertoireDeCopieChoisi(TypeSource type, bool premierLancement, Rapporteur& rapporteur) {
     const Configuration& config = configuration();
     const QString copie = NettoieTexte(config.repertoireDestination[type]);
@@ -305,6 +331,38 @@ bool repertoireDeCopieChoisi(TypeSource type, bool premierLancement, Rapporteur&
     return false;
 }
 
+// Whether the command writes into the kind's copy directory of the settings: a listing, a copy, a print with
+// no destination of its own (its PDF goes there), or the catch-up of that directory.
+bool ecritDansLeRepertoireDeCopie(const LigneDeCommande& ligne) {
+    switch (ligne.commande) {
+    case Commande::Liste:
+    case Commande::Copie:
+        return true;
+    case Commande::Imprime:
+        // The catch-up keeps what it printed in the directory it reads, and its PDF goes there.
+        if (ligne.changements)
+            return ligne.chemins.isEmpty();
+        return ligne.destination.sorte == DestinationImpression::Sorte::PdfParDefaut;
+    case Commande::Config:
+    case Commande::Aide:
+    case Commande::Version:
+        break;
+    }
+    return false;
+}
+
+// A printer named on the command line is asked about before anything is done for it: a misspelt name fails at
+// once, before a copy and on a day with nothing to print, as lp does.
+bool imprimanteConnue(const LigneDeCommande& ligne, Rapporteur& rapporteur) {
+    const bool imprime = ligne.commande == Commande::Imprime || ligne.imprime;
+    if (!imprime || ligne.destination.sorte != DestinationImpression::Sorte::Imprimante)
+        return true;
+    const std::optional<QString> refus = RefusImprimante(ligne.destination.imprimante);
+    if (refus)
+        rapporteur.message(Icone::Critique, *refus);
+    return !refus;
+}
+
 // The settings as the windows load them, but said for a terminal: a first run names `brivelle config`, not a
 // window. Setting them with `config` on a first run writes the file once, whole, or not at all.
 bool chargeReglages(const LigneDeCommande& ligne, RapporteurTerminal& rapporteur) {
@@ -321,14 +379,19 @@ bool chargeReglages(const LigneDeCommande& ligne, RapporteurTerminal& rapporteur
     case ChargementConfiguration::Fichier::Absent:
         if (ligne.commande == Commande::Config && reglagesChanges(ligne))
             break;
+        // A trial writes nothing, not even the settings of a first run.
         rapporteur.message(
             Icone::Exclamation,
-            typographie(
-                QStringLiteral("Le fichier d'initialisation n'existe pas : il est créé avec les valeurs "
-                               "par défaut, dans %1.\nRéglez les répertoires de chaque type avec « "
-                               "brivelle config --type c --source RÉPERTOIRE --copie RÉPERTOIRE »."))
-                .arg(nomFichier));
-        SauveConfiguration();
+            typographie(QStringLiteral("Le fichier d'initialisation n'existe pas : %1.\nRéglez les "
+                                       "répertoires de chaque type avec « brivelle config --type c --source "
+                                       "RÉPERTOIRE --copie RÉPERTOIRE »."))
+                .arg((ligne.essai
+                          ? typographie(QStringLiteral("il serait créé avec les valeurs par défaut, dans "
+                                                       "%1 (essai : rien n'est écrit)"))
+                          : QStringLiteral("il est créé avec les valeurs par défaut, dans %1"))
+                         .arg(nomFichier)));
+        if (!ligne.essai)
+            SauveConfiguration();
         break;
     }
     return charge.fichier == ChargementConfiguration::Fichier::Absent;
@@ -339,8 +402,9 @@ Issue execute(const LigneDeCommande& ligne, RapporteurTerminal& rapporteur, Lign
     Configuration& config = configuration();
     const TypeSource type = ligne.type.value_or(config.typeParDefaut);
     config.typeCourant = type;
-    if ((ligne.commande == Commande::Liste || ligne.commande == Commande::Copie) &&
-        !repertoireDeCopieChoisi(type, premierLancement, rapporteur))
+    if (ecritDansLeRepertoireDeCopie(ligne) && !repertoireDeCopieChoisi(type, premierLancement, rapporteur))
+        return Issue::Echec;
+    if (!imprimanteConnue(ligne, rapporteur))
         return Issue::Echec;
     switch (ligne.commande) {
     case Commande::Liste:

@@ -12,6 +12,8 @@
 #include <QPdfWriter>
 #include <QSaveFile>
 
+#include <cerrno>
+
 namespace brivelle {
 
 namespace {
@@ -63,10 +65,12 @@ BilanImpression ImprimeEnPdf(TravailImpression& travail, const QString& cheminPd
                              SuiviImpression* suivi, bool rectoVerso) {
     QSaveFile fichier(cheminPdf);
     errno = 0;
-    if (!fichier.open(QIODevice::WriteOnly)) {
+    // Qt refuses a folder in English, without a system error: said here in the system's French words.
+    const bool repertoire = QFileInfo(cheminPdf).isDir();
+    if (repertoire || !fichier.open(QIODevice::WriteOnly)) {
         BilanImpression bilan;
         bilan.echec = true;
-        bilan.raisonEchec = raisonDe(fichier, errno);
+        bilan.raisonEchec = repertoire ? raisonSysteme(EISDIR) : raisonDe(fichier, errno);
         return bilan;
     }
     BilanImpression bilan;

@@ -1,7 +1,9 @@
 #include "lecteurstemporaires.h"
 #include "rapporteurenregistreur.h"
 #include "settings/fichierconfiguration.h"
+#include "systeme/dossiers.h"
 #include "systeme/lecteurs.h"
+#include "systeme/systeme.h"
 #include "utilisateurordinaire.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +12,12 @@
 #include <QFile>
 
 #include <optional>
+#include <utility>
+#include <vector>
+
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace brivelle;
 
@@ -55,23 +62,33 @@ struct Cas {
     bool personnelIllisible = false; // the user's file, when there is one, cannot be read
     int modifiableEnsuite = -1; // the program's folder may (1) or may not (0) be written at the next start
     QString message = {};       // the one message of the start, when it is not the first-run one
+    // $XDG_CONFIG_HOME as set, HOME being C:\MAISON: nothing sets it from `dossier`.
+    std::optional<QByteArray> xdg = std::nullopt;
 };
 
 class EmplacementConfiguration : public ::testing::Test {
 protected:
     void SetUp() override {
-        ancienXdg_ = qgetenv("XDG_CONFIG_HOME");
-        xdgDefini_ = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
+        for (const char* variable : {"XDG_CONFIG_HOME", "HOME"}) {
+            if (qEnvironmentVariableIsSet(variable))
+                anciennes_.emplace_back(variable, qgetenv(variable));
+            else
+                anciennes_.emplace_back(variable, std::nullopt);
+        }
+        repertoireDeTravail_ = QDir::currentPath();
     }
     void TearDown() override {
-        if (xdgDefini_)
-            qputenv("XDG_CONFIG_HOME", ancienXdg_);
-        else
-            qunsetenv("XDG_CONFIG_HOME");
+        QDir::setCurrent(repertoireDeTravail_);
+        for (const auto& [variable, valeur] : anciennes_) {
+            if (valeur)
+                qputenv(variable, *valeur);
+            else
+                qunsetenv(variable);
+        }
     }
 
-    QByteArray ancienXdg_;
-    bool xdgDefini_ = false;
+    std::vector<std::pair<const char*, std::optional<QByteArray>>> anciennes_;
+    QString repertoireDeTravail_;
 };
 
 TEST_F(EmplacementConfiguration, leFichierEstACoteDuProgrammeOuChezLUtilisateur) {
@@ -232,6 +249,60 @@ TEST_F(EmplacementConfiguration, leFichierEstACoteDuProgrammeOuChezLUtilisateur)
          false,
          false,
          1},
+        // A relative or empty $XDG_CONFIG_HOME names no folder, as the XDG rules say: ~/.config stands for
+        // it, never a folder taken from where the program was started (beside a program installed for
+        // everyone).
+        {"dossier du système modifiable, XDG_CONFIG_HOME relatif",
+         true,
+         {},
+         false,
+         {},
+         DossierUtilisateur::Creable,
+         Personnel,
+         true,
+         TypeSource::C,
+         FichierDuPremierLancement,
+         true,
+         Systeme,
+         true,
+         false,
+         -1,
+         {},
+         QByteArray("relatif/.config")},
+        {"dossier du système modifiable, XDG_CONFIG_HOME « . »",
+         true,
+         {},
+         false,
+         {},
+         DossierUtilisateur::Creable,
+         Personnel,
+         true,
+         TypeSource::C,
+         FichierDuPremierLancement,
+         true,
+         Systeme,
+         true,
+         false,
+         -1,
+         {},
+         QByteArray(".")},
+        {"dossier du système, XDG_CONFIG_HOME vide",
+         false,
+         FichierBasic,
+         false,
+         {},
+         DossierUtilisateur::Creable,
+         Personnel,
+         false,
+         TypeSource::BAS,
+         FichierBasic,
+         true,
+         Systeme,
+         false,
+         false,
+         -1,
+         {},
+         QByteArray()},
     };
 
     for (const Cas& c : cas) {
@@ -254,6 +325,8 @@ TEST_F(EmplacementConfiguration, leFichierEstACoteDuProgrammeOuChezLUtilisateur)
         const QString cheminAttendu = c.cheminAttendu == ACote ? aCote : c.cheminAttendu;
         lecteurs.creeRepertoire(c.programme);
         definitRepertoireProgramme(c.programme);
+        // Started from the program's folder, where a relative name would lead.
+        ASSERT_EQ(::chdir(QFile::encodeName(lecteurs.natif(c.programme)).constData()), 0);
         if (!c.aCote.isEmpty()) {
             lecteurs.ecrit(aCote, c.aCote);
             ASSERT_TRUE(QFile::setPermissions(lecteurs.natif(aCote), c.aCoteModifiable ? Ecriture : Lecture));
@@ -279,6 +352,10 @@ TEST_F(EmplacementConfiguration, leFichierEstACoteDuProgrammeOuChezLUtilisateur)
             qputenv("XDG_CONFIG_HOME",
                     QFile::encodeName(QDir::tempPath() + QStringLiteral("/hors-des-lecteurs")));
             break;
+        }
+        if (c.xdg) {
+            qputenv("XDG_CONFIG_HOME", *c.xdg);
+            qputenv("HOME", QFile::encodeName(lecteurs.natif(QStringLiteral("C:\\MAISON"))));
         }
         if (!c.programmeModifiable) {
             ASSERT_TRUE(QFile::setPermissions(lecteurs.natif(c.programme), Lecture));
@@ -338,6 +415,21 @@ TEST_F(EmplacementConfiguration, leFichierEstACoteDuProgrammeOuChezLUtilisateur)
         QFile::setPermissions(lecteurs.natif(c.programme), Ecriture);
         QFile::setPermissions(lecteurs.natif(QStringLiteral("C:\\BLOQUE")), Ecriture);
     }
+}
+
+// Without HOME (cron, a service, "env -i"), the home is the user's entry in the password database, as the
+// shell's "~" would find it: not "/", which put the settings in /.config.
+TEST_F(EmplacementConfiguration, sansHomeLeDossierDuCompte) {
+    reinitialiseSysteme();
+    qunsetenv("HOME");
+    qunsetenv("XDG_CONFIG_HOME");
+    const passwd* compte = ::getpwuid(::getuid());
+    ASSERT_NE(compte, nullptr);
+    const QByteArray attendu = QByteArray(compte->pw_dir) + "/.config/brivelle";
+    ASSERT_NE(attendu, "/.config/brivelle") << "le compte des essais a « / » pour dossier";
+    EXPECT_EQ(repertoireReglagesUtilisateur(), cheminDepuisNatif(attendu));
+    qputenv("HOME", "");
+    EXPECT_EQ(repertoireReglagesUtilisateur(), cheminDepuisNatif(attendu));
 }
 
 } // namespace

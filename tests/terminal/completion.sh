@@ -63,5 +63,15 @@ propose "brivelle imprime --recto-verso=c" "--recto-verso=court"
 propose "brivelle imprime --recto-verso = " "court|long"
 propose "brivelle imprime --recto-verso =" "court|long"
 propose "brivelle imprime --recto-verso = l" "long"
+# Every value joined by "=", cut at "=" as bash cuts it, or in one word; --recto-verso alone takes none.
+propose "brivelle liste --type = " "asm|bas|c|pas"
+propose "brivelle liste --type =" "asm|bas|c|pas"
+propose "brivelle copie --type = p" "pas"
+propose "brivelle liste --type=" "--type=asm|--type=bas|--type=c|--type=pas"
+propose "brivelle liste --type=b" "--type=bas"
+propose "brivelle imprime --pdf = do" "donnees.c|dossier|dossier à voir"
+propose "brivelle config --source = d" "dossier|dossier à voir"
+propose "brivelle copie --depuis = " "$aujourdhui"
+propose "brivelle imprime --recto-verso " "donnees.c|dossier|dossier à voir"
 
 exit $((echecs > 0))

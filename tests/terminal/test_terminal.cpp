@@ -7,6 +7,7 @@
 #include "travailcups.h"
 
 #include "choiximpression.h"
+#include "commandes/imprimetravail.h"
 #include "frmcopie.h"
 #include "frmmain.h"
 #include "impression/page/gabarit.h"
@@ -277,6 +278,12 @@ QString premierLancement(const Montage& m) {
                "--type c --source RÉPERTOIRE --copie RÉPERTOIRE\u00a0».\n")
         .arg(m.natif(QStringLiteral("prog/brivelle.ini")));
 }
+// What a print to a queue that CUPS does not know says, before anything is done.
+QString imprimanteInconnue(const char* file) {
+    return QStringLiteral("L'imprimante « %1 » est inconnue du service d'impression (CUPS) : rien n'a été "
+                          "imprimé. « lpstat -e » donne les noms des imprimantes.\n")
+        .arg(QLatin1String(file));
+}
 QString utilisation(const QString& texte) {
     return texte + QStringLiteral("\nEssayez «\u00a0brivelle --help\u00a0».\n");
 }
@@ -389,6 +396,67 @@ const Cas TousLesCas[] = {
      {},
      [](const Montage& m) {
          return premierLancement(m) + refusCopieParDefaut(m, QStringLiteral("Répertoire destination C"));
+     }},
+    // A trial writes nothing at all, not even the first run's settings.
+    {"copie_essai_premier_lancement",
+     [](const Montage& m) { m.retire("prog/brivelle.ini"); },
+     [](const Montage&) {
+         return args({"copie", "-n"});
+     },
+     "",
+     2,
+     {},
+     [](const Montage& m) {
+         return QStringLiteral(
+                    "Le fichier d'initialisation n'existe pas\u00a0: il serait créé avec les valeurs par "
+                    "défaut, dans %1 (essai\u00a0: rien n'est écrit).\nRéglez les répertoires de chaque type "
+                    "avec «\u00a0brivelle config --type c --source RÉPERTOIRE --copie RÉPERTOIRE\u00a0».\n")
+                    .arg(m.natif(QStringLiteral("prog/brivelle.ini"))) +
+                refusCopieParDefaut(m, QStringLiteral("Répertoire destination C"));
+     },
+     [](const Montage& m, const Execution&) {
+         EXPECT_FALSE(QFileInfo::exists(m.natif("prog/brivelle.ini")));
+     }},
+    // A print with no destination of its own writes its PDF into the copy directory: not into the root
+    // either.
+    {"imprime_premier_lancement",
+     [](const Montage& m) { m.retire("prog/brivelle.ini"); },
+     [](const Montage&) {
+         return args({"imprime", "src/main.c"});
+     },
+     "",
+     2,
+     {},
+     [](const Montage& m) {
+         return premierLancement(m) + refusCopieParDefaut(m, QStringLiteral("Répertoire destination C"));
+     }},
+    {"imprime_changements_du_repertoire_de_copie_par_defaut",
+     [](const Montage& m) {
+         m.reglages({{QStringLiteral("Répertoire destination PAS"), QStringLiteral("C:\\")}});
+     },
+     [](const Montage&) {
+         return args({"imprime", "--changements", "-t", "pas", "--pdf", "x.pdf"});
+     },
+     "",
+     2,
+     {},
+     [](const Montage& m) { return refusCopieParDefaut(m, QStringLiteral("Répertoire destination PAS")); }},
+    // Given a PDF, or a copy directory to catch up, a first run prints: nothing goes where it was not asked.
+    {"imprime_premier_lancement_dans_un_pdf_donne",
+     [](const Montage& m) {
+         m.retire("prog/brivelle.ini");
+         m.creeRepertoire("sorties");
+     },
+     [](const Montage&) {
+         return args({"imprime", "--pdf", "sorties/p.pdf", "src/main.c"});
+     },
+     "",
+     0,
+     {},
+     {},
+     [](const Montage& m, const Execution& e) {
+         EXPECT_EQ(derniereLigne(e.sortie), m.natif("sorties/p.pdf"));
+         EXPECT_EQ(pagesPdf(m.natif("sorties/p.pdf")).size(), 1);
      }},
     // Setting the directories on a first run writes the file once, with them, and needs no word about it;
     // refused, it writes nothing at all.
@@ -728,6 +796,19 @@ const Cas TousLesCas[] = {
          f.copie();
          f.imprime(f.montage().natif("absent/copie.pdf"));
      }},
+    // A folder is no PDF: said in French, as the system says it.
+    {"imprime_pdf_qui_est_un_repertoire",
+     [](const Montage& m) { m.creeRepertoire("sorties"); },
+     [](const Montage&) {
+         return args({"imprime", "--pdf", "sorties", "src/main.c"});
+     },
+     "",
+     2,
+     {},
+     [](const Montage& m) {
+         return QStringLiteral("Le fichier PDF « %1 » n'a pas pu être écrit.\nc'est un répertoire\n")
+             .arg(m.lecteur("sorties"));
+     }},
     {"copie_et_impression_sur_une_file_cups",
      rien,
      [](const Montage&) {
@@ -853,6 +934,36 @@ const Cas TousLesCas[] = {
          EXPECT_TRUE(e.erreurs.startsWith("L'imprimante « brivelle-refus » n'a pas accepté l'impression.\n"))
              << e.erreurs.toStdString();
      }},
+    // A printer CUPS does not know is said before anything is done: before a copy, and on a day with nothing
+    // to print or to copy, so that a cron job learns of a misspelt name.
+    {"imprimante_inconnue_sans_rien_a_imprimer",
+     rien,
+     [](const Montage&) {
+         return args({"imprime", "--changements", "--imprimante", "brivelle-inexistante", "src/vide"});
+     },
+     "",
+     2,
+     {},
+     [](const Montage&) { return imprimanteInconnue("brivelle-inexistante"); }},
+    {"imprimante_inconnue_sans_rien_a_copier",
+     [](const Montage& m) { m.ecrit("src/@maj_c.dat", "#2030-01-01 00:00:00#\r\n", le(2030, 1, 1, 0, 0)); },
+     [](const Montage&) {
+         return args({"copie", "--imprime", "--imprimante", "brivelle-inexistante"});
+     },
+     "",
+     2,
+     {},
+     [](const Montage&) { return imprimanteInconnue("brivelle-inexistante"); }},
+    {"imprimante_inconnue_avant_la_copie",
+     rien,
+     [](const Montage&) {
+         return args({"copie", "--imprime", "--imprimante", "brivelle-inexistante"});
+     },
+     "",
+     2,
+     {},
+     [](const Montage&) { return imprimanteInconnue("brivelle-inexistante"); },
+     [](const Montage&, const Execution& e) { EXPECT_TRUE(e.sortie.isEmpty()) << e.sortie.toStdString(); }},
     {"imprime_des_fichiers_de_deux_repertoires",
      [](const Montage& m) { m.creeRepertoire("sorties"); },
      [](const Montage& m) {
@@ -990,6 +1101,47 @@ const Cas TousLesCas[] = {
      {},
      [](const Montage&) {
          return utilisation("Option inconnue pour «\u00a0liste\u00a0»\u00a0: «\u00a0-x\u00a0».");
+     }},
+    // An unknown option is named as it was typed, not as what it stands for elsewhere.
+    {"essai_court_pour_imprime",
+     rien,
+     [](const Montage&) {
+         return args({"imprime", "-n", "src/main.c"});
+     },
+     "",
+     64,
+     {},
+     [](const Montage&) {
+         return utilisation("Option inconnue pour «\u00a0imprime\u00a0»\u00a0: «\u00a0-n\u00a0».");
+     }},
+    // "-" is not the standard input: refused rather than taken for a file; "./-" names such a file.
+    {"tiret_seul",
+     rien,
+     [](const Montage&) {
+         return args({"imprime", "--pdf", "x.pdf", "-"});
+     },
+     "",
+     64,
+     {},
+     [](const Montage&) {
+         return utilisation("«\u00a0-\u00a0» (l'entrée standard) ne sert pas ici\u00a0: nommez les fichiers "
+                            "sur la ligne de commande (par exemple avec xargs), et un fichier nommé "
+                            "«\u00a0-\u00a0» par «\u00a0./-\u00a0».");
+     }},
+    {"tiret_seul_apres_la_fin_des_options",
+     [](const Montage& m) {
+         m.creeRepertoire("sorties");
+         m.ecrit("src/-", "int tiret;\n", QDateTime());
+     },
+     [](const Montage&) {
+         return args({"imprime", "--pdf", "../sorties/t.pdf", "--", "-"});
+     },
+     "src",
+     0,
+     {},
+     {},
+     [](const Montage& m, const Execution&) {
+         EXPECT_TRUE(pagesPdf(m.natif("sorties/t.pdf")).value(0).contains(QStringLiteral("int tiret;")));
      }},
     {"option_courte_sans_valeur",
      rien,
@@ -1720,10 +1872,111 @@ TEST(ImpressionDesChangements, rattrapeCeQuiNEstPasSurPapier) {
     const Execution troisieme = m.lance(commande);
     ASSERT_EQ(troisieme.statut, 0) << troisieme.erreurs.toStdString();
     EXPECT_EQ(fichiersImprimes(), QStringList{"outil.h"});
+
+    // Line ends alone changed (CR LF for LF) print the same lines: that is on paper already, with every
+    // layout, so nothing is offered again and again.
+    m.retire("sorties/r.pdf");
+    m.ecrit("copie/outil.h", "int outil(int x, int y);\r\n", QDateTime());
+    for (const QString& pages : {QStringLiteral("--toutes-les-pages"), QStringLiteral("--pages-modifiees")}) {
+        SCOPED_TRACE(pages.toStdString());
+        const Execution crlf = m.lance(QStringList(commande) << pages);
+        EXPECT_EQ(crlf.statut, 1) << crlf.erreurs.toStdString();
+        EXPECT_EQ(crlf.erreurs.toStdString(),
+                  "Rien à imprimer : aucun fichier n'a changé depuis sa dernière impression.\n");
+        EXPECT_FALSE(QFile::exists(m.natif("sorties/r.pdf")));
+    }
+    // A change of the lines after that prints again.
+    m.ecrit("copie/outil.h", "int outil(int x, int z);\r\n", QDateTime());
+    const Execution apres = m.lance(commande);
+    ASSERT_EQ(apres.statut, 0) << apres.erreurs.toStdString();
+    EXPECT_EQ(fichiersImprimes(), QStringList{"outil.h"});
+}
+
+// TERM as set for the life of the object (the programs started meanwhile inherit it), put back after.
+class Terminal {
+public:
+    explicit Terminal(const char* nom) : avant_(qgetenv("TERM")), avait_(qEnvironmentVariableIsSet("TERM")) {
+        qputenv("TERM", nom);
+    }
+    ~Terminal() {
+        if (avait_)
+            qputenv("TERM", avant_);
+        else
+            qunsetenv("TERM");
+    }
+
+private:
+    QByteArray avant_;
+    bool avait_;
+};
+
+// The same over a file that is read a block at a time (256 KiB): the CR LF of line 4033 is cut between two
+// blocks, and is still a line end; a change there is still a change.
+TEST(ImpressionDesChangements, uneFinDeLigneCoupeeEntreDeuxBlocs) {
+    Montage m;
+    montageCommun(m);
+    m.creeRepertoire("sorties");
+    m.creeRepertoire("papier");
+    const auto texte = [](const QByteArray& fin, const QByteArray& ligne4033) {
+        QByteArray octets;
+        for (int i = 0; i < 4100; ++i)
+            octets += (i == 4032 ? ligne4033 : QByteArray(63, char('a' + i % 26))) + fin;
+        return octets;
+    };
+    const QByteArray lf = texte("\n", QByteArray(63, 'z'));
+    m.ecrit("papier/long.c", lf, QDateTime());
+    ASSERT_EQ(m.lance(args({"imprime", "--pdf", "sorties/a.pdf", "papier/long.c"})).statut, 0);
+    const QByteArray crlf = texte("\r\n", QByteArray(63, 'z'));
+    ASSERT_EQ(crlf.at(256 * 1024 - 1), '\r');
+    m.ecrit("papier/long.c", crlf, QDateTime());
+    const QStringList rattrapage = args({"imprime", "--changements", "--pdf", "sorties/b.pdf", "papier"});
+    const Execution memes = m.lance(rattrapage);
+    EXPECT_EQ(memes.statut, 1) << memes.erreurs.toStdString();
+    m.ecrit("papier/long.c", texte("\r\n", QByteArray(62, 'z') + 'y'), QDateTime());
+    const Execution change = m.lance(rattrapage);
+    EXPECT_EQ(change.statut, 0) << change.erreurs.toStdString();
+}
+
+// The windows print through the same service: a printer that CUPS does not know is said at once, before a
+// page of the job is drawn, and nothing of the job is kept as printed.
+TEST(ImpressionPartagee, uneImprimanteInconnueEstDiteAvantLeDessin) {
+    Montage m;
+    montageCommun(m);
+    reinitialiseSysteme();
+    std::unique_ptr<TravailImpression> travail =
+        PrepareTravail(m.lecteur("src"), {QStringLiteral("main.c")}, TypeSource::C,
+                       OptionsParDefaut(TypeSource::C), MiseEnPageParDefaut(), QDateTime::currentDateTime());
+    class Suivi : public SuiviEnvoi {
+    public:
+        bool continuer(int, int, int) override {
+            ++pages;
+            return true;
+        }
+        bool envoiContinue() override { return true; }
+        void attendFin(int) override {}
+        bool attenteContinue() override { return false; }
+        void termine() override {}
+        int pages = 0;
+    } suivi;
+    DestinationTravail vers;
+    vers.versPdf = false;
+    vers.imprimante = QStringLiteral("brivelle-inexistante");
+    vers.miseEnPage = MiseEnPageParDefaut();
+    RapporteurEnregistreur rapporteur;
+    const BilanImpression bilan = ImprimeTravail(*travail, vers, suivi, rapporteur);
+    EXPECT_TRUE(bilan.echec);
+    EXPECT_EQ(suivi.pages, 0);
+    ASSERT_EQ(rapporteur.messages.size(), 1u);
+    EXPECT_EQ(rapporteur.messages[0].icone, Icone::Critique);
+    EXPECT_TRUE(rapporteur.messages[0].texte.contains(imprimanteInconnue("brivelle-inexistante").trimmed()))
+        << rapporteur.messages[0].texte.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(m.natif("src/.brivelle-impressions/main.c")));
+    reinitialiseSysteme();
 }
 
 // The progress line: at most ten times a second, taken away before anything else is written.
 TEST(LigneProgression, auPlusDixFoisParSeconde) {
+    const Terminal xterm("xterm");
     int tube[2];
     ASSERT_EQ(::pipe2(tube, O_NONBLOCK), 0);
     {
@@ -1767,38 +2020,64 @@ TEST(LigneProgression, rienHorsDUnTerminal) {
 }
 
 // A copy on a terminal: the line counts the files against the total and gives the rate, then goes; the check
-// list on the standard output is whole.
+// list on the standard output is whole. A dumb terminal (an editor's shell buffer) gets the same line with no
+// escape sequence: spaces rub out what a shorter line leaves.
 TEST(LigneProgression, pendantUneCopieSurUnTerminal) {
-    Montage m;
-    montageCommun(m);
-    constexpr int Nombre = 400;
-    for (int i = 0; i < Nombre; ++i)
-        m.ecrit(QStringLiteral("src/f%1.c").arg(i), QByteArray(64 * 1024, 'x'), le(2024, 5, 6, 7, 8, 9));
-    int maitre = -1;
-    int esclave = -1;
-    ASSERT_EQ(::openpty(&maitre, &esclave, nullptr, nullptr, nullptr), 0);
-    QElapsedTimer duree;
-    duree.start();
-    const Execution e = m.lance({"copie"}, QString(), [esclave] { ::dup2(esclave, STDERR_FILENO); });
-    const qint64 ms = duree.elapsed();
-    ::close(esclave);
-    QByteArray terminal;
-    char tampon[4096];
-    for (ssize_t n; (n = ::read(maitre, tampon, sizeof tampon)) > 0;)
-        terminal.append(tampon, n);
-    ::close(maitre);
+    const struct {
+        const char* terminal;
+        const char* finLigne;   // what ends a progress line
+        const char* effacement; // what takes it away, at the end
+    } cas[] = {{"xterm-256color", "\x1b\\[K", "\r\033[K"}, {"dumb", " *", "\r"}};
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.terminal);
+        const Terminal terminal(c.terminal);
+        Montage m;
+        montageCommun(m);
+        constexpr int Nombre = 400;
+        // Each over an earlier copy, which goes once the copy is done.
+        for (int i = 0; i < Nombre; ++i) {
+            m.ecrit(QStringLiteral("src/f%1.c").arg(i), QByteArray(64 * 1024, 'x'), le(2024, 5, 6, 7, 8, 9));
+            m.ecrit(QStringLiteral("copie/f%1.c").arg(i), QByteArray(64 * 1024, 'y'), le(2019, 1, 1, 0, 0));
+        }
+        int maitre = -1;
+        int esclave = -1;
+        ASSERT_EQ(::openpty(&maitre, &esclave, nullptr, nullptr, nullptr), 0);
+        QElapsedTimer duree;
+        duree.start();
+        const Execution e = m.lance({"copie"}, QString(), [esclave] { ::dup2(esclave, STDERR_FILENO); });
+        const qint64 ms = duree.elapsed();
+        ::close(esclave);
+        QByteArray ecrit;
+        char tampon[4096];
+        for (ssize_t n; (n = ::read(maitre, tampon, sizeof tampon)) > 0;)
+            ecrit.append(tampon, n);
+        ::close(maitre);
 
-    EXPECT_EQ(e.statut, 0) << terminal.toStdString();
-    EXPECT_EQ(e.sortie.count('\n'), Nombre + 1);
-    EXPECT_TRUE(e.erreurs.isEmpty());
-    EXPECT_TRUE(QRegularExpression(
-                    QStringLiteral("\rCopie\u00a0: [1-9][0-9]* / %1 fichiers, [0-9]+,[0-9] Mio/s\x1b\\[K")
-                        .arg(Nombre + 1))
-                    .match(QString::fromUtf8(terminal))
-                    .hasMatch())
-        << terminal.toStdString();
-    EXPECT_LE(terminal.count("\rCopie\u00a0: "), ms / 100 + 1);
-    EXPECT_TRUE(terminal.endsWith("\r\033[K")) << terminal.toStdString();
+        EXPECT_EQ(e.statut, 0) << ecrit.toStdString();
+        EXPECT_EQ(e.sortie.count('\n'), Nombre + 1);
+        EXPECT_TRUE(e.erreurs.isEmpty());
+        EXPECT_TRUE(QRegularExpression(
+                        QStringLiteral("\rCopie\u00a0: [1-9][0-9]* / %1 fichiers, [0-9]+,[0-9] Mio/s%2")
+                            .arg(Nombre + 1)
+                            .arg(QLatin1String(c.finLigne)))
+                        .match(QString::fromUtf8(ecrit))
+                        .hasMatch())
+            << ecrit.toStdString();
+        EXPECT_LE(ecrit.count("\rCopie\u00a0: "), ms / 100 + 1);
+        // Every step that may be long has its line as it begins: the source read, the copy directory read,
+        // the choice of files, the removal of the earlier copies.
+        for (const QString& etape :
+             {QStringLiteral("Lecture du répertoire %1…").arg(m.lecteur("src")),
+              QStringLiteral("Lecture du répertoire de copie %1…").arg(m.lecteur("copie")),
+              QStringLiteral("Choix des fichiers modifiés…"),
+              QStringLiteral("Retrait des anciennes copies")}) {
+            EXPECT_TRUE(ecrit.contains("\r" + etape.left(79).toUtf8())) << etape.toStdString();
+        }
+        EXPECT_TRUE(ecrit.endsWith(c.effacement)) << ecrit.toStdString();
+        if (QByteArray(c.terminal) == "dumb") {
+            EXPECT_FALSE(ecrit.contains('\033')) << ecrit.toStdString();
+        }
+    }
 }
 
 // Ctrl+C, SIGTERM or a closed terminal (SIGHUP) once a copy on a terminal has placed its first files: the
@@ -1806,6 +2085,7 @@ TEST(LigneProgression, pendantUneCopieSurUnTerminal) {
 // stays whole, nothing stays under a hidden name, the date does not move, and the exit status is that of a
 // program the signal stopped (128 + its number).
 TEST(Interruption, uneCopieInterrompueNeLaissePasDeTemporaires) {
+    const Terminal xterm("xterm");
     const struct {
         const char* cas;
         int signal;
