@@ -21,7 +21,6 @@ namespace magasin {
 inline const QByteArray NomMagasin = DossierVersionsImprimees.toUtf8();
 inline const QByteArray NomPages = ".pages";
 inline const QByteArray NomAttente = ".attente";
-inline const QByteArray EnTeteAttente = "brivelle-attente 1";
 inline const QByteArray NomAutres = ".autres";
 
 // The folder of the versions printed from another source directory, as a name.
@@ -109,14 +108,15 @@ struct VersionsImprimees::Magasin {
     std::vector<EnAttente> enAttente;
     std::vector<QByteArray> oublies;
 
-    // Why the store cannot be trusted: a link or something else at its name, a folder of another user.
-    std::optional<Resultat> examine(int erreur) {
+    // Why the store cannot be trusted: a link or something else at its name or at the name of one of its
+    // folders (`entree`, the store itself when not given), a folder of another user.
+    std::optional<Resultat> examine(int erreur, const QString& entree = {}) {
         if (erreur == ELOOP || erreur == ENOTDIR)
-            return Resultat::echec(chemin +
+            return Resultat::echec((entree.isEmpty() ? chemin : entree) +
                                    QStringLiteral(" n'est pas un dossier mais un lien ou un fichier : "
                                                   "Brivelle n'y lit ni n'y écrit rien."));
         if (erreur != 0)
-            return echecLectureRepertoire(chemin, erreur);
+            return echecLectureRepertoire(entree.isEmpty() ? chemin : entree, erreur);
         if (versions && versions->aUnAutreProprietaire())
             return Resultat::echec(chemin +
                                    QStringLiteral(" appartient à un autre utilisateur : Brivelle y lit "

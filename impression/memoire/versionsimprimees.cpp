@@ -77,10 +77,11 @@ std::pair<VersionsImprimees::Magasin*, QByteArray> VersionsImprimees::magasin(co
         }
         if (!magasin->refus && !magasin->pages) {
             magasin->pages = magasin->versions->sousDossier(NomPages, true, erreur);
+            const QString cheminPages = joint(magasin->chemin, QString::fromUtf8(NomPages));
             if (!magasin->pages)
-                magasin->refus = magasin->examine(erreur == ELOOP || erreur == ENOTDIR ? erreur : 0)
-                                     .value_or(echecCreationRepertoire(
-                                         joint(magasin->chemin, QStringLiteral(".pages")), erreur));
+                magasin->refus =
+                    magasin->examine(erreur == ELOOP || erreur == ENOTDIR ? erreur : 0, cheminPages)
+                        .value_or(echecCreationRepertoire(cheminPages, erreur));
         }
         if (!magasin->refus) {
             // What a print cut short left behind goes, as the lock of its writer says.
@@ -272,6 +273,10 @@ Resultat VersionsImprimees::valide(const QDateTime& instant) {
         }
     }
     return Resultat::succes();
+}
+
+const QStringList& VersionsImprimees::remarques() const {
+    return remarques_;
 }
 
 void VersionsImprimees::abandonne() {

@@ -469,4 +469,8 @@ QList<LigneTable> TravailImpression::lignesTable(int page) const {
     return lignes;
 }
 
+QStringList TravailImpression::remarquesVersions() const {
+    return versions_->remarques();
+}
+
 } // namespace brivelle
