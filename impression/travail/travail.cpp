@@ -155,8 +155,20 @@ void TravailImpression::compare(Plan& plan, const FichierLu& fichier) {
     plan.lignesAvant = int(avant->count('\n'));
     plan.lignesMaintenant = int(maintenant->count('\n'));
     plan.resume = resumeChangements(*plan.marques, ancien->info().dateModification());
-    if (options_.pagesModifieesSeulement)
-        plan.ancien = std::move(carte);
+    if (!options_.pagesModifieesSeulement)
+        return;
+    // A map is read from the disk: it is used only as the pages of the version it goes with, and its gutter
+    // no wider than one this layout can give a file that is compared.
+    const int gouttiereMax =
+        GouttierePour(TailleComparee, options_.numerosLignes && !plan.liste, options_.marquerChangements)
+            .largeur;
+    if (carte) {
+        if (std::optional<QString> refus = RefusPlan(*carte, *avant, gouttiereMax)) {
+            plan.refusClasseur = *std::move(refus);
+            carte.reset();
+        }
+    }
+    plan.ancien = std::move(carte);
 }
 
 TravailImpression::Plan& TravailImpression::ouvre(int fichier) {
