@@ -134,7 +134,7 @@ std::optional<PlanClasseur> PlanClasseur::lit(const QByteArray& texte) {
         if (parties.size() != 4)
             return std::nullopt;
         PageClasseur page;
-        page.etiquette = QString::fromLatin1(parties[0]);
+        page.etiquette = QString::fromUtf8(parties[0]);
         bool l = false, e = false, d = false;
         page.debut = {parties[1].toInt(&l), parties[2].toInt(&e)};
         page.decalage = parties[3].toInt(&d);
