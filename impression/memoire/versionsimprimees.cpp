@@ -121,8 +121,7 @@ std::optional<FichierLu> VersionsImprimees::versionDe(const QString& nom, const 
     if (!magasin || !magasin->versions || source.isEmpty())
         return std::nullopt;
     const std::optional<Dossier> autres = ouvreDossier(*magasin->versions, NomAutres, false);
-    const std::optional<Dossier> dossier =
-        autres ? ouvreDossier(*autres, nomDeSource(source), false) : std::nullopt;
+    const std::optional<Dossier> dossier = autres ? dossierDeSource(*autres, source) : std::nullopt;
     if (!dossier)
         return std::nullopt;
     Valeur<FichierLu> lu = FichierLu::ouvreDans(dossier->fd(), dernier, magasin->chemin);
@@ -137,8 +136,7 @@ std::optional<PlanClasseur> VersionsImprimees::classeurDe(const QString& nom, co
     if (!magasin || !magasin->versions || source.isEmpty())
         return std::nullopt;
     const std::optional<Dossier> autres = ouvreDossier(*magasin->versions, NomAutres, false);
-    const std::optional<Dossier> dossier =
-        autres ? ouvreDossier(*autres, nomDeSource(source), false) : std::nullopt;
+    const std::optional<Dossier> dossier = autres ? dossierDeSource(*autres, source) : std::nullopt;
     const std::optional<Dossier> pages = dossier ? ouvreDossier(*dossier, NomPages, false) : std::nullopt;
     if (!pages)
         return std::nullopt;
@@ -273,6 +271,16 @@ Resultat VersionsImprimees::valide(const QDateTime& instant) {
         }
     }
     return Resultat::succes();
+}
+
+QString FormeDeSource(const QString& source) {
+    const bool lecteur = source.size() >= 2 && source[1] == QLatin1Char(':') && source[0].isLetter() &&
+                         source[0].unicode() < 128;
+    return lecteur ? source[0].toUpper() + source.sliced(1) : source;
+}
+
+bool MemeRepertoireSource(const QString& un, const QString& autre) {
+    return FormeDeSource(un) == FormeDeSource(autre);
 }
 
 const QStringList& VersionsImprimees::remarques() const {

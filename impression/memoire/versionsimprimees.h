@@ -33,6 +33,11 @@ enum class EtatEnAttente { Imprimee, Perdue, EnAttente };
 // Asks the printing system how job `travail` of the queue `file` stands.
 using EtatTravail = std::function<EtatEnAttente(const QString& file, int travail)>;
 
+// Whether two source directories named by copy runs are one: drive letters are the same in either case.
+bool MemeRepertoireSource(const QString& un, const QString& autre);
+// The form of a source directory in which two names of one directory are the same text.
+QString FormeDeSource(const QString& source);
+
 class VersionsImprimees {
 public:
     // `etat`, when given, settles the versions of jobs that were still waiting at the printer when their

@@ -78,12 +78,6 @@ QString resumeChangements(const MarquesChangement& marques, const QDateTime& dat
            QStringLiteral(", ") + lignes(marques.lignesRetirees, "retirée", "retirées");
 }
 
-// Drive letters are the same in either case.
-bool memeRepertoire(const QString& un, const QString& autre) {
-    return un.size() == autre.size() && un.left(1).compare(autre.left(1), Qt::CaseInsensitive) == 0 &&
-           un.mid(1) == autre.mid(1);
-}
-
 // A preview keeps where one page in this many starts; painting a page lays out at most this many.
 constexpr int EcartReperes = 16;
 
@@ -130,7 +124,8 @@ void TravailImpression::compare(Plan& plan, const FichierLu& fichier) {
     // Two projects of a kind share its copy directory: a version printed from another source directory is
     // another file, never compared with this one; this project's own, kept aside, is.
     std::optional<PlanClasseur> carte = versions_->classeur(plan.nom, *ancien);
-    if (carte && !carte->source.isEmpty() && !source_.isEmpty() && !memeRepertoire(carte->source, source_)) {
+    if (carte && !carte->source.isEmpty() && !source_.isEmpty() &&
+        !MemeRepertoireSource(carte->source, source_)) {
         const QString autre = carte->source;
         ancien = versions_->versionDe(plan.nom, source_);
         carte = ancien ? versions_->classeurDe(plan.nom, source_, *ancien) : std::nullopt;
