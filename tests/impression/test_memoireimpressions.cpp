@@ -93,6 +93,35 @@ TEST_F(MemoireImpressions, UnLienNEstJamaisSuivi) {
     EXPECT_EQ(lecteurs_.lit(Magasin + QStringLiteral("\\a.c")), QByteArray("int a;\n"));
 }
 
+// A link at the name of one of the store's folders is said as such, and the message names that folder, not
+// the store; nothing is written through it.
+TEST_F(MemoireImpressions, UnLienDansLeMagasinEstNomme) {
+    for (const char* dossier : {".pages", ".attente"}) {
+        SCOPED_TRACE(dossier);
+        QDir(natif(Magasin)).removeRecursively();
+        ASSERT_TRUE(imprime({QStringLiteral("a.c")}));
+        const QString entree = Magasin + QLatin1Char('\\') + QString::fromLatin1(dossier);
+        QDir(natif(entree)).removeRecursively();
+        ASSERT_EQ(::symlink(QFile::encodeName(natif(QStringLiteral("D:\\DEHORS"))).constData(),
+                            QFile::encodeName(natif(entree)).constData()),
+                  0);
+        VersionsImprimees versions(Copie);
+        const Valeur<FichierLu> fichier = FichierLu::ouvre(Copie + QStringLiteral("\\a.c"));
+        ASSERT_TRUE(fichier);
+        PlanClasseur plan;
+        plan.largeurGouttiere = 3;
+        plan.pages.push_back({QStringLiteral("1"), {}, 0});
+        versions.retient(QStringLiteral("a.c"), *fichier, plan);
+        const Resultat retenues = versions.metEnAttente(QStringLiteral("brivelle-pdf"), 7, Instant);
+        ASSERT_FALSE(retenues);
+        EXPECT_TRUE(retenues.raison().contains(entree + QStringLiteral(" n'est pas un dossier mais un lien")))
+            << retenues.raison().toStdString();
+        EXPECT_EQ(
+            QDir(natif(QStringLiteral("D:\\DEHORS"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+            QStringList());
+    }
+}
+
 // A version is never more readable than its file; the store is its owner's alone.
 TEST_F(MemoireImpressions, DroitsJamaisPlusLargesQueLeFichier) {
     for (const mode_t mode : {mode_t(0600), mode_t(0640)}) {
