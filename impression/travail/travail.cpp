@@ -153,10 +153,9 @@ void TravailImpression::compare(Plan& plan, const FichierLu& fichier) {
     if (!options_.pagesModifieesSeulement)
         return;
     // A map is read from the disk: it is used only as the pages of the version it goes with, and its gutter
-    // no wider than one this layout can give a file that is compared.
-    const int gouttiereMax =
-        GouttierePour(TailleComparee, options_.numerosLignes && !plan.liste, options_.marquerChangements)
-            .largeur;
+    // no wider than the widest any layout gives a file that is compared (a map of another layout is said to
+    // be so after).
+    const int gouttiereMax = GouttierePour(TailleComparee, true, true).largeur;
     if (carte) {
         if (std::optional<QString> refus = RefusPlan(*carte, *avant, gouttiereMax)) {
             plan.refusClasseur = *std::move(refus);
