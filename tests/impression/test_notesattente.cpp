@@ -163,6 +163,21 @@ TEST_F(NotesAttente, SeulesLesVersionsDeLAttenteSontPrises) {
     }
 }
 
+// ".attente" itself a link to a folder outside: nothing there is read or settled, and the message names it.
+TEST_F(NotesAttente, UnLienALaPlaceDeLAttenteEstNomme) {
+    QDir(lecteurs_.natif(Attente)).removeRecursively();
+    lecteurs_.ecrit(Dehors + QStringLiteral("\\travail-7"), note("victime.txt"));
+    ASSERT_EQ(::symlink(natif(Dehors).constData(), natif(Attente).constData()), 0);
+    const std::map<QString, QByteArray> avant = dehors();
+    VersionsImprimees versions(Copie, [](const QString&, int) { return EtatEnAttente::Perdue; });
+    versions.version(QStringLiteral("a.c"));
+    EXPECT_EQ(dehors(), avant);
+    EXPECT_EQ(
+        versions.remarques(),
+        QStringList{QStringLiteral("D:\\COPIE\\.brivelle-impressions\\.attente n'est pas un dossier mais un "
+                                   "lien ou un fichier : Brivelle n'y lit ni n'y écrit rien.")});
+}
+
 // A note or a version of another user's is not the store's own, even where the store's owner may remove it.
 TEST_F(NotesAttente, UneEntreeDUnAutreUtilisateurNEstPasPrise) {
     if (::geteuid() != 0)
