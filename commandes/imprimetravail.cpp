@@ -121,6 +121,9 @@ BilanImpression ImprimeTravail(TravailImpression& travail, const DestinationTrav
     }
     rapporteur.pointeurOccupe(false);
 
+    // What the store set aside is said on its own, whatever became of the print.
+    if (const QStringList remarques = travail.remarquesVersions(); !remarques.isEmpty())
+        rapporteur.message(Icone::Exclamation, remarques.join(QStringLiteral("\n")));
     const MessageImpression fin = MessageFinImpression(bilan, destination.versPdf, destination.cheminPdf,
                                                        destination.imprimante, envoi.travail, versions);
     rapporteur.message(fin.icone, fin.texte);

@@ -230,4 +230,29 @@ bool Dossier::aUnAutreProprietaire() const {
     return ::fstat(fd_, &s) == 0 && s.st_uid != ::geteuid();
 }
 
+unsigned Dossier::proprietaire() const {
+    struct stat s;
+    return ::fstat(fd_, &s) == 0 ? unsigned(s.st_uid) : unsigned(::geteuid());
+}
+
+std::optional<EntreeDossier> Dossier::entree(const QByteArray& nom, int& erreur) const {
+    struct stat s;
+    if (::fstatat(fd_, nom.constData(), &s, AT_SYMLINK_NOFOLLOW) != 0) {
+        erreur = errno;
+        return std::nullopt;
+    }
+    using Genre = EntreeDossier::Genre;
+    const Genre genre = S_ISREG(s.st_mode)   ? Genre::Fichier
+                        : S_ISLNK(s.st_mode) ? Genre::Lien
+                        : S_ISDIR(s.st_mode) ? Genre::Repertoire
+                                             : Genre::Autre;
+    return EntreeDossier{genre,
+                         unsigned(s.st_uid),
+                         quint64(s.st_nlink),
+                         quint64(s.st_dev),
+                         quint64(s.st_ino),
+                         qint64(s.st_size),
+                         qint64(s.st_mtim.tv_sec)};
+}
+
 } // namespace brivelle

@@ -20,6 +20,19 @@ struct InfoFichier {
     QDateTime dateModification() const;
 };
 
+// What stands at a name of a directory, a link not followed: enough to tell a file of one's own from what
+// someone else planted there.
+struct EntreeDossier {
+    enum class Genre { Fichier, Lien, Repertoire, Autre };
+    Genre genre = Genre::Autre;
+    unsigned proprietaire = 0;
+    quint64 liens = 0; // hard links to the same file
+    quint64 peripherique = 0;
+    quint64 inode = 0;
+    qint64 taille = 0;
+    qint64 modification = 0; // seconds since the epoch
+};
+
 // A directory held open for work on many of its names: each name is found from the open directory instead
 // of resolving the whole path again, and is taken whole (on Linux a name may hold "\\" or ":", which a
 // drive-form path would split). Messages name the files in drive form.
@@ -73,6 +86,10 @@ public:
     int rendDurable() const;
     // Whether the directory belongs to a user other than the one the process acts as.
     bool aUnAutreProprietaire() const;
+    // The user the directory belongs to.
+    unsigned proprietaire() const;
+    // The entry at a name, a link not followed; nothing, with `erreur` set (ENOENT when there is none).
+    std::optional<EntreeDossier> entree(const QByteArray& nom, int& erreur) const;
 
 private:
     Dossier(int fd, QString chemin);

@@ -140,29 +140,73 @@ std::optional<PlanClasseur> PlanClasseur::lit(const QByteArray& texte) {
     plan.version = QString::fromUtf8(*version);
     if (!nombre || plan.largeurGouttiere < 1)
         return std::nullopt;
-    static const QRegularExpression etiquette(QStringLiteral("^[0-9]+[a-z]*$"));
-    RepereLigne precedent{-1, 0};
+    // What the pages mean is RefusPlan's to judge, with the version they go with.
     for (qsizetype i = 5; i < lignes.size() - 2; ++i) {
         const auto champs = valeur(lignes[i], "page");
         const QList<QByteArray> parties = champs ? champs->split(' ') : QList<QByteArray>();
         if (parties.size() != 4)
             return std::nullopt;
         PageClasseur page;
-        page.etiquette = QString::fromLatin1(parties[0]);
+        page.etiquette = QString::fromUtf8(parties[0]);
         bool l = false, e = false, d = false;
         page.debut = {parties[1].toInt(&l), parties[2].toInt(&e)};
         page.decalage = parties[3].toInt(&d);
-        // Pages follow each other, the first at the file's start.
-        const bool enOrdre = plan.pages.empty() ? page.debut == RepereLigne{} : precedent < page.debut;
-        if (!l || !e || !d || !etiquette.match(page.etiquette).hasMatch() || !enOrdre ||
-            page.debut.element < 0)
+        if (!l || !e || !d)
             return std::nullopt;
-        precedent = page.debut;
         plan.pages.push_back(page);
     }
     if (plan.pages.empty())
         return std::nullopt;
     return plan;
+}
+
+bool EtiquetteBienFormee(const QString& etiquette) {
+    // A bound on the letters, well above what insertions give, keeps a label short enough to print.
+    static const QRegularExpression forme(QStringLiteral("^[1-9][0-9]{0,8}[a-z]{0,8}$"));
+    return forme.match(etiquette).hasMatch();
+}
+
+std::optional<QString> RefusPlan(const PlanClasseur& plan, const QByteArray& lignes, int gouttiereMax) {
+    const auto refus = [](const QString& raison) {
+        return std::optional<QString>(QStringLiteral("plan des pages incohérent (") + raison +
+                                      QLatin1Char(')'));
+    };
+    if (plan.largeurGouttiere < 1 || plan.largeurGouttiere > gouttiereMax)
+        return refus(QStringLiteral("gouttière de ") + QString::number(plan.largeurGouttiere) +
+                     QStringLiteral(" colonnes"));
+    if (plan.pages.empty())
+        return refus(QStringLiteral("aucune page"));
+    const qsizetype nombreLignes = lignes.count('\n');
+    QSet<QString> etiquettes;
+    // The line that the page before starts in, and where it starts in the text: the pages come in order, so
+    // that the text is gone through once.
+    int ligne = 0;
+    qsizetype debutLigne = 0;
+    for (size_t p = 0; p < plan.pages.size(); ++p) {
+        const PageClasseur& page = plan.pages[p];
+        const QString cite = QStringLiteral("« ") + page.etiquette + QStringLiteral(" »");
+        if (!EtiquetteBienFormee(page.etiquette))
+            return refus(QStringLiteral("étiquette ") + cite + QStringLiteral(" mal formée"));
+        if (etiquettes.contains(page.etiquette))
+            return refus(QStringLiteral("étiquette ") + cite + QStringLiteral(" en double"));
+        etiquettes.insert(page.etiquette);
+        if (p == 0 ? page.debut != RepereLigne{} : !(plan.pages[p - 1].debut < page.debut))
+            return refus(QStringLiteral("page ") + cite + QStringLiteral(" hors de son ordre"));
+        if (page.decalage < -DecalageMax || page.decalage > DecalageMax)
+            return refus(QStringLiteral("numéros de la page ") + cite + QStringLiteral(" impossibles"));
+        if (p == 0)
+            continue;
+        // Inside the version: on one of its lines, and inside that line, which gives at most one row or page
+        // break to a byte.
+        if (page.debut.ligne >= nombreLignes || page.debut.element < 0)
+            return refus(QStringLiteral("page ") + cite + QStringLiteral(" hors du fichier"));
+        for (; ligne < page.debut.ligne; ++ligne)
+            debutLigne = lignes.indexOf('\n', debutLigne) + 1;
+        const qsizetype longueur = lignes.indexOf('\n', debutLigne) - debutLigne;
+        if (page.debut.element > longueur)
+            return refus(QStringLiteral("page ") + cite + QStringLiteral(" hors du fichier"));
+    }
+    return std::nullopt;
 }
 
 std::vector<PlaceClasseur> PlacesDansClasseur(const PlanClasseur& plan,

@@ -45,6 +45,20 @@ struct PlanClasseur {
     bool operator==(const PlanClasseur&) const = default;
 };
 
+// A label as prints give them: a page number (digits, the first not 0) and, for a page inserted after it, a
+// few lowercase letters.
+bool EtiquetteBienFormee(const QString& etiquette);
+
+// A number printed on a page is a line of a file small enough to be compared (32 Mio): no page of a binder
+// shows numbers further from its file's than that.
+inline constexpr int DecalageMax = 32 * 1024 * 1024 + 1;
+
+// Why a map read from the store cannot be the binder's pages of the version it names, whose lines as they
+// print are `lignes` (each ended by LF), for a layout whose gutter is at most `gouttiereMax` columns wide;
+// nothing when it can. Each page starts inside that version, after the one before it (the first at its
+// start), under a label well formed and its own; a map that is not so would print wrong instructions.
+std::optional<QString> RefusPlan(const PlanClasseur& plan, const QByteArray& lignes, int gouttiereMax);
+
 // The stretch of the new version that takes the place of one page of the binder. A page whose lines did not
 // change keeps its sheet; any other is printed again with the lines that now stand between its neighbours.
 struct PlaceClasseur {

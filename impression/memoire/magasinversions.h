@@ -10,6 +10,8 @@
 #include "systeme/raisonsysteme.h"
 #include "systeme/temporaires.h"
 
+#include <QCryptographicHash>
+
 #include <cerrno>
 #include <optional>
 #include <vector>
@@ -21,11 +23,19 @@ namespace magasin {
 inline const QByteArray NomMagasin = DossierVersionsImprimees.toUtf8();
 inline const QByteArray NomPages = ".pages";
 inline const QByteArray NomAttente = ".attente";
-inline const QByteArray EnTeteAttente = "brivelle-attente 1";
 inline const QByteArray NomAutres = ".autres";
 
-// The folder of the versions printed from another source directory, as a name.
+// The folder of the versions printed from another source directory, as a name: a digest of the directory in
+// the form that tells one from another (FormeDeSource), of one length however deep the directory lies; the
+// directory itself is written inside (NomOrigine).
 inline QByteArray nomDeSource(const QString& source) {
+    return 's' + QCryptographicHash::hash(FormeDeSource(source).toUtf8(), QCryptographicHash::Sha256).toHex();
+}
+inline const QByteArray NomOrigine = ".origine";
+
+// The name earlier prints gave that folder, still read: the directory's bytes in hexadecimal, which a file
+// system refuses beyond 127 bytes.
+inline QByteArray ancienNomDeSource(const QString& source) {
     return source.toUtf8().toHex();
 }
 
@@ -60,6 +70,14 @@ inline std::optional<QByteArray> litPetitFichier(const Dossier& dossier, const Q
     return texte;
 }
 
+// The folder of ".autres" that keeps the versions printed from `source`, under either of its names.
+inline std::optional<Dossier> dossierDeSource(const Dossier& autres, const QString& source) {
+    if (std::optional<Dossier> dossier = ouvreDossier(autres, nomDeSource(source), false))
+        return dossier;
+    const QByteArray ancien = ancienNomDeSource(source);
+    return ancien.size() <= 255 ? ouvreDossier(autres, ancien, false) : std::nullopt;
+}
+
 // Before a version printed from `source` takes its name: the version there, printed from another source
 // directory, goes aside into that directory's folder of ".autres", with its map; the one kept aside for
 // `source`, which the new version replaces, goes. Failures leave things as they were: the earlier version is
@@ -71,18 +89,20 @@ inline void metDeCote(const Dossier& versions, const Dossier& pages, const QByte
     const std::optional<Dossier> autres = ouvreDossier(versions, NomAutres, true);
     if (!autres)
         return;
-    if (const std::optional<Dossier> sienne = ouvreDossier(*autres, nomDeSource(source), false)) {
-        sienne->retire(nom);
-        if (const std::optional<Dossier> sesPages = ouvreDossier(*sienne, NomPages, false))
-            sesPages->retire(nom);
+    for (const QByteArray& nomSource : {nomDeSource(source), ancienNomDeSource(source)}) {
+        if (const std::optional<Dossier> sienne = ouvreDossier(*autres, nomSource, false)) {
+            sienne->retire(nom);
+            if (const std::optional<Dossier> sesPages = ouvreDossier(*sienne, NomPages, false))
+                sesPages->retire(nom);
+        }
     }
     const std::optional<QByteArray> texte = litPetitFichier(pages, nom);
     const std::optional<PlanClasseur> ancien = texte ? PlanClasseur::lit(*texte) : std::nullopt;
-    if (!ancien || ancien->source.isEmpty() || ancien->source == source)
+    if (!ancien || ancien->source.isEmpty() || MemeRepertoireSource(ancien->source, source))
         return;
     const std::optional<Dossier> autre = ouvreDossier(*autres, nomDeSource(ancien->source), true);
     const std::optional<Dossier> autresPages = autre ? ouvreDossier(*autre, NomPages, true) : std::nullopt;
-    if (!autresPages)
+    if (!autresPages || autre->remplace(NomOrigine, ancien->source.toUtf8(), 0600) != 0)
         return;
     if (versions.renomme(nom, *autre, nom) == 0)
         pages.renomme(nom, *autresPages, nom);
@@ -109,14 +129,15 @@ struct VersionsImprimees::Magasin {
     std::vector<EnAttente> enAttente;
     std::vector<QByteArray> oublies;
 
-    // Why the store cannot be trusted: a link or something else at its name, a folder of another user.
-    std::optional<Resultat> examine(int erreur) {
+    // Why the store cannot be trusted: a link or something else at its name or at the name of one of its
+    // folders (`entree`, the store itself when not given), a folder of another user.
+    std::optional<Resultat> examine(int erreur, const QString& entree = {}) {
         if (erreur == ELOOP || erreur == ENOTDIR)
-            return Resultat::echec(chemin +
+            return Resultat::echec((entree.isEmpty() ? chemin : entree) +
                                    QStringLiteral(" n'est pas un dossier mais un lien ou un fichier : "
                                                   "Brivelle n'y lit ni n'y écrit rien."));
         if (erreur != 0)
-            return echecLectureRepertoire(chemin, erreur);
+            return echecLectureRepertoire(entree.isEmpty() ? chemin : entree, erreur);
         if (versions && versions->aUnAutreProprietaire())
             return Resultat::echec(chemin +
                                    QStringLiteral(" appartient à un autre utilisateur : Brivelle y lit "

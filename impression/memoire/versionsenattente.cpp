@@ -1,8 +1,12 @@
 #include "impression/memoire/versionsimprimees.h"
 
 #include "impression/memoire/magasinversions.h"
+#include "impression/memoire/noteattente.h"
 
 #include "systeme/dossier.h"
+#include "systeme/echecs.h"
+#include "systeme/lecteurs.h"
+#include "systeme/raisonsysteme.h"
 #include "systeme/temporaires.h"
 
 #include <QSet>
@@ -25,6 +29,75 @@ QString sourceDuPlan(const Dossier& attente, const QByteArray& fichier) {
     return plan ? plan->source : QString();
 }
 
+// Why the entry `nom` of ".attente" is not a file that the store's owner put there, worded to follow « car »;
+// nothing when it is one.
+std::optional<QString> refusEntree(const Dossier& attente, const QByteArray& nom, unsigned proprietaire,
+                                   EntreeDossier* vue = nullptr) {
+    const QString cite = QStringLiteral("« ") + QString::fromUtf8(nom) + QStringLiteral(" »");
+    int erreur = 0;
+    const std::optional<EntreeDossier> entree = attente.entree(nom, erreur);
+    if (!entree)
+        return erreur == ENOENT ? cite + QStringLiteral(" n'y est pas")
+                                : cite + QStringLiteral(" : ") + raisonSysteme(erreur);
+    if (vue)
+        *vue = *entree;
+    if (entree->genre == EntreeDossier::Genre::Lien)
+        return cite + QStringLiteral(" est un lien");
+    if (entree->genre != EntreeDossier::Genre::Fichier)
+        return cite + QStringLiteral(" n'est pas un fichier ordinaire");
+    if (entree->proprietaire != proprietaire)
+        return cite + QStringLiteral(" appartient à un autre utilisateur");
+    // Another name elsewhere would make the store read or keep a file that is not its own.
+    if (entree->liens != 1)
+        return cite + QStringLiteral(" a d'autres noms hors du dossier");
+    return std::nullopt;
+}
+
+// A small file of ".attente" checked first, then read from the very entry that was checked.
+Valeur<QByteArray> litEntree(const Dossier& attente, const QByteArray& nom, unsigned proprietaire) {
+    EntreeDossier vue;
+    if (const std::optional<QString> refus = refusEntree(attente, nom, proprietaire, &vue))
+        return Resultat::echec(*refus);
+    const auto illisible = [&] {
+        return Resultat::echec(QStringLiteral("« ") + QString::fromUtf8(nom) +
+                               QStringLiteral(" » ne se lit pas"));
+    };
+    const Valeur<FichierLu> lu = FichierLu::ouvreDans(attente.fd(), nom, QString());
+    if (!lu || lu->identite().inode != vue.inode || lu->identite().peripherique != vue.peripherique ||
+        lu->info().taille > 1024 * 1024)
+        return illisible();
+    QByteArray texte(lu->info().taille, Qt::Uninitialized);
+    if (const Valeur<qint64> n = lu->lit(0, texte.data(), texte.size()); !n || *n != texte.size())
+        return illisible();
+    return texte;
+}
+
+// The note `nom` of ".attente", checked whole: its form, and each version it names, an entry of ".attente"
+// of the store's owner with its map beside it, of the size and date that map gives it. Why it is none, to
+// follow « car ».
+Valeur<NoteAttente> litNote(const Dossier& attente, const QByteArray& nom, unsigned proprietaire) {
+    const Valeur<QByteArray> texte = litEntree(attente, nom, proprietaire);
+    if (!texte)
+        return Resultat::echec(texte.raison());
+    Valeur<NoteAttente> note = NoteAttente::lit(*texte);
+    if (!note)
+        return note;
+    for (const NoteAttente::Version& version : note->versions) {
+        EntreeDossier vue;
+        if (const std::optional<QString> refus = refusEntree(attente, version.fichier, proprietaire, &vue))
+            return Resultat::echec(*refus);
+        const Valeur<QByteArray> carte = litEntree(attente, version.fichier + ".pages", proprietaire);
+        if (!carte)
+            return Resultat::echec(carte.raison());
+        const std::optional<PlanClasseur> plan = PlanClasseur::lit(*carte);
+        if (!plan || plan->version != nomDeVersion(vue.taille, note->date) || vue.modification != note->date)
+            return Resultat::echec(QStringLiteral("« ") + QString::fromUtf8(version.fichier) +
+                                   QStringLiteral(" » n'a pas la taille ou la date que son plan des pages "
+                                                  "lui donne"));
+    }
+    return note;
+}
+
 } // namespace
 
 Resultat VersionsImprimees::metEnAttente(const QString& file, int travail, const QDateTime& instant) {
@@ -40,8 +113,15 @@ Resultat VersionsImprimees::metEnAttente(const QString& file, int travail, const
         };
         int erreur = 0;
         const std::optional<Dossier> attente = magasin->versions->sousDossier(NomAttente, true, erreur);
-        if (!attente)
-            return echec(erreur);
+        if (!attente) {
+            const QString cheminAttente = joint(magasin->chemin, QString::fromUtf8(NomAttente));
+            abandonne();
+            return echecRetenue(magasin->chemin,
+                                (erreur == ELOOP || erreur == ENOTDIR
+                                     ? magasin->examine(erreur, cheminAttente)
+                                     : std::optional(echecCreationRepertoire(cheminAttente, erreur)))
+                                    ->raison());
+        }
         // Held until the note is written: what this print moves in before then is not a leftover to a print
         // that settles the jobs meanwhile.
         const std::shared_ptr<Proprietaire> ecrivain = Proprietaire::cree(attente->fd());
@@ -49,9 +129,7 @@ Resultat VersionsImprimees::metEnAttente(const QString& file, int travail, const
             return echec(errno);
         // Each version and its map go beside the note of the job, which is written last: a version without
         // a note is a leftover.
-        QByteArray note = EnTeteAttente + '\n' + "file " + file.toUtf8().toHex() + '\n' + "travail " +
-                          QByteArray::number(travail) + '\n' + "date " +
-                          QByteArray::number(instant.toSecsSinceEpoch()) + '\n';
+        NoteAttente note{file, travail, instant.toSecsSinceEpoch(), {}};
         int rang = 0;
         for (const Magasin::EnAttente& version : magasin->enAttente) {
             const QByteArray nom = QByteArray::number(travail) + '-' + QByteArray::number(++rang);
@@ -60,11 +138,11 @@ Resultat VersionsImprimees::metEnAttente(const QString& file, int travail, const
                 erreur = magasin->pages->renomme(version.pages, *attente, nom + ".pages");
             if (erreur != 0)
                 return echec(erreur);
-            note += "version " + version.nom.toHex() + ' ' + nom + '\n';
+            note.versions.push_back({version.nom, nom});
         }
         magasin->enAttente.clear();
-        note += "fin\n";
-        if (const int erreurNote = attente->remplace("travail-" + QByteArray::number(travail), note, 0600);
+        if (const int erreurNote =
+                attente->remplace("travail-" + QByteArray::number(travail), note.enTexte(), 0600);
             erreurNote != 0)
             return echec(erreurNote);
     }
@@ -72,12 +150,22 @@ Resultat VersionsImprimees::metEnAttente(const QString& file, int travail, const
 }
 
 // The jobs that were still at the printer: the versions of a job that completed take their names (unless a
-// later print kept newer ones), those of a job lost go; the others wait on.
+// later print kept newer ones), those of a job lost go; the others wait on. A note that is not one as a print
+// writes it, or names anything but versions of ".attente" itself, is set aside and said once: nothing it
+// names is moved, and nothing outside ".attente" is ever touched.
 void VersionsImprimees::regle(Magasin& magasin) {
-    const std::optional<Dossier> attente = ouvreDossier(*magasin.versions, NomAttente, false);
-    if (!attente)
+    int erreur = 0;
+    const std::optional<Dossier> attente = magasin.versions->sousDossier(NomAttente, false, erreur);
+    if (!attente) {
+        if (erreur != ENOENT)
+            remarques_.append(magasin.examine(erreur, joint(magasin.chemin, QString::fromUtf8(NomAttente)))
+                                  .value_or(echecLectureRepertoire(
+                                      joint(magasin.chemin, QString::fromUtf8(NomAttente)), erreur))
+                                  .raison());
         return;
+    }
     attente->retireRestes();
+    const unsigned proprietaire = magasin.versions->proprietaire();
     std::vector<QByteArray> notes;
     QSet<QByteArray> gardes;
     for (const QByteArray& nom : attente->noms()) {
@@ -85,34 +173,27 @@ void VersionsImprimees::regle(Magasin& magasin) {
             notes.push_back(nom);
     }
     bool change = false;
-    for (const QByteArray& note : notes) {
-        const QList<QByteArray> lignes = litPetitFichier(*attente, note).value_or(QByteArray()).split('\n');
-        if (lignes.size() < 6 || lignes[0] != EnTeteAttente || !lignes[1].startsWith("file ") ||
-            !lignes[2].startsWith("travail ") || !lignes[3].startsWith("date ") ||
-            lignes[lignes.size() - 2] != "fin") {
-            attente->retire(note);
+    for (const QByteArray& nomNote : notes) {
+        const Valeur<NoteAttente> note = litNote(*attente, nomNote, proprietaire);
+        if (!note) {
+            remarques_.append(joint(attente->chemin(), QString::fromUtf8(nomNote)) +
+                              QStringLiteral(" : note d'impression en attente ignorée et retirée, car ") +
+                              note.raison() + QLatin1Char('.'));
+            attente->retire(nomNote);
             continue;
         }
-        const QString file = QString::fromUtf8(QByteArray::fromHex(lignes[1].sliced(5)));
-        const int travail = lignes[2].sliced(8).toInt();
-        const qint64 date = lignes[3].sliced(5).toLongLong();
-        const EtatEnAttente etat = etat_ ? etat_(file, travail) : EtatEnAttente::EnAttente;
-        for (qsizetype i = 4; i < lignes.size() - 2; ++i) {
-            const QList<QByteArray> champs = lignes[i].split(' ');
-            if (champs.size() != 3 || champs[0] != "version")
-                continue;
-            const QByteArray nom = QByteArray::fromHex(champs[1]);
-            const QByteArray& fichier = champs[2];
+        const EtatEnAttente etat = etat_ ? etat_(note->file, note->travail) : EtatEnAttente::EnAttente;
+        for (const NoteAttente::Version& version : note->versions) {
+            const QByteArray& nom = version.nom;
+            const QByteArray& fichier = version.fichier;
             if (etat == EtatEnAttente::EnAttente) {
                 gardes.insert(fichier);
                 gardes.insert(fichier + ".pages");
                 continue;
             }
-            int erreur = 0;
             const std::optional<InfoFichier> actuelle = magasin.versions->infoEntree(nom, erreur);
-            const bool plusRecente = actuelle && actuelle->modification > date;
-            const bool prend = etat == EtatEnAttente::Imprimee && !plusRecente && !nom.isEmpty() &&
-                               !nom.contains('/') && magasin.pages;
+            const bool plusRecente = actuelle && actuelle->modification > note->date;
+            const bool prend = etat == EtatEnAttente::Imprimee && !plusRecente && magasin.pages;
             if (prend)
                 metDeCote(*magasin.versions, *magasin.pages, nom, sourceDuPlan(*attente, fichier));
             if (prend && attente->renomme(fichier, *magasin.versions, nom) == 0) {
@@ -123,9 +204,9 @@ void VersionsImprimees::regle(Magasin& magasin) {
             attente->retire(fichier + ".pages");
         }
         if (etat == EtatEnAttente::EnAttente)
-            gardes.insert(note);
+            gardes.insert(nomNote);
         else
-            attente->retire(note);
+            attente->retire(nomNote);
     }
     // What no note names is what a print cut short left, unless a print still at work is moving its versions
     // in (it holds a lock here until its note is written) or has just written its note.

@@ -77,10 +77,11 @@ std::pair<VersionsImprimees::Magasin*, QByteArray> VersionsImprimees::magasin(co
         }
         if (!magasin->refus && !magasin->pages) {
             magasin->pages = magasin->versions->sousDossier(NomPages, true, erreur);
+            const QString cheminPages = joint(magasin->chemin, QString::fromUtf8(NomPages));
             if (!magasin->pages)
-                magasin->refus = magasin->examine(erreur == ELOOP || erreur == ENOTDIR ? erreur : 0)
-                                     .value_or(echecCreationRepertoire(
-                                         joint(magasin->chemin, QStringLiteral(".pages")), erreur));
+                magasin->refus =
+                    magasin->examine(erreur == ELOOP || erreur == ENOTDIR ? erreur : 0, cheminPages)
+                        .value_or(echecCreationRepertoire(cheminPages, erreur));
         }
         if (!magasin->refus) {
             // What a print cut short left behind goes, as the lock of its writer says.
@@ -120,8 +121,7 @@ std::optional<FichierLu> VersionsImprimees::versionDe(const QString& nom, const 
     if (!magasin || !magasin->versions || source.isEmpty())
         return std::nullopt;
     const std::optional<Dossier> autres = ouvreDossier(*magasin->versions, NomAutres, false);
-    const std::optional<Dossier> dossier =
-        autres ? ouvreDossier(*autres, nomDeSource(source), false) : std::nullopt;
+    const std::optional<Dossier> dossier = autres ? dossierDeSource(*autres, source) : std::nullopt;
     if (!dossier)
         return std::nullopt;
     Valeur<FichierLu> lu = FichierLu::ouvreDans(dossier->fd(), dernier, magasin->chemin);
@@ -136,8 +136,7 @@ std::optional<PlanClasseur> VersionsImprimees::classeurDe(const QString& nom, co
     if (!magasin || !magasin->versions || source.isEmpty())
         return std::nullopt;
     const std::optional<Dossier> autres = ouvreDossier(*magasin->versions, NomAutres, false);
-    const std::optional<Dossier> dossier =
-        autres ? ouvreDossier(*autres, nomDeSource(source), false) : std::nullopt;
+    const std::optional<Dossier> dossier = autres ? dossierDeSource(*autres, source) : std::nullopt;
     const std::optional<Dossier> pages = dossier ? ouvreDossier(*dossier, NomPages, false) : std::nullopt;
     if (!pages)
         return std::nullopt;
@@ -272,6 +271,20 @@ Resultat VersionsImprimees::valide(const QDateTime& instant) {
         }
     }
     return Resultat::succes();
+}
+
+QString FormeDeSource(const QString& source) {
+    const bool lecteur = source.size() >= 2 && source[1] == QLatin1Char(':') && source[0].isLetter() &&
+                         source[0].unicode() < 128;
+    return lecteur ? source[0].toUpper() + source.sliced(1) : source;
+}
+
+bool MemeRepertoireSource(const QString& un, const QString& autre) {
+    return FormeDeSource(un) == FormeDeSource(autre);
+}
+
+const QStringList& VersionsImprimees::remarques() const {
+    return remarques_;
 }
 
 void VersionsImprimees::abandonne() {

@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <map>
@@ -31,6 +32,11 @@ inline const QString DossierVersionsImprimees = QStringLiteral(".brivelle-impres
 enum class EtatEnAttente { Imprimee, Perdue, EnAttente };
 // Asks the printing system how job `travail` of the queue `file` stands.
 using EtatTravail = std::function<EtatEnAttente(const QString& file, int travail)>;
+
+// Whether two source directories named by copy runs are one: drive letters are the same in either case.
+bool MemeRepertoireSource(const QString& un, const QString& autre);
+// The form of a source directory in which two names of one directory are the same text.
+QString FormeDeSource(const QString& source);
 
 class VersionsImprimees {
 public:
@@ -66,6 +72,9 @@ public:
     // the job completed (they become the printed versions, unless a later print made newer ones) or will
     // never print (they go).
     Resultat metEnAttente(const QString& file, int travail, const QDateTime& instant);
+    // What reading the stores set aside and the user should hear of (a note of ".attente" that is not one, a
+    // folder of the store that is a link), in French, each once.
+    const QStringList& remarques() const;
 
 private:
     struct Magasin;
@@ -81,6 +90,7 @@ private:
     EtatTravail etat_;
     std::map<QString, std::unique_ptr<Magasin>> magasins_; // by folder, from the directory
     std::optional<Resultat> echec_;
+    QStringList remarques_;
 };
 
 } // namespace brivelle

@@ -56,6 +56,7 @@ struct TravailImpression::Plan {
     // When only the changed pages print: the binder's pages as they stand, where each falls now, and the
     // pages that print in their place.
     std::optional<PlanClasseur> ancien;
+    QString refusClasseur; // why the map kept with the version last printed is not used, when it is not
     std::vector<PlaceClasseur> places;
     size_t place = 0;
     int pagesDeLaPlace = 0;

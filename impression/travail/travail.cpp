@@ -70,12 +70,6 @@ QString resumeChangements(const MarquesChangement& marques, const QDateTime& dat
            QStringLiteral(", ") + lignes(marques.lignesRetirees, "retirée", "retirées");
 }
 
-// Drive letters are the same in either case.
-bool memeRepertoire(const QString& un, const QString& autre) {
-    return un.size() == autre.size() && un.left(1).compare(autre.left(1), Qt::CaseInsensitive) == 0 &&
-           un.mid(1) == autre.mid(1);
-}
-
 // A preview keeps where one page in this many starts; painting a page lays out at most this many.
 constexpr int EcartReperes = 16;
 
@@ -122,7 +116,8 @@ void TravailImpression::compare(Plan& plan, const FichierLu& fichier) {
     // Two projects of a kind share its copy directory: a version printed from another source directory is
     // another file, never compared with this one; this project's own, kept aside, is.
     std::optional<PlanClasseur> carte = versions_->classeur(plan.nom, *ancien);
-    if (carte && !carte->source.isEmpty() && !source_.isEmpty() && !memeRepertoire(carte->source, source_)) {
+    if (carte && !carte->source.isEmpty() && !source_.isEmpty() &&
+        !MemeRepertoireSource(carte->source, source_)) {
         const QString autre = carte->source;
         ancien = versions_->versionDe(plan.nom, source_);
         carte = ancien ? versions_->classeurDe(plan.nom, source_, *ancien) : std::nullopt;
@@ -147,8 +142,19 @@ void TravailImpression::compare(Plan& plan, const FichierLu& fichier) {
     plan.lignesAvant = int(avant->count('\n'));
     plan.lignesMaintenant = int(maintenant->count('\n'));
     plan.resume = resumeChangements(*plan.marques, ancien->info().dateModification());
-    if (options_.pagesModifieesSeulement)
-        plan.ancien = std::move(carte);
+    if (!options_.pagesModifieesSeulement)
+        return;
+    // A map is read from the disk: it is used only as the pages of the version it goes with, and its gutter
+    // no wider than the widest any layout gives a file that is compared (a map of another layout is said to
+    // be so after).
+    const int gouttiereMax = GouttierePour(TailleComparee, true, true).largeur;
+    if (carte) {
+        if (std::optional<QString> refus = RefusPlan(*carte, *avant, gouttiereMax)) {
+            plan.refusClasseur = *std::move(refus);
+            carte.reset();
+        }
+    }
+    plan.ancien = std::move(carte);
 }
 
 TravailImpression::Plan& TravailImpression::ouvre(int fichier) {
@@ -477,6 +483,10 @@ QList<LigneTable> TravailImpression::lignesTable(int page) const {
         debut = premiere + plan->pages;
     }
     return lignes;
+}
+
+QStringList TravailImpression::remarquesVersions() const {
+    return versions_->remarques();
 }
 
 } // namespace brivelle

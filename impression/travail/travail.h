@@ -132,6 +132,9 @@ public:
     // Once the job is at a printer that has not finished it: the versions put aside wait for its end (see
     // VersionsImprimees::metEnAttente).
     Resultat versionsEnAttente(const QString& file, int travail);
+    // What reading the printed versions set aside, for the user to hear once (see
+    // VersionsImprimees::remarques).
+    QStringList remarquesVersions() const;
     // Sheets not printed because only the changed pages print.
     int feuillesEconomisees() const;
     // What to do with the binder, file by file, once everything is planned.

@@ -75,7 +75,8 @@ void TravailImpression::choisitClasseur(Plan& plan) {
     if (gabarit_.deuxPages)
         pourquoi = QStringLiteral("deux pages par feuille");
     else if (!plan.ancien)
-        pourquoi = QStringLiteral("plan des pages inconnu");
+        pourquoi =
+            plan.refusClasseur.isEmpty() ? QStringLiteral("plan des pages inconnu") : plan.refusClasseur;
     else if (plan.ancien->miseEnPage != miseEnPage(plan))
         pourquoi = QStringLiteral("mise en page changée");
     else if (plan.gouttiere.largeur > plan.ancien->largeurGouttiere)

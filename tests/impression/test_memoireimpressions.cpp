@@ -93,6 +93,35 @@ TEST_F(MemoireImpressions, UnLienNEstJamaisSuivi) {
     EXPECT_EQ(lecteurs_.lit(Magasin + QStringLiteral("\\a.c")), QByteArray("int a;\n"));
 }
 
+// A link at the name of one of the store's folders is said as such, and the message names that folder, not
+// the store; nothing is written through it.
+TEST_F(MemoireImpressions, UnLienDansLeMagasinEstNomme) {
+    for (const char* dossier : {".pages", ".attente"}) {
+        SCOPED_TRACE(dossier);
+        QDir(natif(Magasin)).removeRecursively();
+        ASSERT_TRUE(imprime({QStringLiteral("a.c")}));
+        const QString entree = Magasin + QLatin1Char('\\') + QString::fromLatin1(dossier);
+        QDir(natif(entree)).removeRecursively();
+        ASSERT_EQ(::symlink(QFile::encodeName(natif(QStringLiteral("D:\\DEHORS"))).constData(),
+                            QFile::encodeName(natif(entree)).constData()),
+                  0);
+        VersionsImprimees versions(Copie);
+        const Valeur<FichierLu> fichier = FichierLu::ouvre(Copie + QStringLiteral("\\a.c"));
+        ASSERT_TRUE(fichier);
+        PlanClasseur plan;
+        plan.largeurGouttiere = 3;
+        plan.pages.push_back({QStringLiteral("1"), {}, 0});
+        versions.retient(QStringLiteral("a.c"), *fichier, plan);
+        const Resultat retenues = versions.metEnAttente(QStringLiteral("brivelle-pdf"), 7, Instant);
+        ASSERT_FALSE(retenues);
+        EXPECT_TRUE(retenues.raison().contains(entree + QStringLiteral(" n'est pas un dossier mais un lien")))
+            << retenues.raison().toStdString();
+        EXPECT_EQ(
+            QDir(natif(QStringLiteral("D:\\DEHORS"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+            QStringList());
+    }
+}
+
 // A version is never more readable than its file; the store is its owner's alone.
 TEST_F(MemoireImpressions, DroitsJamaisPlusLargesQueLeFichier) {
     for (const mode_t mode : {mode_t(0600), mode_t(0640)}) {
@@ -200,6 +229,57 @@ TEST_F(MemoireImpressions, DeuxProjetsNeSeComparentPas) {
         ASSERT_TRUE(imprime({QStringLiteral("a.c")}, Copie, etape.source));
         EXPECT_TRUE(resumes_.value(0).startsWith(etape.resume)) << resumes_.value(0).toStdString();
     }
+}
+
+// Two projects whose source directories lie deep (names too long for a folder name of their own) or are
+// named with the drive letter in the other case: each project's version is still kept aside and compared
+// with, one rule telling the same directory in the comparison and in the store.
+TEST_F(MemoireImpressions, LesVersionsMisesDeCoteSeRetrouvent) {
+    const QString profond = QStringLiteral("C:\\") + QString(150, QLatin1Char('p')) + QStringLiteral("\\");
+    const struct {
+        const char* cas;
+        QString projet1;
+        QString projet1Ensuite; // the same directory, as a later run names it
+        QString projet2;
+    } cas[] = {
+        {"deep source directories", profond + QStringLiteral("UN"), profond + QStringLiteral("UN"),
+         profond + QStringLiteral("DEUX")},
+        {"the drive letter in the other case", QStringLiteral("C:\\PROJET1"), QStringLiteral("c:\\PROJET1"),
+         QStringLiteral("C:\\PROJET2")},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.cas);
+        QDir(natif(Magasin)).removeRecursively();
+        lecteurs_.ecrit(Copie + QStringLiteral("\\a.c"), "int a;\n", Modification);
+        ASSERT_TRUE(imprime({QStringLiteral("a.c")}, Copie, c.projet1));
+        lecteurs_.ecrit(Copie + QStringLiteral("\\a.c"), "int deux;\n", Modification.addSecs(60));
+        ASSERT_TRUE(imprime({QStringLiteral("a.c")}, Copie, c.projet2));
+        EXPECT_TRUE(resumes_.value(0).startsWith(QStringLiteral("Première impression depuis ce répertoire")))
+            << resumes_.value(0).toStdString();
+        lecteurs_.ecrit(Copie + QStringLiteral("\\a.c"), "int a;\nint b;\n", Modification.addSecs(120));
+        ASSERT_TRUE(imprime({QStringLiteral("a.c")}, Copie, c.projet1Ensuite));
+        EXPECT_EQ(resumes_.value(0),
+                  QStringLiteral("Modifié depuis l'impression du 14/12/2026 09:05 : 1 ligne "
+                                 "ajoutée ou changée, 0 retirée"));
+    }
+}
+
+// A version kept aside by an earlier Brivelle, under the folder name it gave (the directory in hexadecimal),
+// is still found again.
+TEST_F(MemoireImpressions, UnDossierMisDeCoteSousSonAncienNomSeLitEncore) {
+    const QString projet1 = QStringLiteral("C:\\PROJET1");
+    ASSERT_TRUE(imprime({QStringLiteral("a.c")}, Copie, projet1));
+    lecteurs_.ecrit(Copie + QStringLiteral("\\a.c"), "int deux;\n", Modification.addSecs(60));
+    ASSERT_TRUE(imprime({QStringLiteral("a.c")}, Copie, QStringLiteral("C:\\PROJET2")));
+    QDir autres(natif(Magasin + QStringLiteral("\\.autres")));
+    const QStringList dossiers = autres.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    ASSERT_EQ(dossiers.size(), 1);
+    ASSERT_TRUE(autres.rename(dossiers[0], QString::fromLatin1(projet1.toUtf8().toHex())));
+    lecteurs_.ecrit(Copie + QStringLiteral("\\a.c"), "int a;\nint b;\n", Modification.addSecs(120));
+    ASSERT_TRUE(imprime({QStringLiteral("a.c")}, Copie, projet1));
+    EXPECT_TRUE(
+        resumes_.value(0).startsWith(QStringLiteral("Modifié depuis l'impression du 14/12/2026 09:05")))
+        << resumes_.value(0).toStdString();
 }
 
 // A print moves the versions of a job still at the printer beside the store before it writes the job's note.
