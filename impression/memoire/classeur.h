@@ -45,8 +45,9 @@ struct PlanClasseur {
     bool operator==(const PlanClasseur&) const = default;
 };
 
-// A label as prints give them: a page number (digits, the first not 0) and, for a page inserted after it, a
-// few lowercase letters.
+// A label a stored map may hold: a page number (digits, the first not 0) and, for a page inserted after it,
+// a few lowercase letters. Binders printed before labels were held to two letters (see EtiquetteValide) hold
+// longer ones: such a map is still read, and its file is then reissued.
 bool EtiquetteBienFormee(const QString& etiquette);
 
 // A number printed on a page is a line of a file small enough to be compared (32 Mio): no page of a binder

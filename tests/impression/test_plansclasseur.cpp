@@ -124,14 +124,19 @@ TEST_F(PlansClasseur, UnPlanQuiNeVaPasAvecSaVersionFaitImprimerEnEntier) {
         ASSERT_FALSE(seconde.bilan.echec);
         if (c.raison.isEmpty()) {
             EXPECT_EQ(seconde.bilan.pages, 1);
-            EXPECT_EQ(seconde.bilan.feuillesEconomisees, 3);
+            // Four sheets whole, against the changed page and the sheet that says where it goes.
+            EXPECT_EQ(seconde.bilan.feuillesEconomisees, 2);
             ASSERT_EQ(seconde.bilan.consignes.size(), 1);
             EXPECT_EQ(seconde.bilan.consignes[0].consigne.remplacees, QStringList{"3"});
         } else {
             EXPECT_EQ(seconde.bilan.pages, 4);
             EXPECT_EQ(seconde.bilan.feuillesEconomisees, 0);
-            EXPECT_TRUE(seconde.bilan.consignes.isEmpty());
-            EXPECT_TRUE(seconde.pages.value(0).contains(QStringLiteral("imprimé en entier : ") + c.raison))
+            // Reissued: every leaf of the file comes out, for the reason given.
+            ASSERT_EQ(seconde.bilan.consignes.size(), 1);
+            EXPECT_TRUE(seconde.bilan.consignes[0].texte.contains(c.raison))
+                << seconde.bilan.consignes[0].texte.toStdString();
+            EXPECT_TRUE(seconde.pages.value(0).contains(
+                QStringLiteral("Réimprimé en entier : retirer toutes les feuilles de a.c.")))
                 << seconde.pages.value(0).toStdString();
         }
         QFile::remove(lecteurs_.natif(Copie + QStringLiteral("\\.brivelle-impressions\\a.c")));
