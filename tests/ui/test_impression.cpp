@@ -698,6 +698,49 @@ private slots:
         QTEST(travail.priorite, "priorite");
     }
 
+    // Into a PDF, the orientation chosen in the « Propriétés » turns the sheets; the pages per sheet, which
+    // only a queue could do, are not offered there.
+    void paysageDesProprietesDansUnPdf() {
+        cliqueOK();
+        const QString pdf = lecteurs_->natif(QStringLiteral("D:\\COPIE\\paysage.pdf"));
+        bool parFeuilleOffert = true;
+        choix_->oriente = [&](QPrinter& imprimante) {
+            imprimante.setOutputFormat(QPrinter::PdfFormat);
+            imprimante.setOutputFileName(pdf);
+            DialogueImpression dialogue(imprimante, 1);
+            QTimer::singleShot(0, &dialogue, [&] {
+                auto* imprimantes = dialogue.findChild<QComboBox*>(QStringLiteral("printers"));
+                QVERIFY(imprimantes);
+                imprimantes->setCurrentIndex(imprimantes->count() - 1);
+                auto* proprietes = dialogue.findChild<QAbstractButton*>(QStringLiteral("properties"));
+                QVERIFY(proprietes && proprietes->isEnabled());
+                QTimer::singleShot(0, &dialogue, [&] {
+                    QDialog* fenetre = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                    QVERIFY(fenetre && fenetre != &dialogue);
+                    auto* parFeuille = fenetre->findChild<QComboBox*>(QStringLiteral("pagesPerSheetCombo"));
+                    parFeuilleOffert =
+                        parFeuille && parFeuille->isEnabled() && parFeuille->isVisibleTo(fenetre);
+                    fenetre->findChild<QRadioButton*>(QStringLiteral("landscape"))->click();
+                    fenetre->accept();
+                });
+                proprietes->click();
+                dialogue.accept();
+            });
+            dialogue.exec();
+        };
+        QTest::mouseClick(imprimer_, Qt::LeftButton);
+        QVERIFY(!parFeuilleOffert);
+        QProcess info;
+        info.start(QStringLiteral("pdfinfo"), {pdf});
+        QVERIFY(info.waitForFinished(30000));
+        const QRegularExpressionMatch taille =
+            QRegularExpression(QStringLiteral("Page size: +([0-9.]+) x ([0-9.]+)"))
+                .match(QString::fromUtf8(info.readAllStandardOutput()));
+        QVERIFY2(taille.hasMatch(), qPrintable(rapporteur_.messages.back().texte));
+        QVERIFY2(taille.captured(1).toDouble() > taille.captured(2).toDouble(),
+                 qPrintable(taille.captured(0)));
+    }
+
     // A job of thousands of sheets asks before it goes to a printer; Non sends nothing and keeps nothing.
     void unLongTravailDemandeAvantLImprimante() {
         if (QPrinterInfo::printerInfo(FileCups).isNull())
