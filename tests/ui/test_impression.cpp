@@ -29,6 +29,7 @@
 #include <QRegularExpression>
 #include <QSpinBox>
 #include <QTest>
+#include <QTimeEdit>
 #include <QTimer>
 #include <QToolButton>
 #include <QUuid>
@@ -634,6 +635,11 @@ private slots:
                                 << 50 << 0;
         QTest::newRow("priorité") << QStringLiteral("jobPrioritySpinBox") << 0 << 1
                                   << QStringLiteral("no-hold") << 80 << 3;
+        // At an hour of the user's day, which cupsd keeps in universal time.
+        QTest::newRow("à une heure")
+            << QStringLiteral("jobHoldTimeEdit") << 0 << 1
+            << QDateTime(QDate::currentDate(), QTime(3, 0)).toUTC().time().toString(QStringLiteral("HH:mm"))
+            << 50 << 0;
     }
     void proprietesArriventAuTravailCups() {
         QFETCH(QString, reglage);
@@ -653,7 +659,12 @@ private slots:
                 QTimer::singleShot(0, &dialogue, [&] {
                     QDialog* fenetre = qobject_cast<QDialog*>(QApplication::activeModalWidget());
                     QVERIFY(fenetre && fenetre != &dialogue);
-                    if (auto* bouton = fenetre->findChild<QRadioButton*>(reglage))
+                    if (auto* heure = fenetre->findChild<QTimeEdit*>(reglage)) {
+                        auto* retenue = fenetre->findChild<QComboBox*>(QStringLiteral("jobHoldComboBox"));
+                        retenue->setCurrentIndex(retenue->count() - 1);
+                        heure->setTime(QTime(3, 0));
+                        regle = true;
+                    } else if (auto* bouton = fenetre->findChild<QRadioButton*>(reglage))
                         bouton->click(), regle = true;
                     else if (auto* liste = fenetre->findChild<QComboBox*>(reglage))
                         liste->setCurrentIndex(1), regle = true;
@@ -694,7 +705,10 @@ private slots:
             QCOMPARE(attendPdfDeLaFile(jeton, pages).size(), pages);
         QTEST(travail.orientation, "orientation");
         QTEST(std::max(1, travail.parFeuille), "parFeuille");
-        QTEST(travail.retenu.isEmpty() ? QStringLiteral("no-hold") : travail.retenu, "retenu");
+        // An hour comes back with its seconds.
+        QTEST(travail.retenu.isEmpty() ? QStringLiteral("no-hold")
+                                       : travail.retenu.section(QLatin1Char(':'), 0, 1),
+              "retenu");
         QTEST(travail.priorite, "priorite");
     }
 
