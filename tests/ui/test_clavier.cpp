@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -123,7 +124,8 @@ private slots:
     void entreeDansLaCopieCopie() {
         QTest::mouseClick(principale_->findChild<QToolButton*>(QStringLiteral("AniPushButtonCopie")),
                           Qt::LeftButton);
-        auto* copie = principale_->findChild<frmCopie*>();
+        // Closed, the window goes: a guarded pointer sees it go.
+        QPointer<frmCopie> copie = principale_->findChild<frmCopie*>();
         QVERIFY(copie);
         QVERIFY(QTest::qWaitForWindowExposed(copie));
         auto* liste = copie->findChild<QListWidget*>(QStringLiteral("lstControleCopie"));
@@ -132,7 +134,7 @@ private slots:
         QTRY_VERIFY(QFile::exists(lecteurs_->natif(QStringLiteral("D:\\COPIE\\a.c"))));
         copie->findChild<QToolButton*>(QStringLiteral("AniPushButtonAnnuler"))->setFocus();
         tape(copie, Qt::Key_Enter, Qt::KeypadModifier);
-        QTRY_VERIFY(!copie->isVisible());
+        QTRY_VERIFY(!copie || !copie->isVisible());
     }
 
     // Enter in the configuration accepts it, as Oui does; in an extension's box it adds what was typed, and
@@ -140,7 +142,7 @@ private slots:
     void entreeDansLaConfiguration() {
         QTest::mouseClick(principale_->findChild<QToolButton*>(QStringLiteral("AniPushButtonConfig")),
                           Qt::LeftButton);
-        auto* fenetre = principale_->findChild<frmConfiguration*>();
+        QPointer<frmConfiguration> fenetre = principale_->findChild<frmConfiguration*>();
         QVERIFY(fenetre);
         QVERIFY(QTest::qWaitForWindowExposed(fenetre));
         auto* onglets = fenetre->findChild<QTabWidget*>(QStringLiteral("SSTab1"));
@@ -164,7 +166,7 @@ private slots:
 
         onglets->setFocus();
         tape(fenetre, Qt::Key_Return);
-        QTRY_VERIFY(!principale_->findChild<frmConfiguration*>() || !fenetre->isVisible());
+        QTRY_VERIFY(!fenetre || !fenetre->isVisible());
         QVERIFY(lecteurs_->lit(QStringLiteral("C:\\BRIVELLE\\brivelle.ini")).contains("C:\\SRC\\sous"));
     }
 
