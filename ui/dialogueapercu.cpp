@@ -9,9 +9,11 @@
 #include "impression/travail/impression.h"
 #include "settings/configuration.h"
 
+#include <QKeySequence>
 #include <QPrinter>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QTimer>
 
 #include <cmath>
@@ -99,6 +101,7 @@ DialogueApercu::DialogueApercu(QPrinter& imprimante, const OptionsImpression& op
     connect(ui->cmdZoomMoins, &QToolButton::clicked, this, [this] { zoome(1 / 1.25); });
     connect(ui->cmdZoomPlus, &QToolButton::clicked, this, [this] { zoome(1.25); });
     connect(ui->cmdPleineLargeur, &QToolButton::clicked, this, &DialogueApercu::ajusteLargeur);
+    brancheTouches();
     connect(ui->txtTaillePolice, &QSpinBox::valueChanged, this, &DialogueApercu::relance);
     connect(ui->chkNumerosLignes, &QCheckBox::toggled, this, [this](bool active) {
         ui->lblPasNumeros->setEnabled(active);
@@ -123,6 +126,32 @@ DialogueApercu::DialogueApercu(QPrinter& imprimante, const OptionsImpression& op
 }
 
 DialogueApercu::~DialogueApercu() = default;
+
+// The keys of a document viewer; a field of the options that uses the same key (Home in a number) keeps it.
+void DialogueApercu::brancheTouches() {
+    const auto touche = [this](const QList<QKeySequence>& sequences, auto action) {
+        for (const QKeySequence& sequence : sequences)
+            connect(new QShortcut(sequence, this), &QShortcut::activated, this, action);
+    };
+    const auto va = [this](int feuille) {
+        versLaFin_ = false;
+        feuille_ = std::max(0, feuille);
+        demandeFeuille();
+    };
+    // Page Up and Page Down are the toolbar's own arrows.
+    touche({QKeySequence(Qt::CTRL | Qt::Key_PageDown)}, [this, va] { va(feuille_ + 1); });
+    touche({QKeySequence(Qt::CTRL | Qt::Key_PageUp)}, [this, va] { va(feuille_ - 1); });
+    touche({QKeySequence(Qt::Key_Home), QKeySequence(Qt::CTRL | Qt::Key_Home)}, [va] { va(0); });
+    // While the sheets are still counted, the last one counted now, and the very last once they all are.
+    touche({QKeySequence(Qt::Key_End), QKeySequence(Qt::CTRL | Qt::Key_End)}, [this, va] {
+        va(feuilles_ - 1);
+        versLaFin_ = !complet_;
+    });
+    touche({QKeySequence(QKeySequence::ZoomIn), QKeySequence(Qt::CTRL | Qt::Key_Equal)},
+           [this] { zoome(1.25); });
+    touche({QKeySequence(QKeySequence::ZoomOut)}, [this] { zoome(1 / 1.25); });
+    touche({QKeySequence(Qt::CTRL | Qt::Key_0)}, [this] { ajusteLargeur(); });
+}
 
 OptionsImpression DialogueApercu::options() const {
     OptionsImpression options;
@@ -212,6 +241,11 @@ void DialogueApercu::montre(int feuille, const QImage& image) {
 void DialogueApercu::compte(int feuilles, bool complet) {
     feuilles_ = feuilles;
     complet_ = complet;
+    if (versLaFin_ && complet && feuilles > 0) {
+        versLaFin_ = false;
+        feuille_ = feuilles - 1;
+        demandeFeuille();
+    }
     imprimer_->setEnabled(complet && feuilles > 0);
     // A job with nothing to print shows no sheet, not the last one of the job before it.
     if (complet && feuilles == 0)

@@ -50,6 +50,7 @@ private:
     void ajusteLargeur();
     void montreNavigation();
     void choisitImprimante();
+    void brancheTouches();
 
     QPrinter& imprimante_;
     ApercuImpression apercu_;
@@ -63,6 +64,7 @@ private:
     ChoixFeuilles feuillesChoisies_;
     qreal zoom_ = 1.0;
     bool pleineLargeur_ = true;
+    bool versLaFin_ = false; // End was pressed while the sheets were still counted
 };
 
 } // namespace brivelle

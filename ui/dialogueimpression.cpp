@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPageRanges>
+#include <QPrintEngine>
 #include <QPrinter>
 #include <QRadioButton>
 
@@ -19,6 +20,25 @@ const QString ChampListe = QStringLiteral("pagesLineEdit");
 const QString ChoixParite = QStringLiteral("pageSetCombo");
 const QString ChoixImprimante = QStringLiteral("printers");
 const QString ChoixCouleur = QStringLiteral("colorMode");
+
+// Where Qt's print dialog leaves its CUPS options on the printer, as name, value, name, value.
+constexpr auto ProprieteOptionsCups = QPrintEngine::PrintEnginePropertyKey(0xfe00);
+
+// The options Brivelle sets from its own reading of the sheets (ranges, odd or even, order, copies, sides):
+// given again from the dialog they would apply twice.
+bool optionDeBrivelle(const QByteArray& nom) {
+    static const QList<QByteArray> noms = {"page-ranges",
+                                           "page-set",
+                                           "copies",
+                                           "collate",
+                                           "Collate",
+                                           "outputorder",
+                                           "sides",
+                                           "multiple-document-handling",
+                                           "orientation-requested",
+                                           "landscape"};
+    return noms.contains(nom);
+}
 
 QPageRanges plagesDe(const QList<ChoixFeuilles::Intervalle>& intervalles) {
     QPageRanges plages;
@@ -87,6 +107,23 @@ void DialogueImpression::accept() {
         imprimante_.setPageRanges(plagesDe(*intervalles));
     }
     choisies_ = FeuillesDe(imprimante_, parite);
+}
+
+QList<QPair<QByteArray, QByteArray>> OptionsCupsDe(const QPrinter& imprimante) {
+    QList<QPair<QByteArray, QByteArray>> options;
+    // The sheets are drawn on the page as it is turned; the queue is told, so that it does not turn them
+    // back to fit the paper it has.
+    if (imprimante.pageLayout().orientation() == QPageLayout::Landscape)
+        options.append(qMakePair(QByteArray("orientation-requested"), QByteArray("4")));
+    if (!imprimante.printEngine())
+        return options;
+    const QStringList dialogue = imprimante.printEngine()->property(ProprieteOptionsCups).toStringList();
+    for (qsizetype i = 0; i + 1 < dialogue.size(); i += 2) {
+        const QByteArray nom = dialogue[i].toUtf8();
+        if (!nom.isEmpty() && !optionDeBrivelle(nom))
+            options.append(qMakePair(nom, dialogue[i + 1].toUtf8()));
+    }
+    return options;
 }
 
 ChoixFeuilles FeuillesDe(const QPrinter& imprimante, ChoixFeuilles::Parite parite) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "impression/sortie/envoicups.h"
 #include "impression/travail/travail.h"
 
 #include <QPrintDialog>
@@ -33,5 +34,10 @@ private:
 // sheets, which QPrinter does not hold, are given apart.
 ChoixFeuilles FeuillesDe(const QPrinter& imprimante,
                          ChoixFeuilles::Parite parite = ChoixFeuilles::Parite::Toutes);
+
+// What else the dialog and its « Propriétés » chose for a CUPS queue: the orientation, the pages per sheet,
+// the hold or the hour, the priority, the banners and the printer's own choices. The sheets, their order,
+// the copies and the sides are left out: Brivelle gives those itself.
+QList<QPair<QByteArray, QByteArray>> OptionsCupsDe(const QPrinter& imprimante);
 
 } // namespace brivelle

@@ -3,6 +3,7 @@
 
 #include "boutonimage.h"
 #include "champs.h"
+#include "clavier.h"
 #include "couleuralerte.h"
 #include "fenetrefixe.h"
 #include "frmnouveaurepertoire.h"
@@ -49,6 +50,7 @@ frmConfiguration::frmConfiguration(Rapporteur& rapporteur, QWidget* parent)
     brancheExtensions();
     connect(ui->AniConfigModifOui, &QToolButton::clicked, this, &frmConfiguration::oui);
     connect(ui->AniConfigModifNon, &QToolButton::clicked, this, &QDialog::close);
+    BoutonParDefaut(this, ui->AniConfigModifOui);
 
     prepareFenetreFixe(this, 1890, 1230, 5865, 7125);
     charge();
@@ -138,6 +140,9 @@ void frmConfiguration::brancheExtensions() {
             extensions.txt = c.txt;
             connect(c.ajoute, &QPushButton::clicked, this, [this, extensions] { ajoute(extensions); });
             connect(c.txt, &QLineEdit::returnPressed, this, [this, extensions] { ajoute(extensions); });
+            // Enter in the box adds what was typed, and does not accept the window as well.
+            GardeEntree(c.txt);
+            MarqueFocus(c.lst);
             QListWidget* lst = c.lst;
             connect(c.retire, &QPushButton::clicked, this, [lst] {
                 const QList<QListWidgetItem*> choisis = lst->selectedItems();

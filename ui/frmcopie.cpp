@@ -4,6 +4,7 @@
 #include "boutonimage.h"
 #include "champs.h"
 #include "choiximpression.h"
+#include "clavier.h"
 #include "fenetrefixe.h"
 #include "frmchangedate.h"
 #include "impressioncopie.h"
@@ -86,6 +87,8 @@ frmCopie::frmCopie(const QString& repertoireSource, const QString& repertoireCop
     connect(ui->AniPushButtonChangeDate, &QToolButton::clicked, this, &frmCopie::ouvreChangeDate);
     connect(ui->AniPushButtonAnnuler, &QToolButton::clicked, this, &frmCopie::close);
     connect(ui->AniPushButtonImprimer, &QToolButton::clicked, this, &frmCopie::Imprime);
+    BoutonParDefaut(this, ui->AniPushButtonOK);
+    MarqueFocus(ui->lstControleCopie);
 
     prepareFenetreFixe(this, 1485, 1470, 6330, 5910);
 

@@ -5,6 +5,7 @@
 #include "champs.h"
 #include "choixfichier.h"
 #include "choiximpression.h"
+#include "clavier.h"
 #include "couleuralerte.h"
 #include "fenetrefixe.h"
 #include "frmaide.h"
@@ -81,6 +82,13 @@ frmMain::frmMain(Rapporteur& rapporteur, QWidget* parent)
     }};
     for (const auto& [bouton, action] : commandes)
         connect(bouton, &QToolButton::clicked, this, action);
+    // F1 opens the help from every window of the program that is not waiting on a modal one.
+    auto* aide = new QAction(QStringLiteral("Aide"), this);
+    aide->setObjectName(QStringLiteral("actAide"));
+    aide->setShortcut(QKeySequence::HelpContents);
+    aide->setShortcutContext(Qt::ApplicationShortcut);
+    addAction(aide);
+    connect(aide, &QAction::triggered, this, &frmMain::ouvreAide);
 
     selecteur_ = new SelecteurRepertoire(ui->drvFichierSource, ui->dirFichierSource,
                                          ui->txtRépertoireSélectionné, this);

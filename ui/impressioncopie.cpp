@@ -1,6 +1,7 @@
 #include "impressioncopie.h"
 
 #include "choiximpression.h"
+#include "dialogueimpression.h"
 #include "fenetreprogression.h"
 
 #include "commandes/imprimetravail.h"
@@ -87,6 +88,7 @@ ReglagesEnvoi reglagesDe(const QPrinter& imprimante) {
         break;
     }
     reglages.titre = imprimante.docName();
+    reglages.autres = OptionsCupsDe(imprimante);
     return reglages;
 }
 

@@ -1,5 +1,7 @@
 #include "selecteurrepertoire.h"
 
+#include "clavier.h"
+
 #include "systeme/fichiers.h"
 #include "systeme/lecteurs.h"
 
@@ -86,6 +88,9 @@ SelecteurRepertoire::SelecteurRepertoire(QComboBox* lecteurs, QTreeWidget* reper
     // The path down to the current directory is always open: no expand arrows.
     repertoires_->setStyle(new SansFlechesDeBranche(repertoires_));
     texte_->setReadOnly(true);
+    // Enter moves into the directory; the window's default button does not get it too.
+    GardeEntree(repertoires_);
+    MarqueFocus(repertoires_);
     if (lecteurs_->accessibleName().isEmpty())
         lecteurs_->setAccessibleName(QStringLiteral("Lecteur"));
     if (repertoires_->accessibleName().isEmpty())

@@ -1,8 +1,8 @@
 // Why not GNU source-highlight: highlighting 120,000 lines of /usr/include headers one line at a time through
 // its C++ API (c.lang, a formatter doing nothing; g++ -O2 with `pkg-config --libs source-highlight`, median
 // of 5 runs) took 2.6 to 2.8 s, more than a whole print may add, and its state is a stack of shared pointers;
-// this engine takes 0.013 s for the same lines as C (0.06 s at worst, as assembler) and its state is two
-// bytes.
+// this engine takes 0.013 s for the same lines as C (0.06 s at worst, as assembler) and its state is a few
+// bytes, copied without allocation.
 #include "impression/coloration/coloration.h"
 
 #include "impression/coloration/colorationlangages.h"
@@ -19,6 +19,12 @@ namespace {
 // line goes on in the next one.
 constexpr std::uint8_t BitsRegion = 0x7F;
 constexpr std::uint8_t PreprocesseurContinue = 0x80;
+// The regions whose closing text is chosen as they open, kept in EtatColoration::fin; past any region index.
+constexpr std::uint8_t ModeChaineBrute = 0x7E;
+constexpr std::uint8_t ModeCommentaireDelimite = 0x7D;
+// A raw string's delimiter: at most sixteen characters, none of these.
+constexpr std::size_t DelimiteurBrutMaximal = EtatColoration::FinMaximale - 2;
+constexpr std::u16string_view InterditsDelimiteur = u" ()\\\t\"";
 
 constexpr bool estChiffre(char16_t c, Chiffres chiffres) {
     switch (chiffres) {
@@ -65,7 +71,13 @@ private:
     }
     bool commence(int i, std::u16string_view texte) const;
     void emet(int debut, int fin, Style style);
-    FinRegion finRegion(const Region& region, int debut) const;
+    // `profondeur`: the comments of the same kind still open inside this one, in and out.
+    FinRegion finRegion(const Region& region, int debut, int& profondeur) const;
+    // Just after the first `texte` found from `debut`, case kept; -1 when the line has none.
+    int apres(int debut, std::u16string_view texte) const;
+    int chaineBrute(int i);
+    int commentaireDelimite(int i, int finMot);
+    int donnees(int i);
     int finIdentifiant(int debut) const;
     int finNombre(int debut, int longueurPrefixe) const;
     const SorteMot* mot(int debut, int fin) const;
@@ -80,6 +92,10 @@ private:
     int n_;
     QList<Segment>& segments_;
     int preprocesseur_ = -1; // where the preprocessor line starts on this line
+    int premier_ = -1;       // where the line's first word starts
+    bool numerotee_ = false; // the line starts with a Basic line number
+    int profondeur_ = 0;     // of the region left open
+    EtatColoration ouverte_; // a region left open with a closing text of its own
 };
 
 bool Analyse::commence(int i, std::u16string_view texte) const {
@@ -107,21 +123,101 @@ void Analyse::emet(int debut, int fin, Style style) {
     segments_.append(Segment{debut, fin - debut, style});
 }
 
-Analyse::FinRegion Analyse::finRegion(const Region& region, int debut) const {
+Analyse::FinRegion Analyse::finRegion(const Region& region, int debut, int& profondeur) const {
     if (region.fermant.empty())
         return {n_, false};
     const char16_t premier = region.fermant.front();
+    const char16_t ouvrant = region.ouvrant.front();
     for (int k = debut; k < n_;) {
         const char16_t c = t_[k];
         if (c == u'\\' && region.barreOblique) {
             k += 2;
         } else if (c == premier && commence(k, region.fermant)) {
-            return {k + int(region.fermant.size()), true};
+            k += int(region.fermant.size());
+            if (profondeur == 0)
+                return {k, true};
+            --profondeur;
+        } else if (region.imbrique && c == ouvrant && commence(k, region.ouvrant)) {
+            k += int(region.ouvrant.size());
+            profondeur = std::min(profondeur + 1, 255);
         } else {
             ++k;
         }
     }
     return {n_, false};
+}
+
+int Analyse::apres(int debut, std::u16string_view texte) const {
+    for (int k = debut; k + int(texte.size()) <= n_; ++k)
+        if (std::equal(texte.begin(), texte.end(), t_ + k))
+            return k + int(texte.size());
+    return -1;
+}
+
+// R"delim( … )delim", with its prefix u8, u, U or L: neither a backslash nor /* means anything inside it. -1
+// when what starts at i is not one.
+int Analyse::chaineBrute(int i) {
+    int k = i;
+    if (t_[k] == u'u' && k + 1 < n_ && t_[k + 1] == u'8')
+        k += 2;
+    else if (t_[k] == u'u' || t_[k] == u'U' || t_[k] == u'L')
+        ++k;
+    if (k + 1 >= n_ || t_[k] != u'R' || t_[k + 1] != u'"')
+        return -1;
+    const int delimiteur = k + 2;
+    int parenthese = delimiteur;
+    while (parenthese < n_ && parenthese - delimiteur <= int(DelimiteurBrutMaximal) &&
+           t_[parenthese] != u'(' && InterditsDelimiteur.find(t_[parenthese]) == std::u16string_view::npos)
+        ++parenthese;
+    if (parenthese >= n_ || t_[parenthese] != u'(' || parenthese - delimiteur > int(DelimiteurBrutMaximal))
+        return -1;
+    EtatColoration fin;
+    fin.mode = ModeChaineBrute;
+    fin.fin[0] = u')';
+    std::copy(t_ + delimiteur, t_ + parenthese, fin.fin.begin() + 1);
+    fin.longueurFin = std::uint8_t(parenthese - delimiteur + 2);
+    fin.fin[fin.longueurFin - 1] = u'"';
+    const int ferme = apres(parenthese + 1, std::u16string_view(fin.fin.data(), fin.longueurFin));
+    emet(i, ferme < 0 ? n_ : ferme, Style::Chaine);
+    if (ferme < 0) {
+        ouverte_ = fin;
+        return n_;
+    }
+    return ferme;
+}
+
+// MASM's COMMENT c: all is comment up to the end of the line that holds the next c. A COMMENT with nothing
+// after it is a word like another.
+int Analyse::commentaireDelimite(int i, int finMot) {
+    int k = finMot;
+    while (k < n_ && t_[k] == u' ')
+        ++k;
+    if (k >= n_)
+        return -1;
+    emet(i, n_, Style::Commentaire);
+    if (apres(k + 1, std::u16string_view(t_ + k, 1)) < 0) {
+        ouverte_.mode = ModeCommentaireDelimite;
+        ouverte_.fin[0] = t_[k];
+        ouverte_.longueurFin = 1;
+    }
+    return n_;
+}
+
+// Basic's DATA items, up to the ':' that ends the statement: quoted strings stand out, and nothing else is a
+// keyword.
+int Analyse::donnees(int i) {
+    int k = i;
+    while (k < n_ && t_[k] != u':') {
+        if (t_[k] != u'"') {
+            ++k;
+            continue;
+        }
+        const int ferme = apres(k + 1, u"\"");
+        const int fin = ferme < 0 ? n_ : ferme;
+        emet(k, fin, Style::Chaine);
+        k = fin;
+    }
+    return k;
 }
 
 int Analyse::finIdentifiant(int debut) const {
@@ -196,6 +292,7 @@ int Analyse::debutDeLigne(int i) {
         while (j < n_ && t_[j] >= u'0' && t_[j] <= u'9')
             ++j;
         emet(i, j, Style::Etiquette);
+        numerotee_ = true;
         return j;
     }
     if (l_.etiquettesDeuxPoints && debutIdentifiant(c)) {
@@ -211,15 +308,23 @@ int Analyse::debutDeLigne(int i) {
 int Analyse::lexeme(int i, int& regionOuverte) {
     const char16_t c = t_[i];
     const std::uint8_t classeC = classe(c);
+    if (premier_ < 0)
+        premier_ = i;
+    if (l_.chainesBrutes && (c == u'R' || c == u'u' || c == u'U' || c == u'L'))
+        if (const int fin = chaineBrute(i); fin >= 0)
+            return fin;
     if (classeC & DebutRegion) {
         for (std::size_t r = 0; r < l_.regions.size(); ++r) {
             const Region& region = l_.regions[r];
             if (region.mot || region.ouvrant.front() != c || !commence(i, region.ouvrant))
                 continue;
-            const FinRegion fin = finRegion(region, i + int(region.ouvrant.size()));
+            int profondeur = 0;
+            const FinRegion fin = finRegion(region, i + int(region.ouvrant.size()), profondeur);
             emet(i, fin.position, region.style);
-            if (!fin.fermee)
+            if (!fin.fermee) {
                 regionOuverte = int(r);
+                profondeur_ = profondeur;
+            }
             return fin.position;
         }
     }
@@ -246,16 +351,24 @@ int Analyse::lexeme(int i, int& regionOuverte) {
     if (fin < n_ && l_.suffixesType.find(t_[fin]) != std::u16string_view::npos &&
         !(t_[fin] == u'#' && fin + 1 < n_ && t_[fin + 1] >= u'0' && t_[fin + 1] <= u'9'))
         ++fin;
+    if (l_.commentaireDelimite && i == premier_ && fin - i == 7 && commence(i, u"comment"))
+        if (const int finC = commentaireDelimite(i, fin); finC >= 0)
+            return finC;
     const SorteMot* sorte = mot(i, fin);
+    // Classic Basic reads REM wherever it starts a word: 10 REMARQUE is a remark.
+    if (!sorte && l_.remColleNumerote && numerotee_ && fin - i > 3)
+        if (const SorteMot* rem = mot(i, i + 3); rem && rem->region >= 0)
+            sorte = rem;
     if (!sorte)
         return fin;
     if (sorte->region < 0) {
         emet(i, fin, sorte->style);
-        return fin;
+        return sorte->donnees ? donnees(fin) : fin;
     }
     // REM, a word only when nothing glued to it
     const Region& region = l_.regions[std::size_t(sorte->region)];
-    const FinRegion finR = finRegion(region, fin);
+    int profondeur = 0;
+    const FinRegion finR = finRegion(region, fin, profondeur);
     emet(i, finR.position, region.style);
     if (!finR.fermee)
         regionOuverte = sorte->region;
@@ -265,7 +378,8 @@ int Analyse::lexeme(int i, int& regionOuverte) {
 EtatColoration Analyse::execute(EtatColoration etat) {
     int regionOuverte = -1;
     int i = 0;
-    const int regionHeritee = (etat.mode & BitsRegion) - 1;
+    const std::uint8_t modeHerite = etat.mode & BitsRegion;
+    const int regionHeritee = modeHerite - 1;
     if (l_.debutPreprocesseur && (etat.mode & PreprocesseurContinue))
         preprocesseur_ = 0;
     bool debut = preprocesseur_ < 0;
@@ -273,11 +387,36 @@ EtatColoration Analyse::execute(EtatColoration etat) {
     const Region* region = regionHeritee >= 0 && regionHeritee < int(l_.regions.size())
                                ? &l_.regions[std::size_t(regionHeritee)]
                                : nullptr;
-    if (region && (region->multiligne || l_.continuationBarre)) {
-        const FinRegion fin = finRegion(*region, 0);
+    // A closing text longer than any region chooses is not one this language left.
+    const std::u16string_view finHeritee(etat.fin.data(),
+                                         etat.longueurFin <= etat.fin.size() ? etat.longueurFin : 0);
+    const auto resteOuverte = [&](std::uint8_t mode) {
+        ouverte_.mode = mode;
+        ouverte_.longueurFin = std::uint8_t(finHeritee.size());
+        std::copy(finHeritee.begin(), finHeritee.end(), ouverte_.fin.begin());
+    };
+    if (modeHerite == ModeChaineBrute && l_.chainesBrutes && finHeritee.size() >= 2) {
+        const int ferme = apres(0, finHeritee);
+        emet(0, ferme < 0 ? n_ : ferme, Style::Chaine);
+        if (ferme < 0)
+            resteOuverte(ModeChaineBrute);
+        i = ferme < 0 ? n_ : ferme;
+        debut = false;
+    } else if (modeHerite == ModeCommentaireDelimite && l_.commentaireDelimite && finHeritee.size() == 1) {
+        // The line that holds the closing character is comment to its end.
+        emet(0, n_, Style::Commentaire);
+        if (apres(0, finHeritee) < 0)
+            resteOuverte(ModeCommentaireDelimite);
+        i = n_;
+        debut = false;
+    } else if (region && (region->multiligne || l_.continuationBarre)) {
+        int profondeur = region->imbrique ? etat.profondeur : 0;
+        const FinRegion fin = finRegion(*region, 0, profondeur);
         emet(0, fin.position, region->style);
-        if (!fin.fermee)
+        if (!fin.fermee) {
             regionOuverte = regionHeritee;
+            profondeur_ = profondeur;
+        }
         i = fin.position;
         debut = false;
     }
@@ -320,8 +459,13 @@ EtatColoration Analyse::execute(EtatColoration etat) {
 
     const bool barre = l_.continuationBarre && finitParBarre();
     EtatColoration sortie;
-    if (regionOuverte >= 0 && (l_.regions[std::size_t(regionOuverte)].multiligne || barre))
+    if (ouverte_.mode != 0) {
+        sortie = ouverte_;
+    } else if (regionOuverte >= 0 && (l_.regions[std::size_t(regionOuverte)].multiligne || barre)) {
         sortie.mode = std::uint8_t(regionOuverte + 1);
+        if (l_.regions[std::size_t(regionOuverte)].imbrique)
+            sortie.profondeur = std::uint8_t(profondeur_);
+    }
     // A comment left open on a directive line keeps the directive going, as the compiler sees it.
     if (preprocesseur_ >= 0 && (barre || sortie.mode != 0))
         sortie.mode |= PreprocesseurContinue;

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QStringView>
 
+#include <array>
 #include <cstdint>
 
 namespace brivelle {
@@ -36,8 +37,16 @@ struct Segment {
 // What a line leaves open for the next: inside a comment over several lines, and the like. Small and
 // copyable, so that a page can resume the highlighting where the previous page stopped.
 struct EtatColoration {
+    // The longest closing text that a region chooses as it opens: a C++ raw string's )delimiter", sixteen
+    // characters of delimiter at most.
+    static constexpr std::size_t FinMaximale = 18;
+
     std::uint8_t mode = 0;
+    // Free Pascal's comments nest: how many more are open inside the one left open.
     std::uint8_t profondeur = 0;
+    // The closing text of the region left open, when it chose its own (raw string, MASM's COMMENT).
+    std::uint8_t longueurFin = 0;
+    std::array<char16_t, FinMaximale> fin{};
     bool operator==(const EtatColoration&) const = default;
 };
 

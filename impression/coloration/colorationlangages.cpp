@@ -19,6 +19,7 @@ Langage construitC() {
     l.pointDebutNombre = true;
     l.debutPreprocesseur = u'#';
     l.continuationBarre = true;
+    l.chainesBrutes = true;
     l.ajouteMots({"auto",       "break",     "case",           "char",
                   "const",      "continue",  "default",        "do",
                   "double",     "else",      "enum",           "extern",
@@ -46,8 +47,9 @@ Langage construitPascal() {
     // {$I fichier} and (*$R+*) are compiler directives, written as comments.
     l.ajouteRegion({.ouvrant = u"{$", .fermant = u"}", .style = Style::Preprocesseur, .multiligne = true});
     l.ajouteRegion({.ouvrant = u"(*$", .fermant = u"*)", .style = Style::Preprocesseur, .multiligne = true});
-    l.ajouteRegion({.ouvrant = u"{", .fermant = u"}", .multiligne = true});
-    l.ajouteRegion({.ouvrant = u"(*", .fermant = u"*)", .multiligne = true});
+    // Free Pascal nests each kind in itself, not in the other: { { } } and (* (* *) *), but { (* }.
+    l.ajouteRegion({.ouvrant = u"{", .fermant = u"}", .multiligne = true, .imbrique = true});
+    l.ajouteRegion({.ouvrant = u"(*", .fermant = u"*)", .multiligne = true, .imbrique = true});
     l.ajouteRegion({.ouvrant = u"//"});
     l.ajouteRegion({.ouvrant = u"'", .fermant = u"'", .style = Style::Chaine});
     l.prefixes = {{u"#$", Chiffres::Hexadecimaux, Style::Chaine},
@@ -179,6 +181,7 @@ Langage construitAssembleur() {
     l.debutsIdentifiant = u".@?%";
     l.suitesIdentifiant = u".@?$%";
     l.etiquettesDeuxPoints = true;
+    l.commentaireDelimite = true;
     l.ajouteMots(
         {"aaa",     "aad",    "aam",    "aas",     "adc",    "add",    "and",    "bsf",     "bsr",
          "bswap",   "bt",     "btc",    "btr",     "bts",    "call",   "cbw",    "cdq",     "cdqe",
@@ -257,6 +260,7 @@ Langage construitBasic() {
     l.pointDebutNombre = true;
     l.numerosDeLigne = true;
     l.etiquettesDeuxPoints = true;
+    l.remColleNumerote = true;
     l.ajouteMots(
         {"and",    "any",    "append",   "as",        "base",     "beep",    "binary",   "byval",    "call",
          "case",   "chain",  "chdir",    "circle",    "clear",    "close",   "cls",      "color",    "common",
@@ -280,6 +284,7 @@ Langage construitBasic() {
          "left$",  "ltrim$", "mid$",     "mkd$",      "mki$",     "mkl$",    "mks$",     "oct$",     "right$",
          "rtrim$", "space$", "str$",     "string$",   "time$",    "ucase$"},
         Style::MotCle);
+    l.ajouteMotDonnees("data");
     return l;
 }
 
@@ -293,6 +298,14 @@ void Langage::ajouteMots(std::initializer_list<const char*> liste, Style style) 
         longueurMaxMot = std::max(longueurMaxMot, cle.size());
         mots[std::move(cle)] = SorteMot{style, -1};
     }
+}
+
+void Langage::ajouteMotDonnees(const char* mot) {
+    std::string cle(mot);
+    if (casseIgnoree)
+        std::transform(cle.begin(), cle.end(), cle.begin(), minuscule);
+    longueurMaxMot = std::max(longueurMaxMot, cle.size());
+    mots[std::move(cle)] = SorteMot{Style::MotCle, -1, true};
 }
 
 void Langage::ajouteRegion(const Region& region) {

@@ -22,7 +22,8 @@ struct Region {
     Style style = Style::Commentaire;
     bool barreOblique = false; // C's \" keeps the quote inside
     bool multiligne = false;
-    bool mot = false; // opened by a word (Basic's REM), found among the words, not among the symbols
+    bool mot = false;      // opened by a word (Basic's REM), found among the words, not among the symbols
+    bool imbrique = false; // Free Pascal: { { } } closes at the second }
 };
 
 enum class Chiffres : std::uint8_t { Decimaux, Hexadecimaux, Binaires, Octaux };
@@ -38,6 +39,8 @@ struct PrefixeNombre {
 struct SorteMot {
     Style style = Style::MotCle;
     std::int8_t region = -1;
+    // Basic's DATA: what follows, up to a ':' outside quotes, is data, not code.
+    bool donnees = false;
 };
 
 struct HachageTransparent {
@@ -60,6 +63,10 @@ struct Langage {
     bool continuationBarre = false;        // C: a final backslash joins the next line to this one
     bool numerosDeLigne = false;           // Basic: a number first on its line
     bool etiquettesDeuxPoints = false;     // a word first on its line followed by ':' that is not a keyword
+    bool chainesBrutes = false;            // C++: R"delim( … )delim", over several lines
+    bool commentaireDelimite = false; // MASM: COMMENT c … c, to the end of the line that holds the second c
+    // Basic: on a numbered line (classic Basic), REM glued to what follows (REMARQUE) still opens a comment.
+    bool remColleNumerote = false;
 
     // Keys in lower case when the case is ignored.
     std::unordered_map<std::string, SorteMot, HachageTransparent, std::equal_to<>> mots;
@@ -67,6 +74,7 @@ struct Langage {
     std::array<std::uint8_t, 128> classes{}; // ClasseCaractere bits of each ASCII character
 
     void ajouteMots(std::initializer_list<const char*> liste, Style style);
+    void ajouteMotDonnees(const char* mot);
     void ajouteRegion(const Region& region);
     // Fills `classes` from the fields above; called once the description is complete.
     void termine();

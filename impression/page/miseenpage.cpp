@@ -5,6 +5,7 @@
 #include "settings/texte.h"
 
 #include <QFontMetricsF>
+#include <QPaintEngine>
 #include <QPainter>
 
 #include <algorithm>
@@ -127,14 +128,27 @@ void PeintreFeuille::peintEntete(const QRectF& zone, const EnteteFichier& entete
 
 void PeintreFeuille::peintRangee(qreal x, qreal y, const Rangee& rangee) {
     const qreal largeur = px(gabarit_.largeurCaractere);
+    // The cells are measured at a printer's resolution. On a screen's image the font engine rounds the size
+    // in pixels and the advances with it, differently at each zoom: a run of text would drift off its cells,
+    // over the next run in another face or away from it. There each character goes to its own cell; a PDF
+    // keeps whole runs, which its advances place exactly and which keep it small.
+    const bool parCellule = peintre_.paintEngine() && peintre_.paintEngine()->type() == QPaintEngine::Raster;
     int colonne = 0;
     const auto peint = [&](int jusqua, Style style) {
         if (jusqua <= colonne)
             return;
         peintre_.setFont(polices_[faceDe(style)]);
         peintre_.setPen(couleurDe(style, couleur_));
-        peintre_.drawText(QPointF(x + colonne * largeur, y), rangee.texte.mid(colonne, jusqua - colonne));
-        colonne = jusqua;
+        if (!parCellule) {
+            peintre_.drawText(QPointF(x + colonne * largeur, y), rangee.texte.mid(colonne, jusqua - colonne));
+            colonne = jusqua;
+            return;
+        }
+        for (; colonne < jusqua; ++colonne) {
+            const int unites = rangee.texte.at(colonne).isHighSurrogate() && colonne + 1 < jusqua ? 2 : 1;
+            peintre_.drawText(QPointF(x + colonne * largeur, y), rangee.texte.mid(colonne, unites));
+            colonne += unites - 1;
+        }
     };
     for (const Segment& segment : rangee.segments) {
         peint(segment.debut, Style::Normal);

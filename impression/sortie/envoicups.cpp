@@ -382,6 +382,9 @@ ResultatEnvoi EnvoieACups(const QString& file, const QString& cheminPdf, const R
     // Only when asked: otherwise the queue's own order (lpoptions, the printer's stacking) holds.
     if (reglages.inverse)
         options.ajoute("outputorder", "reverse");
+    for (const auto& [autre, valeur] : reglages.autres)
+        if (!cupsGetOption(autre.constData(), options.nombre(), options.options()))
+            options.ajoute(autre.constData(), valeur.constData());
     options.completeAvec(*destination.cups);
 
     const QByteArray titre =

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QByteArray>
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QtGlobal>
 
@@ -21,6 +24,9 @@ struct ReglagesEnvoi {
     bool inverse = false;
     // The job's name in CUPS; the PDF's file name when empty.
     QString titre = {};
+    // What else the queue is told, by name and value (pages per sheet, hold, priority, the printer's own
+    // choices), beneath the settings above.
+    QList<QPair<QByteArray, QByteArray>> autres = {};
 };
 
 struct ResultatEnvoi {

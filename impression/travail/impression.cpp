@@ -45,7 +45,9 @@ QPageLayout MiseEnPageParDefaut() {
 }
 
 QPageLayout MiseEnPageFeuille(QPageLayout miseEnPage, bool deuxPagesParFeuille) {
-    miseEnPage.setOrientation(deuxPagesParFeuille ? QPageLayout::Landscape : QPageLayout::Portrait);
+    // Two pages side by side need a landscape sheet; one page takes the orientation the user chose.
+    if (deuxPagesParFeuille)
+        miseEnPage.setOrientation(QPageLayout::Landscape);
     return miseEnPage;
 }
 

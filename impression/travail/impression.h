@@ -16,7 +16,8 @@ QStringList FichiersAImprimer(TypeSource type, const QString& repertoireCopie, c
 // user, and the one the benchmark measures.
 QPageLayout MiseEnPageParDefaut();
 
-// The sheet as the options want it: two pages per sheet turn it.
+// The sheet as the options want it: two pages per sheet turn it to landscape; one page per sheet keeps the
+// orientation of `miseEnPage`.
 QPageLayout MiseEnPageFeuille(QPageLayout miseEnPage, bool deuxPagesParFeuille);
 
 // The job ready to plan, on sheets of that layout; `origine` is the copy run that brought the files, if one

@@ -18,6 +18,10 @@ struct TravailCups {
     std::optional<bool> assemble; // collate, where the job says it
     QString documents;            // multiple-document-handling
     QString ordre;                // outputorder
+    int orientation = 0;          // orientation-requested, 0 where the job does not say
+    int parFeuille = 0;           // number-up
+    QString retenu;               // job-hold-until
+    int priorite = 0;             // job-priority
 };
 
 inline TravailCups LitTravailCups(int numero, int attenteMs = 30000) {
@@ -43,6 +47,13 @@ inline TravailCups LitTravailCups(int numero, int attenteMs = 30000) {
             travail.copies = ippGetInteger(a, 0);
         if (ipp_attribute_t* a = ippFindAttribute(reponse, "collate", IPP_TAG_BOOLEAN))
             travail.assemble = ippGetBoolean(a, 0);
+        if (ipp_attribute_t* a = ippFindAttribute(reponse, "orientation-requested", IPP_TAG_ENUM))
+            travail.orientation = ippGetInteger(a, 0);
+        if (ipp_attribute_t* a = ippFindAttribute(reponse, "number-up", IPP_TAG_INTEGER))
+            travail.parFeuille = ippGetInteger(a, 0);
+        if (ipp_attribute_t* a = ippFindAttribute(reponse, "job-priority", IPP_TAG_INTEGER))
+            travail.priorite = ippGetInteger(a, 0);
+        travail.retenu = texte("job-hold-until");
         travail.cotes = texte("sides");
         travail.nom = texte("job-name");
         travail.documents = texte("multiple-document-handling");

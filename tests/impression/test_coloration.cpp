@@ -168,6 +168,17 @@ const std::vector<CasColoration> CasC = {
     {"NotationDesCaracteresDeControle",
      {L("x = 1;^A /* ^B */ \"^C\" ^Aint", //
         "    n    cccccccc ssss      ")}},
+    {"ChainesBrutesDuCpp",
+     {L("auto m = R\"(/* pas un commentaire \\)\"; int a;", //
+        "kkkk     ssssssssssssssssssssssssssss  kkk   "),
+      L("auto p = u8R\"sql(SELECT \")\" */", //
+        "kkkk     sssssssssssssssssssss"),
+      L("  encore /* )\" faux", //
+        "sssssssssssssssssss"),
+      L("fin)sql\" + LR\"x()x\"; int b;", //
+        "ssssssss   ssssssss  kkk   "),
+      L("int R = 2; Rien(\"x\"); R\"trop_long_delimiteur(x)\"", //
+        "kkk     n       sss    sssssssssssssssssssssssss")}},
 };
 
 const std::vector<CasColoration> CasPascal = {
@@ -209,6 +220,19 @@ const std::vector<CasColoration> CasPascal = {
     {"NotationDesCaracteresDeControle",
      {L("p^ := 'a^Ab'; ^A { ^B }", //
         "      ssssss     cccccc")}},
+    {"CommentairesImbriquesDeFreePascal",
+     {L("{ a { b } c } x := 1;", //
+        "ccccccccccccc      n "),
+      L("(* a (* b *) c *) y := 2;", //
+        "ccccccccccccccccc      n "),
+      L("{ ouvert { deux", //
+        "ccccccccccccccc"),
+      L("  un } encore begin", //
+        "ccccccccccccccccccc"),
+      L("} end;", //
+        "c kkk "),
+      L("{ (* } z := 3; (* { *) w := 4;", //
+        "cccccc      n  ccccccc      n ")}},
 };
 
 const std::vector<CasColoration> CasAssembleur = {
@@ -254,6 +278,19 @@ const std::vector<CasColoration> CasAssembleur = {
         "kkkk sssss ccccc"),
       L("db 1 ; ^A", //
         "dd n cccc")}},
+    {"CommentaireDelimiteDeMasm",
+     {L("COMMENT * mov ax, bx", //
+        "cccccccccccccccccccc"),
+      L("  'pas une chaîne ; add", //
+        "ccccccccccccccccccccccc"),
+      L("fin * mov cx, 1", //
+        "ccccccccccccccc"),
+      L("  mov dx, 2", //
+        "  kkk rr  n"),
+      L("comment ~ tout ~ sur une ligne", //
+        "cccccccccccccccccccccccccccccc"),
+      L("mov comment, ax", //
+        "kkk          rr")}},
 };
 
 const std::vector<CasColoration> CasBasic = {
@@ -271,7 +308,9 @@ const std::vector<CasColoration> CasBasic = {
       L("60 PRINT #1, X: PRINT#2, Y", //
         "ee kkkkk  n     kkkkk n   "),
       L("  70 REMARQUE = 1: REM", //
-        "  ee            n  ccc"),
+        "  ee ccccccccccccccccc"),
+      L("75 PRINT X:REMfin", //
+        "ee kkkkk   cccccc"),
       L("80 PRINT \"^A\": x = 1 ' ^B", //
         "ee kkkkk ssss      n cccc")}},
     {"QuickBasicStructure",
@@ -303,6 +342,15 @@ const std::vector<CasColoration> CasBasic = {
         "  kkkkk  kkkkk      "),
       L("END SUB", //
         "kkk kkk")}},
+    {"InstructionsData",
+     {L("100 DATA PRINT, 10, \"a:b\", IF THEN: PRINT 1", //
+        "eee kkkk            sssss           kkkkk n"),
+      L("110 data \"ouvert", //
+        "eee kkkk sssssss"),
+      L("Data 1, rem, 'x", //
+        "kkkk           "),
+      L("REMARQUE = 1: REM sans numéro, REMARQUE est un nom", //
+        "           n  cccccccccccccccccccccccccccccccccccc")}},
     {"ChainesEtNombres",
      {L("PRINT \"il dit \"\"oui\"\"\"", //
         "kkkkk ssssssssssssssss"),

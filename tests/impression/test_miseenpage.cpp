@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace brivelle;
 
 namespace {
@@ -356,6 +358,67 @@ TEST(FacesEnNoirEtBlanc, MotsDeLAssembleurDistinctsDesCommentairesEtDesChaines) 
     for (qsizetype i = 0; i < 4; ++i)
         for (qsizetype j = i + 1; j < images.size(); ++j)
             EXPECT_NE(images[i], images[j]) << styles[i].second << " et " << styles[j].second;
+}
+
+// On a screen, at every resolution the preview paints at from 75 % to 200 % (its full width falls anywhere
+// between), a run of text keeps to its cells as a PDF does: the last character of a run of sixty, or of a run
+// that follows bold words (« (FILE (void) »), stands where the same character drawn alone in that column
+// stands, so that runs in different faces neither cover each other nor part.
+TEST(CellulesALEcran, UneSuiteDeCaracteresGardeSesCellules) {
+    OptionsImpression options;
+    const Gabarit gabarit = CalculeGabarit(QSizeF(595 - 72, 842 - 72), options);
+    for (int resolution = 72; resolution <= 192; ++resolution) {
+        SCOPED_TRACE(resolution);
+        const auto rendu = [&](const QString& texte, const QList<Segment>& segments) {
+            const int cote = int(std::lround(595.0 * resolution / 72));
+            QImage image(cote, cote / 4, QImage::Format_RGB32);
+            const int pointsParMetre = int(std::lround(resolution / 0.0254));
+            image.setDotsPerMeterX(pointsParMetre);
+            image.setDotsPerMeterY(pointsParMetre);
+            image.fill(Qt::white);
+            // As the preview paints.
+            QPainter peintre(&image);
+            peintre.setRenderHint(QPainter::Antialiasing);
+            peintre.setRenderHint(QPainter::TextAntialiasing);
+            PeintreFeuille feuille(peintre, resolution, gabarit, false);
+            Rangee rangee;
+            rangee.texte = texte;
+            rangee.segments = segments;
+            rangee.numero = 1;
+            rangee.ligne = 1;
+            EnteteFichier entete;
+            entete.nom = QStringLiteral("a.c");
+            feuille.peintPage(0, entete, {rangee}, GouttierePour(1, false));
+            return image;
+        };
+        const QImage vide = rendu(QString(), {});
+        // A run of its own, one character long, starts exactly at its column.
+        const QImage seul =
+            rendu(QString(59, QLatin1Char(' ')) + QLatin1Char('0'), {Segment{59, 1, Style::Nombre}});
+        const QImage suite = rendu(QString(60, QLatin1Char('0')), {});
+        const QImage mixte = rendu(QStringLiteral("(FILE (void)") + QString(48, QLatin1Char('0')),
+                                   {Segment{1, 4, Style::MotCle}, Segment{7, 4, Style::MotCle}});
+        // The row's band: where the lone character changes the empty page; its rightmost dark column there.
+        const auto droite = [&vide, &seul](const QImage& image) {
+            int plusADroite = -1;
+            for (int y = 0; y < image.height(); ++y) {
+                bool bande = false;
+                for (int x = 0; x < image.width() && !bande; ++x)
+                    bande = seul.pixel(x, y) != vide.pixel(x, y);
+                if (!bande)
+                    continue;
+                for (int x = image.width() - 1; x > plusADroite; --x)
+                    if (qGray(image.pixel(x, y)) < 160) {
+                        plusADroite = x;
+                        break;
+                    }
+            }
+            return plusADroite;
+        };
+        ASSERT_GT(droite(seul), 0);
+        EXPECT_NEAR(droite(suite), droite(seul), 1);
+        EXPECT_NEAR(droite(mixte), droite(seul), 1);
+    }
 }
 
 struct CasPageCodePdf {

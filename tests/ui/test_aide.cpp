@@ -5,8 +5,10 @@
 #include "essaifenetres.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextBrowser>
@@ -23,6 +25,7 @@ private slots:
     void fenetres_placeesEtFermeesParFermer_data();
     void fenetres_placeesEtFermeesParFermer();
     void auSujet_titreEnGras12Points();
+    void auSujet_licenceEtSourceSousLeTitre_data();
     void auSujet_licenceEtSourceSousLeTitre();
     void principale_ouvreChacuneUneFois_data();
     void principale_ouvreChacuneUneFois();
@@ -148,8 +151,22 @@ void TestAide::auSujet_titreEnGras12Points() {
 }
 
 // Under the title, in the panel, the licence and the address the build was configured with, a link that opens
-// in the browser; the window keeps its width.
+// in the browser, whole at every usual size of the font; the window keeps its width.
+void TestAide::auSujet_licenceEtSourceSousLeTitre_data() {
+    QTest::addColumn<int>("points");
+    QTest::newRow("police habituelle") << 0;
+    QTest::newRow("10 points") << 10;
+    QTest::newRow("11 points") << 11;
+    QTest::newRow("12 points") << 12;
+}
 void TestAide::auSujet_licenceEtSourceSousLeTitre() {
+    QFETCH(int, points);
+    const QFont habituelle = QApplication::font();
+    QFont police = habituelle;
+    if (points > 0)
+        police.setPointSize(points);
+    QApplication::setFont(police);
+    const auto retablit = qScopeGuard([&habituelle] { QApplication::setFont(habituelle); });
     frmAuSujet fenetre;
     fenetre.show();
     QVERIFY(QTest::qWaitForWindowExposed(&fenetre));
@@ -167,8 +184,17 @@ void TestAide::auSujet_licenceEtSourceSousLeTitre() {
     QCOMPARE(source->isVisible(), !adresse.isEmpty());
     if (!adresse.isEmpty()) {
         QVERIFY(haut(source) >= haut(licence) + licence->height());
-        QVERIFY2(source->text().startsWith(QStringLiteral("Code source\u00a0: <a href=\"%1\">").arg(adresse)),
-                 qPrintable(source->text()));
+        QVERIFY2(
+            source->text().startsWith(QStringLiteral("Code source\u00a0:<br><a href=\"%1\">").arg(adresse)),
+            qPrintable(source->text()));
+        // An address of a usual length shows whole, without its scheme.
+        QString entiere = adresse;
+        entiere.remove(QStringLiteral("https://")).remove(QStringLiteral("http://"));
+        if (entiere.endsWith(QLatin1Char('/')))
+            entiere.chop(1);
+        if (entiere.size() <= 30)
+            QVERIFY2(source->text().contains(QStringLiteral("\">%1</a>").arg(entiere.toHtmlEscaped())),
+                     qPrintable(source->text()));
         QVERIFY(source->openExternalLinks());
         QCOMPARE(source->toolTip(), adresse);
         QVERIFY2(source->width() >= source->sizeHint().width(), "adresse rognée");

@@ -85,6 +85,48 @@ private slots:
         QTRY_COMPARE(image().width(), largeur);
     }
 
+    // The keys of a document viewer, wherever the focus is outside a field of the options: End goes to the
+    // last sheet even pressed before the sheets are all counted, Home to the first, the pages one at a time,
+    // Ctrl++ and Ctrl+− zoom, Ctrl+0 fills the width again.
+    void lesTouchesDUnLecteurDeDocuments() {
+        const auto tape = [this](QKeyCombination touche) {
+            QTest::keyClick(dialogue_->windowHandle(), touche.key(), touche.keyboardModifiers());
+        };
+        QApplication::setActiveWindow(dialogue_.get());
+        outil("cmdZoomPlus")->setFocus();
+        tape(Qt::CTRL | Qt::Key_End);
+        QTRY_COMPARE(texte("lblPositionApercu"), QStringLiteral("page 4 / 4"));
+        tape(Qt::Key_Home | Qt::NoModifier);
+        QCOMPARE(texte("lblPositionApercu"), QStringLiteral("page 1 / 4"));
+        // Page Down and Page Up press the toolbar's arrows, which answer a moment later.
+        tape(Qt::Key_PageDown | Qt::NoModifier);
+        QTRY_COMPARE(texte("lblPositionApercu"), QStringLiteral("page 2 / 4"));
+        tape(Qt::CTRL | Qt::Key_PageDown);
+        QCOMPARE(texte("lblPositionApercu"), QStringLiteral("page 3 / 4"));
+        tape(Qt::Key_PageUp | Qt::NoModifier);
+        QTRY_COMPARE(texte("lblPositionApercu"), QStringLiteral("page 2 / 4"));
+        tape(Qt::Key_End | Qt::NoModifier);
+        QCOMPARE(texte("lblPositionApercu"), QStringLiteral("page 4 / 4"));
+        tape(Qt::CTRL | Qt::Key_PageDown);
+        QCOMPARE(texte("lblPositionApercu"), QStringLiteral("page 4 / 4"));
+
+        QTRY_VERIFY(!image().isNull());
+        const int largeur = image().width();
+        tape(Qt::CTRL | Qt::Key_Plus);
+        QTRY_VERIFY(image().width() > largeur * 1.2);
+        tape(Qt::CTRL | Qt::Key_Minus);
+        tape(Qt::CTRL | Qt::Key_Minus);
+        QTRY_VERIFY(image().width() < largeur);
+        tape(Qt::CTRL | Qt::Key_0);
+        QTRY_COMPARE(image().width(), largeur);
+
+        // In a number of the options, Home and End stay the field's own.
+        auto* taille = dialogue_->findChild<QSpinBox*>(QStringLiteral("txtTaillePolice"));
+        taille->setFocus();
+        tape(Qt::Key_Home | Qt::NoModifier);
+        QCOMPARE(texte("lblPositionApercu"), QStringLiteral("page 4 / 4"));
+    }
+
     // A larger font needs more sheets; two pages per sheet shrink it to keep 80 columns of code.
     void lesOptionsRefontLaMiseEnPage() {
         QTRY_COMPARE(dialogue_->feuilles(), 4);

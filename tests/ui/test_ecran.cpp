@@ -12,8 +12,10 @@
 #include <QLabel>
 #include <QScreen>
 #include <QScrollArea>
+#include <QStackedWidget>
 #include <QStyle>
 #include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 
 #include <map>
@@ -95,6 +97,28 @@ std::optional<QChar> accelerateur(const QString& texte) {
         return texte[i + 1].toUpper();
     }
     return std::nullopt;
+}
+
+// A caption as it is drawn: a single "&" marks the accelerator and is not shown.
+QString sansAccelerateur(const QString& texte) {
+    QString montre;
+    for (qsizetype i = 0; i < texte.size(); ++i) {
+        if (texte[i] == QLatin1Char('&') && i + 1 < texte.size())
+            ++i;
+        montre.append(texte[i]);
+    }
+    return montre;
+}
+
+// The page of a tab widget that holds a control; none for a control seen whatever the tab in front.
+const QWidget* pageDe(const QWidget* controle) {
+    for (const QWidget* w = controle; w && w->parentWidget(); w = w->parentWidget()) {
+        const QWidget* pile = w->parentWidget();
+        if (qobject_cast<const QStackedWidget*>(pile) &&
+            qobject_cast<const QTabWidget*>(pile->parentWidget()))
+            return w;
+    }
+    return nullptr;
 }
 
 // The windows whose place is designed, in twips; the main window is centred instead.
@@ -202,16 +226,18 @@ private slots:
                 qPrintable(decrit(principale->frameGeometry()) + QStringLiteral(" dans ") + decrit(zone)));
     }
 
-    // Alt and a letter reach one control of the window in front, on whichever tab it is.
+    // Alt and a letter reach one control of the window in front, whichever tab is in front: the controls of
+    // one tab may share a letter with those of another, which are not seen with them, never with one seen
+    // beside every tab.
     void chaqueFenetreASesPropresAccelerateurs() {
         ToutesLesFenetres toutes;
         QVERIFY2(toutes.ouvre(), qPrintable(toutes.raison));
         QStringList doublons;
         for (const auto& [nom, fenetre] : toutes.fenetres()) {
-            std::map<QChar, QStringList> parLettre;
+            std::map<QChar, QList<std::pair<const QWidget*, QString>>> parLettre;
             const auto note = [&](const QString& texte, const QWidget* controle) {
                 if (const std::optional<QChar> lettre = accelerateur(texte))
-                    parLettre[*lettre].append(nomDe(controle));
+                    parLettre[*lettre].append({pageDe(controle), nomDe(controle)});
             };
             for (const QAbstractButton* bouton : controlesDe<QAbstractButton>(fenetre))
                 note(bouton->text(), bouton);
@@ -224,10 +250,15 @@ private slots:
                     note(barre->tabText(i), barre);
             }
             for (const auto& [lettre, controles] : parLettre) {
-                if (controles.size() > 1)
-                    doublons.append(
-                        QStringLiteral("%1 : Alt+%2 pour %3")
-                            .arg(QLatin1String(nom), QString(lettre), controles.join(QStringLiteral(", "))));
+                for (qsizetype a = 0; a < controles.size(); ++a)
+                    for (qsizetype b = a + 1; b < controles.size(); ++b) {
+                        const QWidget* pageA = controles[a].first;
+                        const QWidget* pageB = controles[b].first;
+                        if (!pageA || !pageB || pageA == pageB)
+                            doublons.append(QStringLiteral("%1 : Alt+%2 pour %3 et %4")
+                                                .arg(QLatin1String(nom), QString(lettre), controles[a].second,
+                                                     controles[b].second));
+                    }
             }
         }
         QVERIFY2(doublons.isEmpty(), qPrintable(doublons.join(QLatin1Char('\n'))));
@@ -266,8 +297,9 @@ private:
                 continue;
             for (int i = 0; i < barre->count(); ++i) {
                 // A tab's text with the room the style puts on either side of it, as the bar gives it.
-                const int besoin = barre->fontMetrics().horizontalAdvance(barre->tabText(i)) +
-                                   barre->style()->pixelMetric(QStyle::PM_TabBarTabHSpace, nullptr, barre);
+                const int besoin =
+                    barre->fontMetrics().horizontalAdvance(sansAccelerateur(barre->tabText(i))) +
+                    barre->style()->pixelMetric(QStyle::PM_TabBarTabHSpace, nullptr, barre);
                 const QRect onglet = barre->tabRect(i);
                 if (!barre->rect().contains(onglet) || onglet.width() < besoin)
                     fautes.append(QStringLiteral("%1 : onglet « %2 » en %3 dans %4×%5 (il lui faut %6)")

@@ -149,8 +149,9 @@ void TestConfiguration::ouverture_ongletAssembleurDevantEtNomsDesControles() {
     QStringList titres;
     for (int i = 0; i < onglets->count(); ++i)
         titres.append(onglets->tabText(i));
-    QCOMPARE(titres, (QStringList{"Général", "Langage C", "Pascal", "Assembleur", "Basic"}));
-    QCOMPARE(onglets->tabText(onglets->currentIndex()), QStringLiteral("Assembleur"));
+    // Each with its accelerator, the letter shown underlined.
+    QCOMPARE(titres, (QStringList{"&Général", "Langage &C", "&Pascal", "A&ssembleur", "&Basic"}));
+    QCOMPARE(onglets->tabText(onglets->currentIndex()), QStringLiteral("A&ssembleur"));
 
     // Each kind's tab holds its own controls, named with the kind's tag.
     for (const TypeSource type : TousLesTypes) {
@@ -411,7 +412,7 @@ void TestConfiguration::principale_ouvreUneFoisEtRechargeApresFermeture() {
     QVERIFY(fenetre_);
     QCOMPARE(controle<QTabWidget>(QStringLiteral("SSTab1"))
                  ->tabText(controle<QTabWidget>(QStringLiteral("SSTab1"))->currentIndex()),
-             QStringLiteral("Assembleur"));
+             QStringLiteral("A&ssembleur"));
     QVERIFY(!frmConfiguration::ListeVersTableau(controle<QListWidget>(QStringLiteral("lstExtCopieBAS")))
                  .contains("txt"));
 }

@@ -12,6 +12,8 @@
 #include "systeme/horloge.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -23,8 +25,11 @@
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QProgressDialog>
+#include <QRadioButton>
 #include <QRegularExpression>
+#include <QSpinBox>
 #include <QTest>
+#include <QTimeEdit>
 #include <QTimer>
 #include <QToolButton>
 #include <QUuid>
@@ -622,6 +627,144 @@ private slots:
         QCOMPARE(travail.copies, copies);
         QTEST(travail.documents, "documents");
         QTEST(travail.ordre, "ordre");
+    }
+
+    // What the print dialog's « Propriétés » chose reaches the job that cupsd holds: the orientation, the
+    // pages per sheet, the hold and the priority, each read back from the job.
+    void proprietesArriventAuTravailCups_data() {
+        QTest::addColumn<QString>("reglage");
+        QTest::addColumn<int>("orientation");
+        QTest::addColumn<int>("parFeuille");
+        QTest::addColumn<QString>("retenu");
+        QTest::addColumn<int>("priorite");
+        // The pages that come out of the queue (three files of one page each); none for a held job.
+        QTest::addColumn<int>("pages");
+        QTest::newRow("paysage") << QStringLiteral("landscape") << 4 << 1 << QStringLiteral("no-hold") << 50
+                                 << 3;
+        QTest::newRow("2 pages par feuille")
+            << QStringLiteral("pagesPerSheetCombo") << 0 << 2 << QStringLiteral("no-hold") << 50 << 2;
+        QTest::newRow("retenu") << QStringLiteral("jobHoldComboBox") << 0 << 1 << QStringLiteral("indefinite")
+                                << 50 << 0;
+        QTest::newRow("priorité") << QStringLiteral("jobPrioritySpinBox") << 0 << 1
+                                  << QStringLiteral("no-hold") << 80 << 3;
+        // At an hour of the user's day, which cupsd keeps in universal time.
+        QTest::newRow("à une heure")
+            << QStringLiteral("jobHoldTimeEdit") << 0 << 1
+            << QDateTime(QDate::currentDate(), QTime(3, 0)).toUTC().time().toString(QStringLiteral("HH:mm"))
+            << 50 << 0;
+    }
+    void proprietesArriventAuTravailCups() {
+        QFETCH(QString, reglage);
+        if (QPrinterInfo::printerInfo(FileCups).isNull())
+            QFAIL("file d'impression brivelle-pdf absente : lancez scripts/file-impression-pdf.sh (root)");
+        cliqueOK();
+        const QString jeton = titreUnique();
+        bool regle = false;
+        choix_->oriente = [&](QPrinter& imprimante) {
+            versLaFile(imprimante, FileCups);
+            imprimante.setDocName(jeton);
+            DialogueImpression dialogue(imprimante, 1);
+            // The properties open modal from the dialog: set from inside, then accepted, then the dialog.
+            QTimer::singleShot(0, &dialogue, [&] {
+                auto* proprietes = dialogue.findChild<QAbstractButton*>(QStringLiteral("properties"));
+                QVERIFY(proprietes && proprietes->isEnabled());
+                QTimer::singleShot(0, &dialogue, [&] {
+                    QDialog* fenetre = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                    QVERIFY(fenetre && fenetre != &dialogue);
+                    if (auto* heure = fenetre->findChild<QTimeEdit*>(reglage)) {
+                        auto* retenue = fenetre->findChild<QComboBox*>(QStringLiteral("jobHoldComboBox"));
+                        retenue->setCurrentIndex(retenue->count() - 1);
+                        heure->setTime(QTime(3, 0));
+                        regle = true;
+                    } else if (auto* bouton = fenetre->findChild<QRadioButton*>(reglage))
+                        bouton->click(), regle = true;
+                    else if (auto* liste = fenetre->findChild<QComboBox*>(reglage))
+                        liste->setCurrentIndex(1), regle = true;
+                    else if (auto* nombre = fenetre->findChild<QSpinBox*>(reglage))
+                        nombre->setValue(80), regle = true;
+                    fenetre->accept();
+                });
+                proprietes->click();
+                dialogue.accept();
+            });
+            dialogue.exec();
+        };
+        // A held job waits at the printer: the test stops waiting for it, as the user may.
+        QTimer guetteur;
+        connect(&guetteur, &QTimer::timeout, this, [this] {
+            auto* progression =
+                copie_->findChild<QProgressDialog*>(QStringLiteral("dlgProgressionImpression"));
+            if (progression && progression->isVisible() &&
+                progression->labelText().contains(QStringLiteral("en attente")))
+                progression->cancel();
+        });
+        guetteur.start(200);
+        QTest::mouseClick(imprimer_, Qt::LeftButton);
+        guetteur.stop();
+        QVERIFY(regle);
+        const QString message = rapporteur_.messages.back().texte;
+        const QRegularExpressionMatch numero =
+            QRegularExpression(QStringLiteral("n° ([1-9][0-9]*)")).match(message);
+        QVERIFY2(numero.hasMatch(), qPrintable(message));
+        const TravailCups travail = LitTravailCups(numero.captured(1).toInt());
+        // A held job stays in the queue until it is cancelled there; the others leave their PDF.
+        QFETCH(int, pages);
+        if (travail.etat == IPP_JSTATE_HELD)
+            QCOMPARE(QProcess::execute(QStringLiteral("cancel"),
+                                       {FileCups + QLatin1Char('-') + numero.captured(1)}),
+                     0);
+        else
+            QCOMPARE(attendPdfDeLaFile(jeton, pages).size(), pages);
+        QTEST(travail.orientation, "orientation");
+        QTEST(std::max(1, travail.parFeuille), "parFeuille");
+        // An hour comes back with its seconds.
+        QTEST(travail.retenu.isEmpty() ? QStringLiteral("no-hold")
+                                       : travail.retenu.section(QLatin1Char(':'), 0, 1),
+              "retenu");
+        QTEST(travail.priorite, "priorite");
+    }
+
+    // Into a PDF, the orientation chosen in the « Propriétés » turns the sheets; the pages per sheet, which
+    // only a queue could do, are not offered there.
+    void paysageDesProprietesDansUnPdf() {
+        cliqueOK();
+        const QString pdf = lecteurs_->natif(QStringLiteral("D:\\COPIE\\paysage.pdf"));
+        bool parFeuilleOffert = true;
+        choix_->oriente = [&](QPrinter& imprimante) {
+            imprimante.setOutputFormat(QPrinter::PdfFormat);
+            imprimante.setOutputFileName(pdf);
+            DialogueImpression dialogue(imprimante, 1);
+            QTimer::singleShot(0, &dialogue, [&] {
+                auto* imprimantes = dialogue.findChild<QComboBox*>(QStringLiteral("printers"));
+                QVERIFY(imprimantes);
+                imprimantes->setCurrentIndex(imprimantes->count() - 1);
+                auto* proprietes = dialogue.findChild<QAbstractButton*>(QStringLiteral("properties"));
+                QVERIFY(proprietes && proprietes->isEnabled());
+                QTimer::singleShot(0, &dialogue, [&] {
+                    QDialog* fenetre = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                    QVERIFY(fenetre && fenetre != &dialogue);
+                    auto* parFeuille = fenetre->findChild<QComboBox*>(QStringLiteral("pagesPerSheetCombo"));
+                    parFeuilleOffert =
+                        parFeuille && parFeuille->isEnabled() && parFeuille->isVisibleTo(fenetre);
+                    fenetre->findChild<QRadioButton*>(QStringLiteral("landscape"))->click();
+                    fenetre->accept();
+                });
+                proprietes->click();
+                dialogue.accept();
+            });
+            dialogue.exec();
+        };
+        QTest::mouseClick(imprimer_, Qt::LeftButton);
+        QVERIFY(!parFeuilleOffert);
+        QProcess info;
+        info.start(QStringLiteral("pdfinfo"), {pdf});
+        QVERIFY(info.waitForFinished(30000));
+        const QRegularExpressionMatch taille =
+            QRegularExpression(QStringLiteral("Page size: +([0-9.]+) x ([0-9.]+)"))
+                .match(QString::fromUtf8(info.readAllStandardOutput()));
+        QVERIFY2(taille.hasMatch(), qPrintable(rapporteur_.messages.back().texte));
+        QVERIFY2(taille.captured(1).toDouble() > taille.captured(2).toDouble(),
+                 qPrintable(taille.captured(0)));
     }
 
     // A job of thousands of sheets asks before it goes to a printer; Non sends nothing and keeps nothing.

@@ -26,14 +26,25 @@ void choisitTheme() {
         QPalette::ColorRole role;
         QRgb couleur;
     } roles[] = {
-        {QPalette::Window, 0x2b2b2b},      {QPalette::WindowText, 0xe6e6e6},
-        {QPalette::Base, 0x1e1e1e},        {QPalette::AlternateBase, 0x333333},
-        {QPalette::Text, 0xe6e6e6},        {QPalette::Button, 0x3a3a3a},
-        {QPalette::ButtonText, 0xe6e6e6},  {QPalette::Light, 0x555555},
-        {QPalette::Midlight, 0x484848},    {QPalette::Mid, 0x303030},
-        {QPalette::Dark, 0x202020},        {QPalette::Shadow, 0x101010},
-        {QPalette::Highlight, 0x3d6eb4},   {QPalette::HighlightedText, 0xffffff},
-        {QPalette::ToolTipBase, 0x3a3a3a}, {QPalette::ToolTipText, 0xe6e6e6},
+        {QPalette::Window, 0x2b2b2b},
+        {QPalette::WindowText, 0xe6e6e6},
+        {QPalette::Base, 0x1e1e1e},
+        {QPalette::AlternateBase, 0x333333},
+        {QPalette::Text, 0xe6e6e6},
+        {QPalette::Button, 0x3a3a3a},
+        {QPalette::ButtonText, 0xe6e6e6},
+        {QPalette::Light, 0x555555},
+        {QPalette::Midlight, 0x484848},
+        {QPalette::Mid, 0x303030},
+        {QPalette::Dark, 0x202020},
+        {QPalette::Shadow, 0x101010},
+        {QPalette::Highlight, 0x3d6eb4},
+        {QPalette::HighlightedText, 0xffffff},
+        {QPalette::ToolTipBase, 0x3a3a3a},
+        {QPalette::ToolTipText, 0xe6e6e6},
+        // As dark themes give links: Qt's own blue is unreadable on this grey.
+        {QPalette::Link, 0x7ab4f5},
+        {QPalette::LinkVisited, 0xb48ef0},
     };
     QPalette sombre;
     for (const auto& [role, couleur] : roles)
