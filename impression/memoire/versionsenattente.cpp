@@ -25,9 +25,22 @@ QString sourceDuPlan(const Dossier& attente, const QByteArray& fichier) {
     return plan ? plan->source : QString();
 }
 
+// The server that took the job, on a line of its own between the date and the versions, which a reader that
+// does not know it passes over; empty in a note written before servers were named.
+const QByteArray LigneServeur = "serveur ";
+
+QString serveurDeLaNote(const QList<QByteArray>& lignes) {
+    for (const QByteArray& ligne : lignes) {
+        if (ligne.startsWith(LigneServeur))
+            return QString::fromUtf8(QByteArray::fromHex(ligne.sliced(LigneServeur.size())));
+    }
+    return {};
+}
+
 } // namespace
 
-Resultat VersionsImprimees::metEnAttente(const QString& file, int travail, const QDateTime& instant) {
+Resultat VersionsImprimees::metEnAttente(const QString& file, const QString& serveur, int travail,
+                                         const QDateTime& instant) {
     if (Resultat pret = prepare(instant); !pret)
         return pret;
     for (auto& [sousDossier, magasin] : magasins_) {
@@ -51,7 +64,8 @@ Resultat VersionsImprimees::metEnAttente(const QString& file, int travail, const
         // a note is a leftover.
         QByteArray note = EnTeteAttente + '\n' + "file " + file.toUtf8().toHex() + '\n' + "travail " +
                           QByteArray::number(travail) + '\n' + "date " +
-                          QByteArray::number(instant.toSecsSinceEpoch()) + '\n';
+                          QByteArray::number(instant.toSecsSinceEpoch()) + '\n' + LigneServeur +
+                          serveur.toUtf8().toHex() + '\n';
         int rang = 0;
         for (const Magasin::EnAttente& version : magasin->enAttente) {
             const QByteArray nom = QByteArray::number(travail) + '-' + QByteArray::number(++rang);
@@ -96,7 +110,10 @@ void VersionsImprimees::regle(Magasin& magasin) {
         const QString file = QString::fromUtf8(QByteArray::fromHex(lignes[1].sliced(5)));
         const int travail = lignes[2].sliced(8).toInt();
         const qint64 date = lignes[3].sliced(5).toLongLong();
-        const EtatEnAttente etat = etat_ ? etat_(file, travail) : EtatEnAttente::EnAttente;
+        const EtatEnAttente reponse =
+            etat_ ? etat_(serveurDeLaNote(lignes), file, travail) : EtatEnAttente::EnAttente;
+        sansReponse_ += reponse == EtatEnAttente::SansReponse ? 1 : 0;
+        const EtatEnAttente etat = reponse == EtatEnAttente::SansReponse ? EtatEnAttente::EnAttente : reponse;
         for (qsizetype i = 4; i < lignes.size() - 2; ++i) {
             const QList<QByteArray> champs = lignes[i].split(' ');
             if (champs.size() != 3 || champs[0] != "version")
@@ -149,6 +166,18 @@ void VersionsImprimees::regle(Magasin& magasin) {
         magasin.versions->rendDurable();
     }
     attente->rendDurable();
+}
+
+QString VersionsImprimees::attenteNonReglee() const {
+    if (sansReponse_ == 0)
+        return {};
+    return sansReponse_ == 1
+               ? QStringLiteral(
+                     "Le service d'impression (CUPS) n'a pas répondu à temps : l'impression encore à "
+                     "l'imprimante sera réglée par une prochaine impression.")
+               : QStringLiteral("Le service d'impression (CUPS) n'a pas répondu à temps : les %1 impressions "
+                                "encore à l'imprimante seront réglées par une prochaine impression.")
+                     .arg(sansReponse_);
 }
 
 } // namespace brivelle

@@ -27,10 +27,12 @@ inline const QString DossierVersionsImprimees = QStringLiteral(".brivelle-impres
 // file that was read, so that a copy replaced meanwhile does not count; only a print that ended well makes
 // them the new printed versions, each written whole and durable, and then forgets the versions of files that
 // are gone. A version never has wider permissions than its file, and the store is for its owner alone.
-// How a print job handed to a printer stands: its pages came out, it will never print, or it may still.
-enum class EtatEnAttente { Imprimee, Perdue, EnAttente };
-// Asks the printing system how job `travail` of the queue `file` stands.
-using EtatTravail = std::function<EtatEnAttente(const QString& file, int travail)>;
+// How a print job handed to a printer stands: its pages came out, it will never print, it may still, or its
+// server did not answer in time.
+enum class EtatEnAttente { Imprimee, Perdue, EnAttente, SansReponse };
+// Asks the printing system `serveur` how job `travail` of the queue `file` stands (an empty server: the one
+// configured now).
+using EtatTravail = std::function<EtatEnAttente(const QString& serveur, const QString& file, int travail)>;
 
 class VersionsImprimees {
 public:
@@ -65,7 +67,11 @@ public:
     // yet: they wait beside the store (".attente") until a later print hears from the printing system that
     // the job completed (they become the printed versions, unless a later print made newer ones) or will
     // never print (they go).
-    Resultat metEnAttente(const QString& file, int travail, const QDateTime& instant);
+    // `serveur` is the printing system that took the job: only that one settles it.
+    Resultat metEnAttente(const QString& file, const QString& serveur, int travail, const QDateTime& instant);
+    // The jobs still at the printer whose server did not answer when asked, in French: their versions wait
+    // for a later print; empty when every server answered.
+    QString attenteNonReglee() const;
 
 private:
     struct Magasin;
@@ -81,6 +87,7 @@ private:
     EtatTravail etat_;
     std::map<QString, std::unique_ptr<Magasin>> magasins_; // by folder, from the directory
     std::optional<Resultat> echec_;
+    int sansReponse_ = 0;
 };
 
 } // namespace brivelle

@@ -1,12 +1,14 @@
 #include "impression/sortie/envoicups.h"
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
 
 #include <cups/cups.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <memory>
 
@@ -27,18 +29,40 @@ struct LibereReponse {
     void operator()(ipp_t* reponse) const { ippDelete(reponse); }
 };
 
-// A cupsd that does not answer within this delay is taken as stopped.
-constexpr int DelaiConnexionMs = 30000;
+// A cupsd that takes no connection within this delay is taken as stopped.
+constexpr int DelaiConnexionMs = 5000;
+// Nor one that stays silent that long in the middle of a request, while a job is sent.
+constexpr double DelaiSilenceEnvoiS = 30;
+// How often a question about a job looks at its limit while cupsd says nothing.
+constexpr double PasAttenteQuestionS = 0.1;
 
-// The connection to the print service that the user's CUPS settings name (client.conf, CUPS_SERVER), one
-// per job so that no other part of the program shares its state. Without one, `erreur` says why (an errno
-// value, 0 when the server's name gave no address).
-Connexion connecte(int* erreur = nullptr) {
+// Where a server is reached: a host and its port, or a local socket.
+struct AdresseServeur {
+    QByteArray hote;
+    int port = 0;
+};
+
+AdresseServeur adresseDe(const QString& serveur) {
+    if (serveur.isEmpty())
+        return {cupsServer(), ippPort()};
+    const QByteArray texte = serveur.toUtf8();
+    const qsizetype deuxPoints = texte.lastIndexOf(':');
+    if (texte.startsWith('/') || deuxPoints < 0)
+        return {texte, ippPort()};
+    return {texte.left(deuxPoints), texte.mid(deuxPoints + 1).toInt()};
+}
+
+// The connection to the print service `serveur` (see ServeurCups; empty: the one that the user's CUPS
+// settings name, client.conf or CUPS_SERVER), one per job so that no other part of the program shares its
+// state, made within `delaiMs`. Without one, `erreur` says why (an errno value, 0 when the server's name gave
+// no address).
+Connexion connecte(const QString& serveur = {}, int* erreur = nullptr, int delaiMs = DelaiConnexionMs) {
+    const AdresseServeur adresse = adresseDe(serveur);
     // Made first and connected apart: httpConnect2 would close it on failure and lose the reason.
-    Connexion http(
-        httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 0, nullptr));
+    Connexion http(httpConnect2(adresse.hote.constData(), adresse.port, nullptr, AF_UNSPEC, cupsEncryption(),
+                                1, 0, nullptr));
     int raison = 0;
-    if (http && httpReconnect2(http.get(), DelaiConnexionMs, nullptr) != 0) {
+    if (http && httpReconnect2(http.get(), std::max(1, delaiMs), nullptr) != 0) {
         raison = httpError(http.get());
         http.reset();
     }
@@ -234,23 +258,27 @@ QString raisonCups(const QString& file) {
     return texte + QLatin1Char('.');
 }
 
-struct EtatTravail {
+// What cupsd answered about a job.
+struct ReponseTravail {
     ipp_jstate_t etat = ipp_jstate_t(0);
     QString message;
+    // No answer came: the server is silent or gone.
+    bool muet = false;
 };
 
 // The job's state as cupsd sees it now; a state of 0 when it cannot say (history not kept, no answer).
-EtatTravail etatDuTravail(http_t* http, int travail) {
+ReponseTravail etatDuTravail(http_t* http, int travail) {
     ipp_t* requete = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
     char uri[HTTP_MAX_URI];
-    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(), "/jobs/%d",
-                     travail);
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost",
+                     httpAddrPort(httpGetAddress(http)), "/jobs/%d", travail);
     ippAddString(requete, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri);
     ippAddString(requete, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
     static const char* const voulus[] = {"job-state", "job-state-message"};
     ippAddStrings(requete, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2, nullptr, voulus);
     const std::unique_ptr<ipp_t, LibereReponse> reponse(cupsDoRequest(http, requete, "/jobs/"));
-    EtatTravail etat;
+    ReponseTravail etat;
+    etat.muet = !reponse;
     if (!reponse || ippGetStatusCode(reponse.get()) >= IPP_STATUS_ERROR_BAD_REQUEST)
         return etat;
     if (ipp_attribute_t* attribut = ippFindAttribute(reponse.get(), "job-state", IPP_TAG_ENUM))
@@ -260,7 +288,9 @@ EtatTravail etatDuTravail(http_t* http, int travail) {
     return etat;
 }
 
-SuiviTravail suiviDe(const EtatTravail& etat, const QString& file, int travail) {
+SuiviTravail suiviDe(const ReponseTravail& etat, const QString& file, int travail) {
+    if (etat.muet)
+        return {IssueTravail::EnAttente, QString(), true};
     switch (etat.etat) {
     case IPP_JSTATE_COMPLETED:
         return {IssueTravail::Imprime, QString()};
@@ -284,9 +314,11 @@ SuiviTravail suiviDe(const EtatTravail& etat, const QString& file, int travail) 
 // Cancels a job whose document is still on its way, on a connection of its own: the one of the upload is
 // in the middle of a request. The caller then drops the upload without its end, so the document is never
 // complete and nothing prints even if the cancellation itself could not be made.
-void annuleTravail(const NomFile& nom, int travail) {
-    if (const Connexion http = connecte())
+void annuleTravail(const QString& serveur, const NomFile& nom, int travail) {
+    if (const Connexion http = connecte(serveur)) {
+        httpSetTimeout(http.get(), DelaiSilenceEnvoiS, nullptr, nullptr);
         cupsCancelJob2(http.get(), nom.nom.constData(), travail, 0);
+    }
 }
 
 QString lectureImpossible(const QString& cheminPdf, const QString& file) {
@@ -330,6 +362,11 @@ private:
     cups_option_t* options_ = nullptr;
 };
 
+// libcups's question while a server is silent: 1 to wait on, 0 to give up.
+int attendEncore(http_t*, void* fini) {
+    return (*static_cast<const std::function<bool()>*>(fini))() ? 0 : 1;
+}
+
 ResultatEnvoi annule(int travail) {
     ResultatEnvoi resultat;
     resultat.travail = travail;
@@ -361,10 +398,13 @@ ResultatEnvoi EnvoieACups(const QString& file, const QString& cheminPdf, const R
     if (annulation())
         return annule(0);
 
+    // The server is named once: the job, its cancellation and the questions about it go to that one.
+    const QString serveur = ServeurCups();
     int erreur = 0;
-    const Connexion http = connecte(&erreur);
+    const Connexion http = connecte(serveur, &erreur);
     if (!http)
         return echec(0, serviceMuet(file, detailErrno(erreur)));
+    httpSetTimeout(http.get(), DelaiSilenceEnvoiS, nullptr, nullptr);
 
     const Destination destination = trouveDestination(http.get(), file);
     if (!destination.cups)
@@ -396,18 +436,18 @@ ResultatEnvoi EnvoieACups(const QString& file, const QString& cheminPdf, const R
         HTTP_STATUS_CONTINUE) {
         cupsFinishDocument(http.get(), nom.nom.constData());
         const QString raison = raisonCups(imprimante);
-        annuleTravail(nom, travail);
+        annuleTravail(serveur, nom, travail);
         return echec(travail, raison);
     }
     QByteArray morceau(TailleMorceauEnvoi, Qt::Uninitialized);
     for (;;) {
         if (annulation()) {
-            annuleTravail(nom, travail);
+            annuleTravail(serveur, nom, travail);
             return annule(travail);
         }
         const qint64 lus = pdf.read(morceau.data(), morceau.size());
         if (lus < 0) {
-            annuleTravail(nom, travail);
+            annuleTravail(serveur, nom, travail);
             return echec(travail, lectureImpossible(cheminPdf, imprimante));
         }
         if (lus == 0)
@@ -416,13 +456,13 @@ ResultatEnvoi EnvoieACups(const QString& file, const QString& cheminPdf, const R
             // cupsd answered before the end: its answer says why.
             cupsFinishDocument(http.get(), nom.nom.constData());
             const QString raison = raisonCups(imprimante);
-            annuleTravail(nom, travail);
+            annuleTravail(serveur, nom, travail);
             return echec(travail, raison);
         }
     }
     if (cupsFinishDocument(http.get(), nom.nom.constData()) >= IPP_STATUS_ERROR_BAD_REQUEST) {
         const QString raison = raisonCups(imprimante);
-        annuleTravail(nom, travail);
+        annuleTravail(serveur, nom, travail);
         return echec(travail, raison);
     }
 
@@ -432,34 +472,45 @@ ResultatEnvoi EnvoieACups(const QString& file, const QString& cheminPdf, const R
         return echec(travail, suivi.raison);
     ResultatEnvoi resultat;
     resultat.travail = travail;
+    resultat.serveur = serveur;
     resultat.message = QStringLiteral("Travail d'impression n° %1 envoyé à %2.")
                            .arg(QString::number(travail), designation(imprimante));
     return resultat;
 }
 
-SuiviTravail EtatTravailCups(const QString& file, int travail) {
-    const Connexion http = connecte();
+QString ServeurCups() {
+    const QString hote = QString::fromUtf8(cupsServer());
+    if (hote.startsWith(QLatin1Char('/')))
+        return hote;
+    return hote + QLatin1Char(':') + QString::number(ippPort());
+}
+
+SuiviTravail EtatTravailCups(const QString& serveur, const QString& file, int travail,
+                             const QDeadlineTimer& limite, const std::function<bool()>& arreter) {
+    const std::function<bool()> fini = [&] { return limite.hasExpired() || (arreter && arreter()); };
+    if (fini())
+        return {IssueTravail::EnAttente, QString(), true};
+    const qint64 delai =
+        limite.isForever() ? DelaiConnexionMs : std::min<qint64>(limite.remainingTime(), DelaiConnexionMs);
+    const Connexion http = connecte(serveur, nullptr, int(delai));
     if (!http)
-        return {};
+        return {IssueTravail::EnAttente, QString(), true};
+    // libcups asks at each step of silence whether to wait on: not beyond the limit.
+    httpSetTimeout(http.get(), PasAttenteQuestionS, attendEncore, const_cast<std::function<bool()>*>(&fini));
     return suiviDe(etatDuTravail(http.get(), travail), file, travail);
 }
 
-SuiviTravail SuitTravailCups(const QString& file, int travail, const std::function<bool()>& arreter) {
+SuiviTravail SuitTravailCups(const QString& serveur, const QString& file, int travail,
+                             const std::function<bool()>& arreter) {
     for (;;) {
-        const SuiviTravail suivi = EtatTravailCups(file, travail);
+        const SuiviTravail suivi =
+            EtatTravailCups(serveur, file, travail, QDeadlineTimer(DelaiConnexionMs), arreter);
         if (suivi.issue != IssueTravail::EnAttente || (arreter && arreter()))
             return suivi;
         QThread::msleep(100);
         if (arreter && arreter())
             return suivi;
     }
-}
-
-bool FileCupsConnue(const QString& file) {
-    const Connexion http = connecte();
-    if (!http)
-        return false;
-    return trouveDestination(http.get(), file).cups != nullptr;
 }
 
 } // namespace brivelle

@@ -78,7 +78,9 @@ struct OrigineCopie {
     QDateTime instant;
 };
 
-// How a job at a CUPS queue stands, as the printed versions' memory asks it.
+// How a job at a CUPS queue stands, as the printed versions' memory asks it: each job of its own server, all
+// of them together within a few seconds; a server that does not answer is not asked again, and its jobs
+// wait for a later print.
 EtatTravail EtatTravailDeCups();
 
 class TravailImpression {
@@ -130,7 +132,10 @@ public:
     Resultat valideVersions();
     // Once the job is at a printer that has not finished it: the versions put aside wait for its end (see
     // VersionsImprimees::metEnAttente).
-    Resultat versionsEnAttente(const QString& file, int travail);
+    Resultat versionsEnAttente(const QString& file, const QString& serveur, int travail);
+    // The jobs at a printer that could not be settled now, in French (see
+    // VersionsImprimees::attenteNonReglee); empty when there were none.
+    QString attenteNonReglee() const;
     // Sheets not printed because only the changed pages print.
     int feuillesEconomisees() const;
     // What to do with the binder, file by file, once everything is planned.
