@@ -55,6 +55,9 @@ public:
                                            const FichierLu& version);
 
     void retient(const QString& nom, const FichierLu& fichier, const PlanClasseur& classeur);
+    // Drops what retient put aside for that name: the file changed meanwhile, the bytes are not those
+    // printed.
+    void ecarte(const QString& nom);
     // A file printed that will never be compared (too large): its earlier version goes with the print, so
     // that no later print compares with a version older than the paper.
     void oublie(const QString& nom);

@@ -171,7 +171,8 @@ private:
                            bool rectoVerso, BilanImpression& bilan);
     void imprimeFeuilleAFeuille(QPagedPaintDevice& support, const ChoixFeuilles& choix,
                                 SuiviImpression* suivi, bool rectoVerso, BilanImpression& bilan);
-    void gardeVersion(const Plan& plan, const FichierLu& lu);
+    // Keeps the version of a file printed; false when the file changed while it printed.
+    bool gardeVersion(const Plan& plan, const FichierLu& lu);
     // Every page keeps a row under its header for a note (what changed, what to do with the binder) while
     // changes are marked, so that a page laid out again for a reprint holds what it held.
     bool noteReservee() const { return options_.marquerChangements; }
