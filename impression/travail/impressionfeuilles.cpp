@@ -274,14 +274,11 @@ void TravailImpression::imprimeFeuilleAFeuille(QPagedPaintDevice& support, const
 }
 
 // A file printed whole (or all its changed pages) is the version the next print compares with; one too large
-// to compare is forgotten instead. Its bytes are those planned, read for the pages, only if the file is still
-// as it was planned once they are painted and once they are copied: false when it changed, and nothing is
-// kept.
+// to compare is forgotten instead. The version is copied from the very file that was read for the pages (an
+// editor that saved meanwhile left it as it was), and only if that file is still as it was planned once its
+// pages are painted and once its bytes are copied: false when it was written meanwhile, and nothing is kept.
 bool TravailImpression::gardeVersion(const Plan& plan, const FichierLu& lu) {
-    const auto inchange = [&] {
-        const Valeur<FichierLu> maintenant = FichierLu::ouvre(joint(repertoire_, plan.nom));
-        return lu.identite() == plan.identite && maintenant && maintenant->identite() == plan.identite;
-    };
+    const auto inchange = [&] { return lu.identiteActuelle() == plan.identite; };
     if (lu.info().taille > TailleComparee) {
         versions_->oublie(plan.nom);
         return inchange();
