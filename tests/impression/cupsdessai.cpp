@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
+#include <QUuid>
 
 #include <cups/cups.h>
 #include <netinet/in.h>
@@ -80,8 +81,8 @@ bool CupsdEssai::demarre() {
         raison_ = Programme + QStringLiteral(" absent (paquet cups)");
         return false;
     }
-    if (!dossier_.isValid() || (port_ = portLibre()) == 0) {
-        raison_ = QStringLiteral("dossier ou port de cupsd introuvable");
+    if (!dossier_.isValid()) {
+        raison_ = QStringLiteral("dossier de cupsd introuvable");
         return false;
     }
     // cupsd started by root runs its helpers as lp, who must reach these folders.
@@ -90,7 +91,26 @@ bool CupsdEssai::demarre() {
     const QDir racine(dossier_.path());
     for (const char* nom : {"serveur", "serveur/ppd", "requetes", "temporaire", "cache", "etat", "journal"})
         racine.mkpath(QString::fromLatin1(nom));
-    const QString serveur = racine.filePath(QStringLiteral("serveur"));
+    // A port found free may be taken by another test's cupsd before this one listens on it: this one is known
+    // by a queue of its own name, and tries another port if another server answers.
+    const QByteArray marque = "brivelle-" + QUuid::createUuid().toByteArray(QUuid::Id128);
+    for (int essai = 0; essai < 5; ++essai) {
+        if ((port_ = portLibre()) == 0)
+            break;
+        if (lance(marque))
+            return true;
+        if (cupsd_.state() != QProcess::NotRunning) {
+            cupsd_.kill();
+            cupsd_.waitForFinished();
+        }
+    }
+    if (raison_.isEmpty())
+        raison_ = QStringLiteral("cupsd ne répond pas (journal dans %1)").arg(racine.filePath("journal"));
+    return false;
+}
+
+bool CupsdEssai::lance(const QByteArray& marque) {
+    const QString serveur = QDir(dossier_.path()).filePath(QStringLiteral("serveur"));
     const QByteArray chemin = QFile::encodeName(dossier_.path());
     const QByteArray conf =
         "Listen 127.0.0.1:" + QByteArray::number(port_) +
@@ -100,17 +120,17 @@ bool CupsdEssai::demarre() {
     const QByteArray fichiers =
         "ServerRoot " + chemin + "/serveur\nRequestRoot " + chemin + "/requetes\nTempDir " + chemin +
         "/temporaire\nCacheDir " + chemin + "/cache\nStateDir " + chemin +
-        "/etat\nServerBin /usr/lib/cups\nDataDir /usr/share/cups\n"
-        "ErrorLog " +
-        chemin + "/journal/error_log\nAccessLog " + chemin + "/journal/access_log\nPageLog " + chemin +
+        "/etat\nServerBin /usr/lib/cups\nDataDir /usr/share/cups\nErrorLog " + chemin +
+        "/journal/error_log\nAccessLog " + chemin + "/journal/access_log\nPageLog " + chemin +
         "/journal/page_log\nFileDevice Yes\n";
-    const QByteArray files =
-        "<Printer essai>\nState Idle\nAccepting Yes\nShared No\nDeviceURI file:///dev/null\n"
-        "</Printer>\n<Printer arretee>\nState Stopped\nAccepting Yes\nShared No\n"
-        "DeviceURI file:///dev/null\n</Printer>\n";
+    const auto file = [](const QByteArray& nom, const QByteArray& etat) {
+        return "<Printer " + nom + ">\nState " + etat +
+               "\nAccepting Yes\nShared No\nDeviceURI file:///dev/null\n</Printer>\n";
+    };
     if (!ecrit(serveur + QStringLiteral("/cupsd.conf"), conf) ||
         !ecrit(serveur + QStringLiteral("/cups-files.conf"), fichiers) ||
-        !ecrit(serveur + QStringLiteral("/printers.conf"), files)) {
+        !ecrit(serveur + QStringLiteral("/printers.conf"),
+               file("essai", "Idle") + file("arretee", "Stopped") + file(marque, "Stopped"))) {
         raison_ = QStringLiteral("configuration de cupsd non écrite");
         return false;
     }
@@ -123,23 +143,22 @@ bool CupsdEssai::demarre() {
         raison_ = QStringLiteral("cupsd ne démarre pas : ") + cupsd_.errorString();
         return false;
     }
-    // Ready when it answers for its queue.
+    // Ready when it answers for its own queue.
     const QByteArray hote = "127.0.0.1";
     QElapsedTimer attente;
     attente.start();
     while (attente.elapsed() < AttenteDemarrageMs && cupsd_.state() == QProcess::Running) {
         if (http_t* http = httpConnect2(hote.constData(), port_, nullptr, AF_INET, HTTP_ENCRYPTION_NEVER, 1,
                                         1000, nullptr)) {
-            cups_dest_t* destination = cupsGetNamedDest(http, "essai", nullptr);
-            const bool connue = destination != nullptr;
+            cups_dest_t* destination = cupsGetNamedDest(http, marque.constData(), nullptr);
+            const bool sienne = destination != nullptr;
             cupsFreeDests(1, destination);
             httpClose(http);
-            if (connue)
+            if (sienne)
                 return true;
         }
         QThread::msleep(100);
     }
-    raison_ = QStringLiteral("cupsd ne répond pas (journal dans %1)").arg(racine.filePath("journal"));
     return false;
 }
 

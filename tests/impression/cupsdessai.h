@@ -26,6 +26,8 @@ public:
 
 private:
     bool demarre();
+    // One try on port_; the server is known by its queue `marque`.
+    bool lance(const QByteArray& marque);
 
     QTemporaryDir dossier_;
     QProcess cupsd_;
