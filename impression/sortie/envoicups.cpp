@@ -29,12 +29,34 @@ struct LibereReponse {
     void operator()(ipp_t* reponse) const { ippDelete(reponse); }
 };
 
-// A cupsd that takes no connection within this delay is taken as stopped.
+// A cupsd that takes no connection within this delay is taken as stopped: a job is sent only to one that
+// answers at once, a question about a job waits less.
+constexpr int DelaiConnexionEnvoiMs = 30000;
 constexpr int DelaiConnexionMs = 5000;
-// Nor one that stays silent that long in the middle of a request, while a job is sent.
-constexpr double DelaiSilenceEnvoiS = 30;
-// How often a question about a job looks at its limit while cupsd says nothing.
-constexpr double PasAttenteQuestionS = 0.1;
+// Nor one that does not finish a step of the sending within this delay (finding the queue, making the job,
+// taking a piece of the document, closing it); a cancellation is given the delay of a question.
+constexpr int DelaiEtapeEnvoiMs = 30000;
+// How often libcups looks at the limit while cupsd says nothing.
+constexpr double PasAttenteS = 0.1;
+
+// When a request on a connection gives up, cupsd having said nothing until then: at `limite`, or as soon as
+// `arreter` says so.
+struct Patience {
+    QDeadlineTimer limite;
+    std::function<bool()> arreter;
+
+    bool finie() const { return limite.hasExpired() || (arreter && arreter()); }
+};
+
+// libcups's question while cupsd is silent: 1 to wait on, 0 to give up.
+int attendEncore(http_t*, void* patience) {
+    return static_cast<const Patience*>(patience)->finie() ? 0 : 1;
+}
+
+// Every request on the connection, from now on, waits no longer than `patience` (which must outlive it).
+void bornePar(http_t* http, const Patience& patience) {
+    httpSetTimeout(http, PasAttenteS, attendEncore, const_cast<Patience*>(&patience));
+}
 
 // Where a server is reached: a host and its port, or a local socket.
 struct AdresseServeur {
@@ -69,6 +91,13 @@ Connexion connecte(const QString& serveur = {}, int* erreur = nullptr, int delai
     if (erreur)
         *erreur = raison;
     return http;
+}
+
+// Whether cupsd answers at all (whatever it answers).
+bool repond(http_t* http) {
+    ipp_t* reponse = cupsDoRequest(http, ippNewRequest(IPP_OP_CUPS_GET_DEFAULT), "/");
+    ippDelete(reponse);
+    return reponse != nullptr;
 }
 
 // "name/instance" as CUPS splits it.
@@ -316,7 +345,8 @@ SuiviTravail suiviDe(const ReponseTravail& etat, const QString& file, int travai
 // complete and nothing prints even if the cancellation itself could not be made.
 void annuleTravail(const QString& serveur, const NomFile& nom, int travail) {
     if (const Connexion http = connecte(serveur)) {
-        httpSetTimeout(http.get(), DelaiSilenceEnvoiS, nullptr, nullptr);
+        const Patience patience{QDeadlineTimer(DelaiConnexionMs), {}};
+        bornePar(http.get(), patience);
         cupsCancelJob2(http.get(), nom.nom.constData(), travail, 0);
     }
 }
@@ -362,11 +392,6 @@ private:
     cups_option_t* options_ = nullptr;
 };
 
-// libcups's question while a server is silent: 1 to wait on, 0 to give up.
-int attendEncore(http_t*, void* fini) {
-    return (*static_cast<const std::function<bool()>*>(fini))() ? 0 : 1;
-}
-
 ResultatEnvoi annule(int travail) {
     ResultatEnvoi resultat;
     resultat.travail = travail;
@@ -401,14 +426,27 @@ ResultatEnvoi EnvoieACups(const QString& file, const QString& cheminPdf, const R
     // The server is named once: the job, its cancellation and the questions about it go to that one.
     const QString serveur = ServeurCups();
     int erreur = 0;
-    const Connexion http = connecte(serveur, &erreur);
+    const Connexion http = connecte(serveur, &erreur, DelaiConnexionEnvoiMs);
     if (!http)
         return echec(0, serviceMuet(file, detailErrno(erreur)));
-    httpSetTimeout(http.get(), DelaiSilenceEnvoiS, nullptr, nullptr);
+    // Each step is given its time anew; one that runs out of it is a server that stopped answering.
+    Patience patience;
+    const auto etape = [&patience] { patience.limite = QDeadlineTimer(DelaiEtapeEnvoiMs); };
+    const auto pourquoi = [&patience](const QString& imprimante) {
+        return patience.limite.hasExpired() ? serviceMuet(imprimante, detailErrno(ETIMEDOUT))
+                                            : raisonCups(imprimante);
+    };
+    bornePar(http.get(), patience);
+    // When the server does not answer it, cupsGetNamedDest asks again on connections of its own that know no
+    // limit but libcups's minute: a server that does not answer a first small question is asked nothing more.
+    patience.limite = QDeadlineTimer(DelaiConnexionMs);
+    if (!repond(http.get()))
+        return echec(0, serviceMuet(file, detailErrno(ETIMEDOUT)));
+    etape();
 
     const Destination destination = trouveDestination(http.get(), file);
     if (!destination.cups)
-        return echec(0, raisonCups(file));
+        return echec(0, pourquoi(file));
     const NomFile& nom = destination.nom;
     const QString& imprimante = destination.affiche;
 
@@ -426,16 +464,18 @@ ResultatEnvoi EnvoieACups(const QString& file, const QString& cheminPdf, const R
 
     const QByteArray titre =
         (reglages.titre.isEmpty() ? QFileInfo(cheminPdf).fileName() : reglages.titre).toUtf8();
+    etape();
     const int travail = cupsCreateJob(http.get(), nom.nom.constData(), titre.constData(), options.nombre(),
                                       options.options());
     if (travail <= 0)
-        return echec(0, raisonCups(imprimante));
+        return echec(0, pourquoi(imprimante));
 
     // Any way out before the end leaves the document incomplete and cancels the job.
+    etape();
     if (cupsStartDocument(http.get(), nom.nom.constData(), travail, titre.constData(), CUPS_FORMAT_PDF, 1) !=
         HTTP_STATUS_CONTINUE) {
         cupsFinishDocument(http.get(), nom.nom.constData());
-        const QString raison = raisonCups(imprimante);
+        const QString raison = pourquoi(imprimante);
         annuleTravail(serveur, nom, travail);
         return echec(travail, raison);
     }
@@ -452,21 +492,24 @@ ResultatEnvoi EnvoieACups(const QString& file, const QString& cheminPdf, const R
         }
         if (lus == 0)
             break;
+        etape();
         if (cupsWriteRequestData(http.get(), morceau.constData(), size_t(lus)) != HTTP_STATUS_CONTINUE) {
             // cupsd answered before the end: its answer says why.
             cupsFinishDocument(http.get(), nom.nom.constData());
-            const QString raison = raisonCups(imprimante);
+            const QString raison = pourquoi(imprimante);
             annuleTravail(serveur, nom, travail);
             return echec(travail, raison);
         }
     }
+    etape();
     if (cupsFinishDocument(http.get(), nom.nom.constData()) >= IPP_STATUS_ERROR_BAD_REQUEST) {
-        const QString raison = raisonCups(imprimante);
+        const QString raison = pourquoi(imprimante);
         annuleTravail(serveur, nom, travail);
         return echec(travail, raison);
     }
 
     // Taken: only a job that cupsd already stopped for good will not print.
+    etape();
     if (const SuiviTravail suivi = suiviDe(etatDuTravail(http.get(), travail), imprimante, travail);
         suivi.issue == IssueTravail::Perdu)
         return echec(travail, suivi.raison);
@@ -487,16 +530,15 @@ QString ServeurCups() {
 
 SuiviTravail EtatTravailCups(const QString& serveur, const QString& file, int travail,
                              const QDeadlineTimer& limite, const std::function<bool()>& arreter) {
-    const std::function<bool()> fini = [&] { return limite.hasExpired() || (arreter && arreter()); };
-    if (fini())
+    const Patience patience{limite, arreter};
+    if (patience.finie())
         return {IssueTravail::EnAttente, QString(), true};
     const qint64 delai =
         limite.isForever() ? DelaiConnexionMs : std::min<qint64>(limite.remainingTime(), DelaiConnexionMs);
     const Connexion http = connecte(serveur, nullptr, int(delai));
     if (!http)
         return {IssueTravail::EnAttente, QString(), true};
-    // libcups asks at each step of silence whether to wait on: not beyond the limit.
-    httpSetTimeout(http.get(), PasAttenteQuestionS, attendEncore, const_cast<std::function<bool()>*>(&fini));
+    bornePar(http.get(), patience);
     return suiviDe(etatDuTravail(http.get(), travail), file, travail);
 }
 

@@ -73,7 +73,8 @@ protected:
 };
 
 // Three jobs waiting on a server that hangs: the print to a PDF is not held by it, says that they wait on,
-// and leaves them for a later print; following a job on it stops when asked, not a minute later.
+// and leaves them for a later print; following a job on it stops when asked, not a minute later; a job sent
+// to it is refused within seconds.
 TEST_F(ReglementCups, ServeurGeleNeRetientPasLImpression) {
     CupsdEssai cupsd;
     exige(cupsd);
@@ -87,7 +88,7 @@ TEST_F(ReglementCups, ServeurGeleNeRetientPasLImpression) {
     QElapsedTimer duree;
     duree.start();
     const auto travail = prepare();
-    imprime(*travail);
+    const QString pdf = imprime(*travail);
     EXPECT_LT(duree.elapsed(), BorneMs);
     EXPECT_EQ(
         travail->attenteNonReglee(),
@@ -104,6 +105,15 @@ TEST_F(ReglementCups, ServeurGeleNeRetientPasLImpression) {
     EXPECT_LT(duree.elapsed(), AttenteMs + 3000);
     EXPECT_EQ(suivi.issue, IssueTravail::EnAttente);
     EXPECT_TRUE(suivi.muet);
+
+    // A job sent to it is refused in a few seconds, in French.
+    duree.restart();
+    const ResultatEnvoi envoi = EnvoieACups(QStringLiteral("essai"), pdf, {});
+    EXPECT_LT(duree.elapsed(), BorneMs);
+    EXPECT_EQ(envoi.raison,
+              QStringLiteral("Le service d'impression (CUPS) ne répond pas (délai dépassé) : rien "
+                             "n'a été envoyé à l'imprimante « essai »."));
+    EXPECT_EQ(envoi.travail, 0);
 
     // Awake again, the next print settles them: job numbers it does not know stay waiting, as before.
     cupsd.degele();
