@@ -172,10 +172,9 @@ QString VersionsImprimees::attenteNonReglee() const {
     if (sansReponse_ == 0)
         return {};
     return sansReponse_ == 1
-               ? QStringLiteral(
-                     "Le service d'impression (CUPS) n'a pas répondu à temps : l'impression encore à "
-                     "l'imprimante sera réglée par une prochaine impression.")
-               : QStringLiteral("Le service d'impression (CUPS) n'a pas répondu à temps : les %1 impressions "
+               ? QStringLiteral("Le service d'impression (CUPS) ne répond pas : l'impression encore à "
+                                "l'imprimante sera réglée par une prochaine impression.")
+               : QStringLiteral("Le service d'impression (CUPS) ne répond pas : les %1 impressions "
                                 "encore à l'imprimante seront réglées par une prochaine impression.")
                      .arg(sansReponse_);
 }

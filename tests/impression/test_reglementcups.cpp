@@ -90,10 +90,9 @@ TEST_F(ReglementCups, ServeurGeleNeRetientPasLImpression) {
     const auto travail = prepare();
     const QString pdf = imprime(*travail);
     EXPECT_LT(duree.elapsed(), BorneMs);
-    EXPECT_EQ(
-        travail->attenteNonReglee(),
-        QStringLiteral("Le service d'impression (CUPS) n'a pas répondu à temps : les 3 impressions encore "
-                       "à l'imprimante seront réglées par une prochaine impression."));
+    EXPECT_EQ(travail->attenteNonReglee(),
+              QStringLiteral("Le service d'impression (CUPS) ne répond pas : les 3 impressions encore "
+                             "à l'imprimante seront réglées par une prochaine impression."));
     EXPECT_EQ(notes().size(), 3) << "left for later, not dropped";
 
     // As the terminal's wait, shorter: it ends when it is told to, though the server says nothing.
