@@ -151,24 +151,36 @@ TEST_F(ReglementCups, UnTravailNEstRegleQueParSonServeur) {
     ASSERT_EQ(EtatTravailCups({}, QStringLiteral("essai"), 1, QDeadlineTimer(5000)).issue,
               IssueTravail::Imprime);
 
+    // A note written before notes named their server is settled as it was then, by the server configured now.
     const struct {
         const CupsdEssai& serveur;
+        bool serveurNomme;
         QByteArray contenu;
         std::optional<QByteArray> retenue;
         int notes;
     } cas[] = {
-        {autre, "int b;\n", std::nullopt, 1},
-        {configure, "int c;\n", QByteArray("int c;\n"), 0},
+        {autre, true, "int b;\n", std::nullopt, 1},
+        {configure, true, "int c;\n", QByteArray("int c;\n"), 0},
+        {autre, false, "int d;\n", QByteArray("int d;\n"), 0},
     };
+    const QString dossierNotes = Copie + QStringLiteral("\\.brivelle-impressions\\.attente\\");
     for (const auto& c : cas) {
         SCOPED_TRACE(c.contenu.toStdString());
         lecteurs_.ecrit(Copie + QStringLiteral("\\a.c"), c.contenu);
         laisseEnAttente(c.serveur.adresse(), QStringLiteral("essai"), 1);
+        if (!c.serveurNomme) {
+            for (const QString& note : notes()) {
+                QByteArray texte = lecteurs_.lit(dossierNotes + note);
+                const qsizetype ligne = texte.indexOf("\nserveur ");
+                ASSERT_GE(ligne, 0);
+                texte.remove(ligne + 1, texte.indexOf('\n', ligne + 1) - ligne);
+                lecteurs_.ecrit(dossierNotes + note, texte);
+            }
+        }
         EXPECT_EQ(version(), c.retenue);
         EXPECT_EQ(notes().size(), c.notes);
         for (const QString& note : notes())
-            QFile::remove(
-                lecteurs_.natif(Copie + QStringLiteral("\\.brivelle-impressions\\.attente\\") + note));
+            QFile::remove(lecteurs_.natif(dossierNotes + note));
     }
 }
 
