@@ -49,6 +49,12 @@ void LecteurImprime::positionne(qint64 octet) {
 }
 
 qint64 LecteurImprime::debutDeLigne(qint64 octet) const {
+    // Most often the byte before ends a line: a page starts at a line far more often than inside one.
+    char avant = 0;
+    if (octet == 0)
+        return 0;
+    if (const Valeur<qint64> lu = fichier_.lit(octet - 1, &avant, 1); lu && *lu == 1 && avant == '\n')
+        return octet;
     QByteArray tampon(LecteurLignes::MorceauMaximal, Qt::Uninitialized);
     for (qint64 fin = octet; fin > 0;) {
         const qint64 debut = std::max<qint64>(0, fin - tampon.size());
