@@ -61,7 +61,7 @@ BilanImpression imprimeParCups(TravailImpression& travail, const DestinationTrav
     } else if (!envoi.annule) {
         // Taken is not printed: the versions wait for the job's pages.
         suivi.attendFin(envoi.travail);
-        const SuiviTravail fin = SuitTravailCups(destination.imprimante, envoi.travail,
+        const SuiviTravail fin = SuitTravailCups(envoi.serveur, destination.imprimante, envoi.travail,
                                                  [&suivi] { return !suivi.attenteContinue(); });
         bilan.travailPerdu = fin.issue == IssueTravail::Perdu;
         bilan.enAttente = fin.issue == IssueTravail::EnAttente;
@@ -113,12 +113,14 @@ BilanImpression ImprimeTravail(TravailImpression& travail, const DestinationTrav
     // Only a print that ended well becomes the version the next one compares with.
     QString versions;
     if (!bilan.echec && !bilan.annule && !bilan.travailPerdu && bilan.feuilles > 0) {
-        const Resultat retenues = bilan.enAttente
-                                      ? travail.versionsEnAttente(destination.imprimante, envoi.travail)
-                                      : travail.valideVersions();
+        const Resultat retenues =
+            bilan.enAttente ? travail.versionsEnAttente(destination.imprimante, envoi.serveur, envoi.travail)
+                            : travail.valideVersions();
         if (!retenues)
             versions = retenues.raison();
     }
+    if (const QString attente = travail.attenteNonReglee(); !attente.isEmpty())
+        versions = versions.isEmpty() ? attente : versions + QStringLiteral("\n\n") + attente;
     rapporteur.pointeurOccupe(false);
 
     // What the store set aside is said on its own, whatever became of the print.

@@ -35,6 +35,14 @@ Valeur<FichierLu> FichierLu::depuis(Descripteur fd, const QString& chemin) {
                      identite, unsigned(s.st_mode & 07777));
 }
 
+std::optional<IdentiteFichier> FichierLu::identiteActuelle() const {
+    struct stat s;
+    if (::fstat(fd_.get(), &s) != 0)
+        return std::nullopt;
+    return IdentiteFichier{quint64(s.st_dev), quint64(s.st_ino), qint64(s.st_size), qint64(s.st_mtim.tv_sec),
+                           qint64(s.st_mtim.tv_nsec)};
+}
+
 Valeur<qint64> FichierLu::lit(qint64 position, char* tampon, qint64 taille) const {
     for (;;) {
         const ssize_t n = ::pread(fd_.get(), tampon, size_t(taille), off_t(position));

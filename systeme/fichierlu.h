@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace brivelle {
 
 // What tells one state of a file from another: the same file, not written since, if all of it is equal.
@@ -28,6 +30,9 @@ public:
 
     const InfoFichier& info() const { return info_; }
     const IdentiteFichier& identite() const { return identite_; }
+    // The identity of the open file now, written in place since it was opened or not; nothing when it
+    // cannot be read.
+    std::optional<IdentiteFichier> identiteActuelle() const;
     // Its permission bits.
     unsigned mode() const { return mode_; }
     // Up to `taille` bytes from `position` into `tampon`: the count read (0 at the end), or a failure.

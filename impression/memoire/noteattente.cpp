@@ -55,6 +55,9 @@ bool NomDansLeDossier(QByteArrayView nom) {
 QByteArray NoteAttente::enTexte() const {
     QByteArray texte = EnTete + '\n' + "file " + file.toUtf8().toHex() + '\n' + "travail " +
                        QByteArray::number(travail) + '\n' + "date " + QByteArray::number(date) + '\n';
+    // On a line of its own between the date and the versions: older readers passed over it.
+    if (!serveur.isEmpty())
+        texte += "serveur " + serveur.toUtf8().toHex() + '\n';
     for (const Version& version : versions)
         texte += "version " + version.nom.toHex() + ' ' + version.fichier + '\n';
     return texte + "fin\n";
@@ -84,8 +87,16 @@ Valeur<NoteAttente> NoteAttente::lit(const QByteArray& texte) {
     if (!secondes)
         return refus(QStringLiteral("sa date n'est pas utilisable"));
     note.date = *secondes;
+    qsizetype premiere = 4;
+    if (const std::optional<QByteArrayView> serveur = valeur(lignes[4], "serveur")) {
+        const std::optional<QByteArray> nom = hexadecimal(*serveur);
+        note.serveur = nom ? QString::fromUtf8(*nom) : QString();
+        if (!nom || nom->isEmpty() || note.serveur.toUtf8() != *nom)
+            return refus(QStringLiteral("elle ne nomme pas de serveur d'impression utilisable"));
+        ++premiere;
+    }
     QSet<QByteArray> fichiers;
-    for (qsizetype i = 4; i < lignes.size() - 2; ++i) {
+    for (qsizetype i = premiere; i < lignes.size() - 2; ++i) {
         const std::optional<QByteArrayView> champs = valeur(lignes[i], "version");
         const QList<QByteArray> parties = champs ? champs->toByteArray().split(' ') : QList<QByteArray>();
         const std::optional<QByteArray> nom = parties.size() == 2 ? hexadecimal(parties[0]) : std::nullopt;

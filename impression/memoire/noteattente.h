@@ -10,8 +10,8 @@
 
 namespace brivelle {
 
-// The note that a print leaves in ".attente" for a job still at the printer: the queue and the job, the date
-// its versions took, and for each version the name it takes in the store and the entry of ".attente" that
+// The note that a print leaves in ".attente" for a job still at the printer: the queue, the job and its server, the
+// date its versions took, and for each version the name it takes in the store and the entry of ".attente" that
 // holds it (its map beside it, with ".pages" added). Anyone who can write a file where the user's files end
 // up may have written one: it is read as a format from outside, and only a note whose every field has the
 // form a print gives it is one.
@@ -24,6 +24,9 @@ struct NoteAttente {
     QString file;
     int travail = 0;
     qint64 date = 0;
+    // The printing system that took the job, which alone settles it; empty in a note written before notes
+    // named their server.
+    QString serveur;
     std::vector<Version> versions;
 
     QByteArray enTexte() const;

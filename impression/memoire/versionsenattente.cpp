@@ -100,7 +100,8 @@ Valeur<NoteAttente> litNote(const Dossier& attente, const QByteArray& nom, unsig
 
 } // namespace
 
-Resultat VersionsImprimees::metEnAttente(const QString& file, int travail, const QDateTime& instant) {
+Resultat VersionsImprimees::metEnAttente(const QString& file, const QString& serveur, int travail,
+                                         const QDateTime& instant) {
     if (Resultat pret = prepare(instant); !pret)
         return pret;
     for (auto& [sousDossier, magasin] : magasins_) {
@@ -129,7 +130,7 @@ Resultat VersionsImprimees::metEnAttente(const QString& file, int travail, const
             return echec(errno);
         // Each version and its map go beside the note of the job, which is written last: a version without
         // a note is a leftover.
-        NoteAttente note{file, travail, instant.toSecsSinceEpoch(), {}};
+        NoteAttente note{file, travail, instant.toSecsSinceEpoch(), serveur, {}};
         int rang = 0;
         for (const Magasin::EnAttente& version : magasin->enAttente) {
             const QByteArray nom = QByteArray::number(travail) + '-' + QByteArray::number(++rang);
@@ -182,7 +183,10 @@ void VersionsImprimees::regle(Magasin& magasin) {
             attente->retire(nomNote);
             continue;
         }
-        const EtatEnAttente etat = etat_ ? etat_(note->file, note->travail) : EtatEnAttente::EnAttente;
+        const EtatEnAttente reponse =
+            etat_ ? etat_(note->serveur, note->file, note->travail) : EtatEnAttente::EnAttente;
+        sansReponse_ += reponse == EtatEnAttente::SansReponse ? 1 : 0;
+        const EtatEnAttente etat = reponse == EtatEnAttente::SansReponse ? EtatEnAttente::EnAttente : reponse;
         for (const NoteAttente::Version& version : note->versions) {
             const QByteArray& nom = version.nom;
             const QByteArray& fichier = version.fichier;
@@ -230,6 +234,17 @@ void VersionsImprimees::regle(Magasin& magasin) {
         magasin.versions->rendDurable();
     }
     attente->rendDurable();
+}
+
+QString VersionsImprimees::attenteNonReglee() const {
+    if (sansReponse_ == 0)
+        return {};
+    return sansReponse_ == 1
+               ? QStringLiteral("Le service d'impression (CUPS) ne répond pas : l'impression encore à "
+                                "l'imprimante sera réglée par une prochaine impression.")
+               : QStringLiteral("Le service d'impression (CUPS) ne répond pas : les %1 impressions "
+                                "encore à l'imprimante seront réglées par une prochaine impression.")
+                     .arg(sansReponse_);
 }
 
 } // namespace brivelle

@@ -180,6 +180,20 @@ void VersionsImprimees::retient(const QString& nom, const FichierLu& fichier, co
         echec_ = echecRetenue(magasin->chemin, echecEcriture(magasin->chemin, erreur).raison());
 }
 
+void VersionsImprimees::ecarte(const QString& nom) {
+    const auto [magasin, dernier] = this->magasin(nom, false);
+    if (!magasin)
+        return;
+    std::erase_if(magasin->enAttente, [&](const Magasin::EnAttente& attente) {
+        if (attente.nom != dernier)
+            return false;
+        magasin->versions->retire(attente.version);
+        if (!attente.pages.isEmpty())
+            magasin->pages->retire(attente.pages);
+        return true;
+    });
+}
+
 void VersionsImprimees::oublie(const QString& nom) {
     const auto [magasin, dernier] = this->magasin(nom, false);
     if (magasin && magasin->versions && !magasin->refus)

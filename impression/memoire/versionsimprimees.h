@@ -28,10 +28,12 @@ inline const QString DossierVersionsImprimees = QStringLiteral(".brivelle-impres
 // file that was read, so that a copy replaced meanwhile does not count; only a print that ended well makes
 // them the new printed versions, each written whole and durable, and then forgets the versions of files that
 // are gone. A version never has wider permissions than its file, and the store is for its owner alone.
-// How a print job handed to a printer stands: its pages came out, it will never print, or it may still.
-enum class EtatEnAttente { Imprimee, Perdue, EnAttente };
-// Asks the printing system how job `travail` of the queue `file` stands.
-using EtatTravail = std::function<EtatEnAttente(const QString& file, int travail)>;
+// How a print job handed to a printer stands: its pages came out, it will never print, it may still, or its
+// server did not answer in time.
+enum class EtatEnAttente { Imprimee, Perdue, EnAttente, SansReponse };
+// Asks the printing system `serveur` how job `travail` of the queue `file` stands (an empty server: the one
+// configured now).
+using EtatTravail = std::function<EtatEnAttente(const QString& serveur, const QString& file, int travail)>;
 
 // Whether two source directories named by copy runs are one: drive letters are the same in either case.
 bool MemeRepertoireSource(const QString& un, const QString& autre);
@@ -59,6 +61,9 @@ public:
                                            const FichierLu& version);
 
     void retient(const QString& nom, const FichierLu& fichier, const PlanClasseur& classeur);
+    // Drops what retient put aside for that name: the file changed meanwhile, the bytes are not those
+    // printed.
+    void ecarte(const QString& nom);
     // A file printed that will never be compared (too large): its earlier version goes with the print, so
     // that no later print compares with a version older than the paper.
     void oublie(const QString& nom);
@@ -71,7 +76,11 @@ public:
     // yet: they wait beside the store (".attente") until a later print hears from the printing system that
     // the job completed (they become the printed versions, unless a later print made newer ones) or will
     // never print (they go).
-    Resultat metEnAttente(const QString& file, int travail, const QDateTime& instant);
+    // `serveur` is the printing system that took the job: only that one settles it.
+    Resultat metEnAttente(const QString& file, const QString& serveur, int travail, const QDateTime& instant);
+    // The jobs still at the printer whose server did not answer when asked, in French: their versions wait
+    // for a later print; empty when every server answered.
+    QString attenteNonReglee() const;
     // What reading the stores set aside and the user should hear of (a note of ".attente" that is not one, a
     // folder of the store that is a link), in French, each once.
     const QStringList& remarques() const;
@@ -91,6 +100,7 @@ private:
     std::map<QString, std::unique_ptr<Magasin>> magasins_; // by folder, from the directory
     std::optional<Resultat> echec_;
     QStringList remarques_;
+    int sansReponse_ = 0;
 };
 
 } // namespace brivelle

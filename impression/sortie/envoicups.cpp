@@ -1,12 +1,14 @@
 #include "impression/sortie/envoicups.h"
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
 
 #include <cups/cups.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <memory>
 
@@ -27,24 +29,75 @@ struct LibereReponse {
     void operator()(ipp_t* reponse) const { ippDelete(reponse); }
 };
 
-// A cupsd that does not answer within this delay is taken as stopped.
-constexpr int DelaiConnexionMs = 30000;
+// A cupsd that takes no connection within this delay is taken as stopped: a job is sent only to one that
+// answers at once, a question about a job waits less.
+constexpr int DelaiConnexionEnvoiMs = 30000;
+constexpr int DelaiConnexionMs = 5000;
+// Nor one that does not finish a step of the sending within this delay (finding the queue, making the job,
+// taking a piece of the document, closing it); a cancellation is given the delay of a question.
+constexpr int DelaiEtapeEnvoiMs = 30000;
+// How often libcups looks at the limit while cupsd says nothing.
+constexpr double PasAttenteS = 0.1;
 
-// The connection to the print service that the user's CUPS settings name (client.conf, CUPS_SERVER), one
-// per job so that no other part of the program shares its state. Without one, `erreur` says why (an errno
-// value, 0 when the server's name gave no address).
-Connexion connecte(int* erreur = nullptr) {
+// When a request on a connection gives up, cupsd having said nothing until then: at `limite`, or as soon as
+// `arreter` says so.
+struct Patience {
+    QDeadlineTimer limite;
+    std::function<bool()> arreter;
+
+    bool finie() const { return limite.hasExpired() || (arreter && arreter()); }
+};
+
+// libcups's question while cupsd is silent: 1 to wait on, 0 to give up.
+int attendEncore(http_t*, void* patience) {
+    return static_cast<const Patience*>(patience)->finie() ? 0 : 1;
+}
+
+// Every request on the connection, from now on, waits no longer than `patience` (which must outlive it).
+void bornePar(http_t* http, const Patience& patience) {
+    httpSetTimeout(http, PasAttenteS, attendEncore, const_cast<Patience*>(&patience));
+}
+
+// Where a server is reached: a host and its port, or a local socket.
+struct AdresseServeur {
+    QByteArray hote;
+    int port = 0;
+};
+
+AdresseServeur adresseDe(const QString& serveur) {
+    if (serveur.isEmpty())
+        return {cupsServer(), ippPort()};
+    const QByteArray texte = serveur.toUtf8();
+    const qsizetype deuxPoints = texte.lastIndexOf(':');
+    if (texte.startsWith('/') || deuxPoints < 0)
+        return {texte, ippPort()};
+    return {texte.left(deuxPoints), texte.mid(deuxPoints + 1).toInt()};
+}
+
+// The connection to the print service `serveur` (see ServeurCups; empty: the one that the user's CUPS
+// settings name, client.conf or CUPS_SERVER), one per job so that no other part of the program shares its
+// state, made within `delaiMs`. Without one, `erreur` says why (an errno value, 0 when the server's name gave
+// no address).
+Connexion connecte(const QString& serveur = {}, int* erreur = nullptr, int delaiMs = DelaiConnexionMs) {
+    const AdresseServeur adresse = adresseDe(serveur);
     // Made first and connected apart: httpConnect2 would close it on failure and lose the reason.
-    Connexion http(
-        httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 0, nullptr));
+    Connexion http(httpConnect2(adresse.hote.constData(), adresse.port, nullptr, AF_UNSPEC, cupsEncryption(),
+                                1, 0, nullptr));
     int raison = 0;
-    if (http && httpReconnect2(http.get(), DelaiConnexionMs, nullptr) != 0) {
+    if (http && httpReconnect2(http.get(), std::max(1, delaiMs), nullptr) != 0) {
         raison = httpError(http.get());
         http.reset();
     }
     if (erreur)
         *erreur = raison;
     return http;
+}
+
+// Whether cupsd answers at all (whatever it answers).
+bool repond(http_t* http) {
+    ipp_t* reponse = cupsDoRequest(http, ippNewRequest(IPP_OP_CUPS_GET_DEFAULT), "/");
+    ippDelete(reponse);
+    return reponse != nullptr;
 }
 
 // "name/instance" as CUPS splits it.
@@ -234,23 +287,27 @@ QString raisonCups(const QString& file) {
     return texte + QLatin1Char('.');
 }
 
-struct EtatTravail {
+// What cupsd answered about a job.
+struct ReponseTravail {
     ipp_jstate_t etat = ipp_jstate_t(0);
     QString message;
+    // No answer came: the server is silent or gone.
+    bool muet = false;
 };
 
 // The job's state as cupsd sees it now; a state of 0 when it cannot say (history not kept, no answer).
-EtatTravail etatDuTravail(http_t* http, int travail) {
+ReponseTravail etatDuTravail(http_t* http, int travail) {
     ipp_t* requete = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
     char uri[HTTP_MAX_URI];
-    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(), "/jobs/%d",
-                     travail);
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost",
+                     httpAddrPort(httpGetAddress(http)), "/jobs/%d", travail);
     ippAddString(requete, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri);
     ippAddString(requete, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
     static const char* const voulus[] = {"job-state", "job-state-message"};
     ippAddStrings(requete, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2, nullptr, voulus);
     const std::unique_ptr<ipp_t, LibereReponse> reponse(cupsDoRequest(http, requete, "/jobs/"));
-    EtatTravail etat;
+    ReponseTravail etat;
+    etat.muet = !reponse;
     if (!reponse || ippGetStatusCode(reponse.get()) >= IPP_STATUS_ERROR_BAD_REQUEST)
         return etat;
     if (ipp_attribute_t* attribut = ippFindAttribute(reponse.get(), "job-state", IPP_TAG_ENUM))
@@ -260,7 +317,9 @@ EtatTravail etatDuTravail(http_t* http, int travail) {
     return etat;
 }
 
-SuiviTravail suiviDe(const EtatTravail& etat, const QString& file, int travail) {
+SuiviTravail suiviDe(const ReponseTravail& etat, const QString& file, int travail) {
+    if (etat.muet)
+        return {IssueTravail::EnAttente, QString(), true};
     switch (etat.etat) {
     case IPP_JSTATE_COMPLETED:
         return {IssueTravail::Imprime, QString()};
@@ -284,9 +343,12 @@ SuiviTravail suiviDe(const EtatTravail& etat, const QString& file, int travail) 
 // Cancels a job whose document is still on its way, on a connection of its own: the one of the upload is
 // in the middle of a request. The caller then drops the upload without its end, so the document is never
 // complete and nothing prints even if the cancellation itself could not be made.
-void annuleTravail(const NomFile& nom, int travail) {
-    if (const Connexion http = connecte())
+void annuleTravail(const QString& serveur, const NomFile& nom, int travail) {
+    if (const Connexion http = connecte(serveur)) {
+        const Patience patience{QDeadlineTimer(DelaiConnexionMs), {}};
+        bornePar(http.get(), patience);
         cupsCancelJob2(http.get(), nom.nom.constData(), travail, 0);
+    }
 }
 
 QString lectureImpossible(const QString& cheminPdf, const QString& file) {
@@ -361,14 +423,30 @@ ResultatEnvoi EnvoieACups(const QString& file, const QString& cheminPdf, const R
     if (annulation())
         return annule(0);
 
+    // The server is named once: the job, its cancellation and the questions about it go to that one.
+    const QString serveur = ServeurCups();
     int erreur = 0;
-    const Connexion http = connecte(&erreur);
+    const Connexion http = connecte(serveur, &erreur, DelaiConnexionEnvoiMs);
     if (!http)
         return echec(0, serviceMuet(file, detailErrno(erreur)));
+    // Each step is given its time anew; one that runs out of it is a server that stopped answering.
+    Patience patience;
+    const auto etape = [&patience] { patience.limite = QDeadlineTimer(DelaiEtapeEnvoiMs); };
+    const auto pourquoi = [&patience](const QString& imprimante) {
+        return patience.limite.hasExpired() ? serviceMuet(imprimante, detailErrno(ETIMEDOUT))
+                                            : raisonCups(imprimante);
+    };
+    bornePar(http.get(), patience);
+    // When the server does not answer it, cupsGetNamedDest asks again on connections of its own that know no
+    // limit but libcups's minute: a server that does not answer a first small question is asked nothing more.
+    patience.limite = QDeadlineTimer(DelaiConnexionMs);
+    if (!repond(http.get()))
+        return echec(0, serviceMuet(file, detailErrno(ETIMEDOUT)));
+    etape();
 
     const Destination destination = trouveDestination(http.get(), file);
     if (!destination.cups)
-        return echec(0, raisonCups(file));
+        return echec(0, pourquoi(file));
     const NomFile& nom = destination.nom;
     const QString& imprimante = destination.affiche;
 
@@ -389,80 +467,95 @@ ResultatEnvoi EnvoieACups(const QString& file, const QString& cheminPdf, const R
 
     const QByteArray titre =
         (reglages.titre.isEmpty() ? QFileInfo(cheminPdf).fileName() : reglages.titre).toUtf8();
+    etape();
     const int travail = cupsCreateJob(http.get(), nom.nom.constData(), titre.constData(), options.nombre(),
                                       options.options());
     if (travail <= 0)
-        return echec(0, raisonCups(imprimante));
+        return echec(0, pourquoi(imprimante));
 
     // Any way out before the end leaves the document incomplete and cancels the job.
+    etape();
     if (cupsStartDocument(http.get(), nom.nom.constData(), travail, titre.constData(), CUPS_FORMAT_PDF, 1) !=
         HTTP_STATUS_CONTINUE) {
         cupsFinishDocument(http.get(), nom.nom.constData());
-        const QString raison = raisonCups(imprimante);
-        annuleTravail(nom, travail);
+        const QString raison = pourquoi(imprimante);
+        annuleTravail(serveur, nom, travail);
         return echec(travail, raison);
     }
     QByteArray morceau(TailleMorceauEnvoi, Qt::Uninitialized);
     for (;;) {
         if (annulation()) {
-            annuleTravail(nom, travail);
+            annuleTravail(serveur, nom, travail);
             return annule(travail);
         }
         const qint64 lus = pdf.read(morceau.data(), morceau.size());
         if (lus < 0) {
-            annuleTravail(nom, travail);
+            annuleTravail(serveur, nom, travail);
             return echec(travail, lectureImpossible(cheminPdf, imprimante));
         }
         if (lus == 0)
             break;
+        etape();
         if (cupsWriteRequestData(http.get(), morceau.constData(), size_t(lus)) != HTTP_STATUS_CONTINUE) {
             // cupsd answered before the end: its answer says why.
             cupsFinishDocument(http.get(), nom.nom.constData());
-            const QString raison = raisonCups(imprimante);
-            annuleTravail(nom, travail);
+            const QString raison = pourquoi(imprimante);
+            annuleTravail(serveur, nom, travail);
             return echec(travail, raison);
         }
     }
+    etape();
     if (cupsFinishDocument(http.get(), nom.nom.constData()) >= IPP_STATUS_ERROR_BAD_REQUEST) {
-        const QString raison = raisonCups(imprimante);
-        annuleTravail(nom, travail);
+        const QString raison = pourquoi(imprimante);
+        annuleTravail(serveur, nom, travail);
         return echec(travail, raison);
     }
 
     // Taken: only a job that cupsd already stopped for good will not print.
+    etape();
     if (const SuiviTravail suivi = suiviDe(etatDuTravail(http.get(), travail), imprimante, travail);
         suivi.issue == IssueTravail::Perdu)
         return echec(travail, suivi.raison);
     ResultatEnvoi resultat;
     resultat.travail = travail;
+    resultat.serveur = serveur;
     resultat.message = QStringLiteral("Travail d'impression n° %1 envoyé à %2.")
                            .arg(QString::number(travail), designation(imprimante));
     return resultat;
 }
 
-SuiviTravail EtatTravailCups(const QString& file, int travail) {
-    const Connexion http = connecte();
+QString ServeurCups() {
+    const QString hote = QString::fromUtf8(cupsServer());
+    if (hote.startsWith(QLatin1Char('/')))
+        return hote;
+    return hote + QLatin1Char(':') + QString::number(ippPort());
+}
+
+SuiviTravail EtatTravailCups(const QString& serveur, const QString& file, int travail,
+                             const QDeadlineTimer& limite, const std::function<bool()>& arreter) {
+    const Patience patience{limite, arreter};
+    if (patience.finie())
+        return {IssueTravail::EnAttente, QString(), true};
+    const qint64 delai =
+        limite.isForever() ? DelaiConnexionMs : std::min<qint64>(limite.remainingTime(), DelaiConnexionMs);
+    const Connexion http = connecte(serveur, nullptr, int(delai));
     if (!http)
-        return {};
+        return {IssueTravail::EnAttente, QString(), true};
+    bornePar(http.get(), patience);
     return suiviDe(etatDuTravail(http.get(), travail), file, travail);
 }
 
-SuiviTravail SuitTravailCups(const QString& file, int travail, const std::function<bool()>& arreter) {
+SuiviTravail SuitTravailCups(const QString& serveur, const QString& file, int travail,
+                             const std::function<bool()>& arreter) {
     for (;;) {
-        const SuiviTravail suivi = EtatTravailCups(file, travail);
+        const SuiviTravail suivi =
+            EtatTravailCups(serveur, file, travail, QDeadlineTimer(DelaiConnexionMs), arreter);
         if (suivi.issue != IssueTravail::EnAttente || (arreter && arreter()))
             return suivi;
         QThread::msleep(100);
         if (arreter && arreter())
             return suivi;
     }
-}
-
-bool FileCupsConnue(const QString& file) {
-    const Connexion http = connecte();
-    if (!http)
-        return false;
-    return trouveDestination(http.get(), file).cups != nullptr;
 }
 
 } // namespace brivelle

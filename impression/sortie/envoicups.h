@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QPair>
+#include <QDeadlineTimer>
 #include <QString>
 #include <QtGlobal>
 
@@ -32,6 +33,8 @@ struct ReglagesEnvoi {
 struct ResultatEnvoi {
     // CUPS's job number, 0 when no job was made.
     int travail = 0;
+    // The server that was given the job (see ServeurCups).
+    QString serveur;
     bool annule = false;
     // Why nothing will print, in French, naming the printer; empty when the job was taken or cancelled.
     QString raison;
@@ -58,15 +61,22 @@ struct SuiviTravail {
     IssueTravail issue = IssueTravail::EnAttente;
     // Why it will not print, in French, for a job lost.
     QString raison;
+    // The server gave no answer in time: nothing is known of the job.
+    bool muet = false;
 };
 
-// Asks CUPS once how job `travail` of `file` stands.
-SuiviTravail EtatTravailCups(const QString& file, int travail);
-// Follows the job until it completes or is lost, asking CUPS every so often; `arreter`, asked between two
-// questions, stops the waiting (the job stays as it is).
-SuiviTravail SuitTravailCups(const QString& file, int travail, const std::function<bool()>& arreter);
+// The CUPS server that the user's settings name now, as "host:port" or the path of a local socket: the
+// questions about a job go to the server that took it.
+QString ServeurCups();
 
-// Whether CUPS knows a destination of that name ("name" or "name/instance"; empty: a default printer).
-bool FileCupsConnue(const QString& file);
+// Asks the server `serveur` (as ServeurCups says it; empty: the one configured now) once how job `travail` of
+// `file` stands, waiting no later than `limite` and no longer than `arreter` lets it (asked while the server
+// is silent).
+SuiviTravail EtatTravailCups(const QString& serveur, const QString& file, int travail,
+                             const QDeadlineTimer& limite, const std::function<bool()>& arreter = {});
+// Follows the job until it completes or is lost, asking its server every so often; `arreter`, asked between
+// two questions and while the server is silent, stops the waiting (the job stays as it is).
+SuiviTravail SuitTravailCups(const QString& serveur, const QString& file, int travail,
+                             const std::function<bool()>& arreter);
 
 } // namespace brivelle

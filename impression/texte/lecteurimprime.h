@@ -27,13 +27,24 @@ public:
     // The next line or piece; false at the end of the file or on a read failure (then `raison` says why).
     bool suivant(Morceau& morceau);
     // The next call reads from this byte of the file, which must start a line or a piece.
-    void positionne(qint64 octet) { lecteur_.positionne(octet); }
+    void positionne(qint64 octet);
     qint64 position() const { return lecteur_.position(); }
     const QString& raison() const { return lecteur_.raison(); }
 
 private:
+    // Whether the line that holds the piece is valid UTF-8 as a whole, its start known or not (-1).
+    bool ligneEnUtf8(const LecteurLignes::Morceau& piece, qint64 debutLigne);
+    // Where the line that holds this byte starts.
+    qint64 debutDeLigne(qint64 octet) const;
+
+    const FichierLu& fichier_;
     LecteurLignes lecteur_;
     const Decodeur& decodeur_;
+    // Where the line of the next piece starts; -1 when the reader was put at a piece of unknown line.
+    qint64 debutLigneSuivante_ = 0;
+    // The last long line read whole to choose how all its pieces read: its start and whether it is UTF-8.
+    qint64 debutLongue_ = -1;
+    bool longueEnUtf8_ = false;
 };
 
 } // namespace brivelle

@@ -116,4 +116,18 @@ QString Decodeur::decode(QByteArrayView octets) const {
     return texte;
 }
 
+// The pieces of a line valid UTF-8 are valid UTF-8 each (they never split a character); a piece of any other
+// line reads in the single-byte page even if it happens to be valid UTF-8 on its own.
+QString Decodeur::decode(QByteArrayView octets, bool ligneUtf8) const {
+    return ligneUtf8 ? decode(octets) : parTable(octets, table_);
+}
+
+bool Decodeur::estUtf8(QByteArrayView octets) {
+    if (ascii(octets))
+        return true;
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    [[maybe_unused]] const QString texte = utf8(octets);
+    return !utf8.hasError();
+}
+
 } // namespace brivelle

@@ -29,6 +29,11 @@ class Decodeur {
 public:
     explicit Decodeur(PageCode page);
     QString decode(QByteArrayView octets) const;
+    // A piece of a line too long to be read at once: `ligneUtf8` says whether the whole line is valid UTF-8,
+    // so that all its pieces are read one way.
+    QString decode(QByteArrayView octets, bool ligneUtf8) const;
+    // Valid UTF-8 (plain ASCII is).
+    static bool estUtf8(QByteArrayView octets);
 
 private:
     PageCode page_;

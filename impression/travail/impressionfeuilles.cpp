@@ -29,6 +29,12 @@ QString raisonDeNePasImprimer(const Valeur<FichierLu>& lu, const IdentiteFichier
     return {};
 }
 
+// Why the version of a file printed is not kept: its bytes on disk are no longer those planned and read for
+// the pages (written in place, grown), so that what would be kept is not what is on the paper.
+const QString ChangeEnImprimant = QStringLiteral(
+    "le fichier a changé pendant l'impression : ses pages ne sont pas retenues comme imprimées ; imprimez-le "
+    "de nouveau");
+
 // The device opened at the first sheet, a new sheet after that; false when the device fails.
 bool commenceFeuille(QPainter& peintre, std::optional<PeintreFeuille>& peint, QPagedPaintDevice& support,
                      const Gabarit& gabarit, bool couleur) {
@@ -152,8 +158,8 @@ void TravailImpression::imprimeDansLOrdre(QPagedPaintDevice& support, const Choi
         }
         if (!pagination.raison().isEmpty())
             bilan.sautes.append({plan.nom, pagination.raison()});
-        else if (!bilan.annule && !bilan.echec && imprimees == plan.pages)
-            gardeVersion(plan, *lu);
+        else if (!bilan.annule && !bilan.echec && imprimees == plan.pages && !gardeVersion(plan, *lu))
+            changes.append({plan.nom, ChangeEnImprimant});
         if (imprimees > 0)
             ++bilan.fichiers;
     }
@@ -286,8 +292,8 @@ void TravailImpression::imprimeFeuilleAFeuille(QPagedPaintDevice& support, const
             continue;
         // Kept only if its bytes are still those printed.
         const Valeur<FichierLu> lu = FichierLu::ouvre(joint(repertoire_, plan.nom));
-        if (raisonDeNePasImprimer(lu, plan.identite).isEmpty())
-            gardeVersion(plan, *lu);
+        if (!raisonDeNePasImprimer(lu, plan.identite).isEmpty() || !gardeVersion(plan, *lu))
+            changes.append({plan.nom, ChangeEnImprimant});
     }
     bilan.sautes = sautes() + bilan.sautes + changes;
     if (peint && !peintre.end())
@@ -305,12 +311,22 @@ void TravailImpression::gardeSansPage(const Plan& plan, QList<FichierSaute>& cha
 }
 
 // A file printed whole (or all its changed pages) is the version the next print compares with; one too large
-// to compare is forgotten instead.
-void TravailImpression::gardeVersion(const Plan& plan, const FichierLu& lu) {
-    if (lu.info().taille > TailleComparee)
+// to compare is forgotten instead. The version is copied from the very file that was read for the pages (an
+// editor that saved meanwhile left it as it was), and only if that file is still as it was planned once its
+// pages are painted and once its bytes are copied: false when it was written meanwhile, and nothing is kept.
+bool TravailImpression::gardeVersion(const Plan& plan, const FichierLu& lu) {
+    const auto inchange = [&] { return lu.identiteActuelle() == plan.identite; };
+    if (lu.info().taille > TailleComparee) {
         versions_->oublie(plan.nom);
-    else
-        versions_->retient(plan.nom, lu, plan.classeur);
+        return inchange();
+    }
+    if (!inchange())
+        return false;
+    versions_->retient(plan.nom, lu, plan.classeur);
+    if (inchange())
+        return true;
+    versions_->ecarte(plan.nom);
+    return false;
 }
 
 } // namespace brivelle

@@ -79,7 +79,9 @@ struct OrigineCopie {
     QDateTime instant;
 };
 
-// How a job at a CUPS queue stands, as the printed versions' memory asks it.
+// How a job at a CUPS queue stands, as the printed versions' memory asks it: each job of its own server, all
+// of them together within a few seconds; a server that does not answer is not asked again, and its jobs
+// wait for a later print.
 EtatTravail EtatTravailDeCups();
 
 class TravailImpression {
@@ -131,7 +133,10 @@ public:
     Resultat valideVersions();
     // Once the job is at a printer that has not finished it: the versions put aside wait for its end (see
     // VersionsImprimees::metEnAttente).
-    Resultat versionsEnAttente(const QString& file, int travail);
+    Resultat versionsEnAttente(const QString& file, const QString& serveur, int travail);
+    // The jobs at a printer that could not be settled now, in French (see
+    // VersionsImprimees::attenteNonReglee); empty when there were none.
+    QString attenteNonReglee() const;
     // What reading the printed versions set aside, for the user to hear once (see
     // VersionsImprimees::remarques).
     QStringList remarquesVersions() const;
@@ -183,7 +188,8 @@ private:
                            bool rectoVerso, BilanImpression& bilan);
     void imprimeFeuilleAFeuille(QPagedPaintDevice& support, const ChoixFeuilles& choix,
                                 SuiviImpression* suivi, bool rectoVerso, BilanImpression& bilan);
-    void gardeVersion(const Plan& plan, const FichierLu& lu);
+    // Keeps the version of a file printed; false when the file changed while it printed.
+    bool gardeVersion(const Plan& plan, const FichierLu& lu);
     void gardeSansPage(const Plan& plan, QList<FichierSaute>& changes);
     // Every page keeps a row under its header for a note (what changed, what to do with the binder) while
     // changes are marked, so that a page laid out again for a reprint holds what it held.

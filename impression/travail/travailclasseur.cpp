@@ -1,6 +1,5 @@
 #include "impression/travail/travail.h"
 
-#include "impression/sortie/envoicups.h"
 #include "impression/travail/plantravail.h"
 
 #include <algorithm>
@@ -369,22 +368,8 @@ QList<LigneConsigne> TravailImpression::lignesConsignes(int page) const {
     return lignesConsignes_.mid(qsizetype(page) * rangeesConsignes_, rangeesConsignes_);
 }
 
-EtatTravail EtatTravailDeCups() {
-    return [](const QString& file, int travail) {
-        switch (EtatTravailCups(file, travail).issue) {
-        case IssueTravail::Imprime:
-            return EtatEnAttente::Imprimee;
-        case IssueTravail::Perdu:
-            return EtatEnAttente::Perdue;
-        case IssueTravail::EnAttente:
-            break;
-        }
-        return EtatEnAttente::EnAttente;
-    };
-}
-
-Resultat TravailImpression::versionsEnAttente(const QString& file, int travail) {
-    return versions_->metEnAttente(file, travail, instant_);
+Resultat TravailImpression::versionsEnAttente(const QString& file, const QString& serveur, int travail) {
+    return versions_->metEnAttente(file, serveur, travail, instant_);
 }
 
 Resultat TravailImpression::valideVersions() {

@@ -226,27 +226,20 @@ TEST_F(EnvoiCups, RefusNommeLImprimante) {
         QByteArray parDefaut;
         int copies;
         QString raison;
-        bool connue;
     } cas[] = {
-        {FileRefus, {}, 1, QStringLiteral("L'imprimante « brivelle-refus » refuse les travaux."), true},
-        {inconnue, {}, 1, QStringLiteral("L'imprimante « %1 » est introuvable.").arg(inconnue), false},
-        {{},
-         "brivelle-refus",
-         1,
-         QStringLiteral("L'imprimante « brivelle-refus » refuse les travaux."),
-         true},
+        {FileRefus, {}, 1, QStringLiteral("L'imprimante « brivelle-refus » refuse les travaux.")},
+        {inconnue, {}, 1, QStringLiteral("L'imprimante « %1 » est introuvable.").arg(inconnue)},
+        {{}, "brivelle-refus", 1, QStringLiteral("L'imprimante « brivelle-refus » refuse les travaux.")},
         {{},
          inconnue.toUtf8(),
          1,
-         QStringLiteral("L'imprimante par défaut est introuvable : choisissez une imprimante."),
-         false},
-        {FileCups, {}, 0, reglagesRefuses, true},
-        {FileCups, {}, 10000, reglagesRefuses, true},
+         QStringLiteral("L'imprimante par défaut est introuvable : choisissez une imprimante.")},
+        {FileCups, {}, 0, reglagesRefuses},
+        {FileCups, {}, 10000, reglagesRefuses},
     };
     for (const auto& c : cas) {
         SCOPED_TRACE(c.file.toStdString() + " " + c.parDefaut.toStdString() + " " + std::to_string(c.copies));
         const ImprimanteParDefaut parDefaut(c.parDefaut);
-        EXPECT_EQ(FileCupsConnue(c.file), c.connue);
         const ResultatEnvoi resultat = EnvoieACups(c.file, pdf, ReglagesEnvoi{.copies = c.copies});
         EXPECT_EQ(resultat.raison, c.raison);
         EXPECT_EQ(resultat.message, c.raison);
@@ -332,11 +325,9 @@ TEST(EnvoiCupsSansFile, ServiceMuetNommeLImprimante) {
     for (const QByteArray& serveur : serveurs) {
         SCOPED_TRACE(serveur.toStdString());
         ResultatEnvoi resultat;
-        bool connue = true;
         std::thread fil([&] {
             cupsSetServer(serveur.constData());
             resultat = EnvoieACups(FileCups, pdf, {});
-            connue = FileCupsConnue(FileCups);
         });
         fil.join();
         EXPECT_EQ(resultat.raison,
@@ -345,7 +336,6 @@ TEST(EnvoiCupsSansFile, ServiceMuetNommeLImprimante) {
         EXPECT_EQ(resultat.message, resultat.raison);
         EXPECT_EQ(resultat.travail, 0);
         EXPECT_FALSE(resultat.annule);
-        EXPECT_FALSE(connue);
     }
 }
 
@@ -366,7 +356,7 @@ protected:
         EXPECT_EQ(ImprimeEnPdf(*travail, pdf, MiseEnPageParDefaut(), JetonUnique()).fichiers, 1);
         const ResultatEnvoi envoi = EnvoieACups(file, pdf, ReglagesEnvoi{});
         EXPECT_GT(envoi.travail, 0) << envoi.raison.toStdString();
-        EXPECT_TRUE(travail->versionsEnAttente(file, envoi.travail));
+        EXPECT_TRUE(travail->versionsEnAttente(file, envoi.serveur, envoi.travail));
         return envoi.travail;
     }
     std::optional<QByteArray> version() const {

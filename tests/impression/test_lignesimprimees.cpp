@@ -1,5 +1,6 @@
 #include "impression/memoire/marques.h"
 #include "impression/page/pagination.h"
+#include "impression/texte/lecteurimprime.h"
 
 #include "lecteurstemporaires.h"
 #include "systeme/fichierlu.h"
@@ -150,5 +151,56 @@ INSTANTIATE_TEST_SUITE_P(
         CasLignes{"ligneImmense", ligneImmense(), PageCode::Utf8, 1000},
         CasLignes{"ligneImmenseRepliee", ligneImmense(), PageCode::Utf8, 77}),
     [](const testing::TestParamInfo<CasLignes>& info) { return std::string(info.param.nom); });
+
+// A line longer than a piece reads one way throughout, as it would whole: one byte that is not UTF-8 far into
+// it makes its first pieces, valid UTF-8 alone, read in the single-byte page too; a line valid UTF-8 reads as
+// UTF-8 in every piece. So from the start of the file and from any piece the pages start at.
+TEST(LignesImprimeesLongues, UneLigneSeLitDUneSeuleFacon) {
+    const auto longue = [](const QByteArray& motif, const QByteArray& finale) {
+        QByteArray ligne;
+        while (ligne.size() < 2 * LecteurLignes::MorceauMaximal)
+            ligne += motif;
+        return ligne + finale;
+    };
+    const struct {
+        const char* cas;
+        QByteArray ligne;
+        PageCode page;
+    } cas[] = {
+        {"utf8 puis un octet 1252", longue("caf\xc3\xa9 ", "d\xe9j\xe0"), PageCode::Utf8},
+        {"1252 au début, utf8 ensuite", "d\xe9j\xe0 " + longue("caf\xc3\xa9 ", ""), PageCode::Utf8},
+        {"utf8 de bout en bout", longue("caf\xc3\xa9 ", "\xe2\x82\xac"), PageCode::Utf8},
+        {"850 : utf8 puis un octet 850", longue("caf\xc3\xa9 ", "\x82t\x82"), PageCode::Dos850},
+        {"850 : ascii puis utf8", longue("abc ", "caf\xc3\xa9"), PageCode::Dos850},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.cas);
+        LecteursTemporaires lecteurs;
+        lecteurs.ecrit(QStringLiteral("C:\\a.c"), "avant\n" + c.ligne + "\napres\n");
+        const Valeur<FichierLu> fichier = FichierLu::ouvre(QStringLiteral("C:\\a.c"));
+        ASSERT_TRUE(fichier);
+        const Decodeur decodeur(c.page);
+
+        LecteurImprime lecteur(*fichier, decodeur);
+        LecteurImprime::Morceau morceau;
+        ASSERT_TRUE(lecteur.suivant(morceau));
+        QString texte;
+        QList<std::pair<qint64, QString>> pieces;
+        do {
+            ASSERT_TRUE(lecteur.suivant(morceau));
+            pieces.append({morceau.debut, morceau.texte});
+            texte += morceau.texte;
+        } while (!morceau.finLigne);
+        ASSERT_GE(pieces.size(), 2);
+        EXPECT_EQ(texte, decodeur.decode(c.ligne));
+
+        for (const auto& [debut, attendu] : pieces) {
+            LecteurImprime depuis(*fichier, decodeur);
+            depuis.positionne(debut);
+            ASSERT_TRUE(depuis.suivant(morceau));
+            EXPECT_EQ(morceau.texte, attendu) << "depuis l'octet " << debut;
+        }
+    }
+}
 
 } // namespace

@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -112,7 +114,7 @@ TEST_F(MemoireImpressions, UnLienDansLeMagasinEstNomme) {
         plan.largeurGouttiere = 3;
         plan.pages.push_back({QStringLiteral("1"), {}, 0});
         versions.retient(QStringLiteral("a.c"), *fichier, plan);
-        const Resultat retenues = versions.metEnAttente(QStringLiteral("brivelle-pdf"), 7, Instant);
+        const Resultat retenues = versions.metEnAttente(QStringLiteral("brivelle-pdf"), QString(), 7, Instant);
         ASSERT_FALSE(retenues);
         EXPECT_TRUE(retenues.raison().contains(entree + QStringLiteral(" n'est pas un dossier mais un lien")))
             << retenues.raison().toStdString();
@@ -332,6 +334,91 @@ TEST_F(MemoireImpressions, LesVersionsSansNoteDUneImpressionVivanteRestent) {
     EXPECT_EQ(entrees(), QStringList()) << entrees().join(' ').toStdString();
     for (const int f : {pret[0], pret[1], fin[0], fin[1]})
         ::close(f);
+}
+
+// A file written while its pages are painted (an editor saving in place, a log that grows): the version kept
+// would not be what is on the paper, so none is, and the print says so; in the job's order and sheet by
+// sheet.
+TEST_F(MemoireImpressions, UnFichierChangePendantLImpressionNEstPasRetenu) {
+    // Three pages of AVANT; in place, the same length of APRES, or more lines at the end.
+    QByteArray avant;
+    for (int ligne = 0; ligne < 200; ++ligne)
+        avant += "int AVANT_" + QByteArray::number(ligne).rightJustified(3, '0') + ";\n";
+    const QByteArray apres = QByteArray(avant).replace("AVANT", "APRES");
+    const QString chemin = natif(Copie + QStringLiteral("\\a.c"));
+    ChoixFeuilles dansLOrdre;
+    ChoixFeuilles inverse;
+    inverse.inverse = true;
+    const struct {
+        const char* cas;
+        std::function<void()> change; // while the second page is painted; nothing for a file left alone
+        ChoixFeuilles choix;
+    } cas[] = {
+        {"inchangé", {}, dansLOrdre},
+        {"réécrit sur place",
+         [&] {
+             QFile fichier(chemin);
+             ASSERT_TRUE(fichier.open(QIODevice::ReadWrite));
+             ASSERT_EQ(fichier.write(apres), apres.size());
+         },
+         dansLOrdre},
+        {"allongé",
+         [&] {
+             QFile fichier(chemin);
+             ASSERT_TRUE(fichier.open(QIODevice::Append));
+             ASSERT_GT(fichier.write("int ajoutee;\n"), 0);
+         },
+         dansLOrdre},
+        {"réécrit sur place, dernière feuille d'abord",
+         [&] {
+             QFile fichier(chemin);
+             ASSERT_TRUE(fichier.open(QIODevice::ReadWrite));
+             ASSERT_EQ(fichier.write(apres), apres.size());
+         },
+         inverse},
+    };
+    class Pendant : public SuiviImpression {
+    public:
+        explicit Pendant(const std::function<void()>& change) : change_(change) {}
+        bool continuer(int, int, int pages) override {
+            if (pages == 1 && change_ && !fait_) {
+                fait_ = true;
+                change_();
+            }
+            return true;
+        }
+
+    private:
+        const std::function<void()>& change_;
+        bool fait_ = false;
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.cas);
+        // Dated earlier, so that a write now changes its date.
+        lecteurs_.ecrit(Copie + QStringLiteral("\\a.c"), avant, Modification);
+        QFile::remove(natif(Magasin + QStringLiteral("\\a.c")));
+        const auto travail =
+            PrepareTravail(Copie, {QStringLiteral("a.c")}, TypeSource::C, {}, MiseEnPageParDefaut(), Instant);
+        Pendant pendant(c.change);
+        const BilanImpression bilan =
+            ImprimeEnPdf(*travail, natif(QStringLiteral("D:\\sortie.pdf")), MiseEnPageParDefaut(),
+                         QStringLiteral("essai"), c.choix, &pendant);
+        ASSERT_GE(bilan.pages, 3);
+        ASSERT_TRUE(travail->valideVersions());
+        const bool change = bool(c.change);
+        EXPECT_EQ(lecteurs_.existe(Magasin + QStringLiteral("\\a.c")), !change);
+        if (!change) {
+            EXPECT_EQ(lecteurs_.lit(Magasin + QStringLiteral("\\a.c")), avant);
+        }
+        EXPECT_EQ(bilan.sautes.size(), change ? 1 : 0);
+        if (change && !bilan.sautes.isEmpty()) {
+            EXPECT_EQ(bilan.sautes.first().nom, QStringLiteral("a.c"));
+            EXPECT_EQ(
+                bilan.sautes.first().raison,
+                QStringLiteral("le fichier a changé pendant l'impression : ses pages ne sont pas retenues "
+                               "comme imprimées ; imprimez-le de nouveau"));
+        }
+    }
 }
 
 } // namespace
