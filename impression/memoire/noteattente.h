@@ -10,11 +10,11 @@
 
 namespace brivelle {
 
-// The note that a print leaves in ".attente" for a job still at the printer: the queue, the job and its server, the
-// date its versions took, and for each version the name it takes in the store and the entry of ".attente" that
-// holds it (its map beside it, with ".pages" added). Anyone who can write a file where the user's files end
-// up may have written one: it is read as a format from outside, and only a note whose every field has the
-// form a print gives it is one.
+// The note that a print leaves in ".attente" for a job still at the printer: the queue, the job and its
+// server, the date its versions took, and for each version the name it takes in the store and the entry of
+// ".attente" that holds it (its map beside it, with ".pages" added). Anyone who can write a file where the
+// user's files end up may have written one: it is read as a format from outside, and only a note whose every
+// field has the form a print gives it is one.
 struct NoteAttente {
     struct Version {
         QByteArray nom;     // in the store
