@@ -278,11 +278,12 @@ std::variant<LigneDeCommande, ErreurUtilisation> LitOptions(const DefinitionComm
         // next argument. An unknown one is named as typed, not as what it stands for elsewhere.
         for (qsizetype j = 1; j < argument.size(); ++j) {
             const OptionDeCommande* option = optionCourte(definition, argument.at(j));
-            if (!option && argument.size() == 2)
-                return erreur("Option inconnue pour « %1 » : « %2 ».", commande, texte(argument));
             if (!option) {
-                return erreur("Option inconnue pour « %1 » : « -%2 » (dans « %3 »).", commande,
-                              lettreDe(argument, j), texte(argument));
+                const QString lettre = QLatin1Char('-') + lettreDe(argument, j);
+                if (lettre == texte(argument))
+                    return erreur("Option inconnue pour « %1 » : « %2 ».", commande, lettre);
+                return erreur("Option inconnue pour « %1 » : « %2 » (dans « %3 »).", commande, lettre,
+                              texte(argument));
             }
             const bool valeurJointe = option->valeur == ValeurOption::Requise && j + 1 < argument.size();
             if (const Refus refus =

@@ -2336,6 +2336,16 @@ TEST(LigneDeCommande, optionsCourtesGroupees) {
     ASSERT_TRUE(std::holds_alternative<ErreurUtilisation>(deuxFois));
     EXPECT_EQ(std::get<ErreurUtilisation>(deuxFois).texte,
               QStringLiteral("L'option «\u00a0--essai\u00a0» est donnée deux fois."));
+    // A letter that is not ASCII is named whole, not by its first byte.
+    for (const auto& [argument, nomme] :
+         {std::pair{QByteArray("-\xc3\xa9"), QStringLiteral("«\u00a0-é\u00a0».")},
+          std::pair{QByteArray("-n\xc3\xa9"),
+                    QStringLiteral("«\u00a0-é\u00a0» (dans «\u00a0-né\u00a0»).")}}) {
+        const auto inconnue = LitLigneDeCommande({"liste", argument});
+        ASSERT_TRUE(std::holds_alternative<ErreurUtilisation>(inconnue));
+        EXPECT_EQ(std::get<ErreurUtilisation>(inconnue).texte,
+                  QStringLiteral("Option inconnue pour «\u00a0liste\u00a0»\u00a0: ") + nomme);
+    }
     const auto aide = LitLigneDeCommande({"copie", "-qh"});
     ASSERT_TRUE(std::holds_alternative<LigneDeCommande>(aide));
     EXPECT_EQ(std::get<LigneDeCommande>(aide).commande, brivelle::Commande::Aide);
