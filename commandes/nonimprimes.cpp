@@ -120,7 +120,14 @@ Valeur<QStringList> FichiersNonImprimes(TypeSource type, const QString& repertoi
             nonImprimes.append(nom);
             continue;
         }
-        const std::optional<FichierLu> version = versions.version(nom);
+        std::optional<FichierLu> version = versions.version(nom);
+        // On paper is in the binder of the file's own source directory, as its copy directory noted it.
+        const QString origine = versions.origine(nom);
+        if (version && !origine.isEmpty()) {
+            const std::optional<PlanClasseur> carte = versions.classeur(nom, *version);
+            if (carte && !carte->source.isEmpty() && !MemeRepertoireSource(carte->source, origine))
+                version = versions.versionDe(nom, origine);
+        }
         if (!version || !memesLignes(*fichier, *version))
             nonImprimes.append(nom);
     }

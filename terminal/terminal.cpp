@@ -1,5 +1,6 @@
 #include "terminal/terminal.h"
 
+#include "commandes/copienotee.h"
 #include "commandes/nonimprimes.h"
 #include "impression/sortie/imprimanteconnue.h"
 #include "impression/travail/impression.h"
@@ -129,7 +130,8 @@ Issue copie(const LigneDeCommande& ligne, TypeSource type, RapporteurTerminal& r
         rapporteur.apresSelection = [&suivi](qsizetype fichiers) { suivi->selection(fichiers); };
         rapporteur.apresFichier = [&suivi](qint64 octets) { suivi->fichier(octets); };
     }
-    const BilanCopie bilan = ligne.essai ? EssaieCopie(etat, rapporteur) : CopieFichiers(etat, rapporteur);
+    const BilanCopie bilan =
+        ligne.essai ? EssaieCopie(etat, rapporteur) : CopieEtNoteOrigines(etat, rapporteur);
     rapporteur.signale(issueDe(bilan.fin));
     progression.efface();
     rapporteur.apresSelection = nullptr;

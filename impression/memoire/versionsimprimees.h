@@ -60,6 +60,11 @@ public:
     std::optional<PlanClasseur> classeurDe(const QString& nom, const QString& source,
                                            const FichierLu& version);
 
+    // The source directory the last copy run into this directory brought that name from, as its store
+    // notes it (see RetientOriginesCopie); empty when none did. A note that is none is said once among the
+    // remarks, and counts as none.
+    QString origine(const QString& nom);
+
     void retient(const QString& nom, const FichierLu& fichier, const PlanClasseur& classeur);
     // Drops what retient put aside for that name: the file changed meanwhile, the bytes are not those
     // printed.
