@@ -12,6 +12,7 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 
+#include <algorithm>
 #include <optional>
 
 namespace brivelle {
@@ -59,6 +60,11 @@ BilanImpression TravailImpression::imprime(QPagedPaintDevice& support, const Cho
     }
     if (rienAImprimer()) {
         bilan.rienAImprimer = true;
+        bilan.sautes = sautes();
+        return bilan;
+    }
+    // A table of contents of files none of which could be read is no print: nothing is written.
+    if (std::none_of(plans_.begin(), plans_.end(), [](const auto& plan) { return plan->raison.isEmpty(); })) {
         bilan.sautes = sautes();
         return bilan;
     }

@@ -194,3 +194,39 @@ TEST_P(DeuxProjetsUneCopie, chaqueFichierAvecLeClasseurDeSonRepertoire) {
 INSTANTIATE_TEST_SUITE_P(ChaqueChemin, DeuxProjetsUneCopie, testing::ValuesIn(Chemins));
 
 } // namespace
+
+namespace {
+
+// A print in which no file could be read writes no PDF, says so, and ends with status 2, whatever else the
+// job would have held (a table of contents, filing instructions).
+TEST(AucunFichierLu, nAucunPdfEtLeStatut2) {
+    const struct {
+        const char* cas;
+        QByteArray impression; // [Impression] of brivelle.ini
+        QStringList fichiers;
+    } cas[] = {
+        {"a file that is not there", "", {"copie/absent.c"}},
+        {"a folder", "", {"copie/dossier.c"}},
+        {"two files, neither read", "", {"copie/absent.c", "copie/dossier.c"}},
+        {"with a table of contents", "Table des matières=oui\n", {"copie/absent.c", "copie/dossier.c"}},
+        {"only the changed pages", "Pages modifiées seulement=oui\n", {"copie/absent.c"}},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.cas);
+        Montage m;
+        deuxProjets(m);
+        m.ecrit("prog/brivelle.ini", m.lit("prog/brivelle.ini") + "\n[Impression]\n" + c.impression,
+                QDateTime());
+        m.creeRepertoire("copie/dossier.c");
+        const Execution e = m.lance(
+            QStringList{QStringLiteral("imprime"), QStringLiteral("--pdf"), QStringLiteral("sorties/x.pdf")} +
+            c.fichiers);
+        EXPECT_EQ(e.statut, 2) << e.erreurs.toStdString();
+        EXPECT_TRUE(e.erreurs.startsWith("Rien n'a été imprimé : aucun fichier n'a pu être lu."))
+            << e.erreurs.toStdString();
+        EXPECT_FALSE(QFile::exists(m.natif("sorties/x.pdf")));
+        EXPECT_TRUE(e.sortie.isEmpty()) << e.sortie.toStdString();
+    }
+}
+
+} // namespace
