@@ -16,6 +16,7 @@
 #include "ouvertureunique.h"
 #include "selecteurrepertoire.h"
 
+#include "commandes/copienotee.h"
 #include "operations/liste.h"
 #include "settings/configuration.h"
 #include "settings/fichierconfiguration.h"
@@ -161,7 +162,8 @@ void frmMain::afficheEtat(const QString& texte) {
 
 void frmMain::ecritListe() {
     afficheEtat(QString());
-    EcritListe(configuration().typeCourant, repertoireSelectionne(), repertoireCopie(), rapporteur_);
+    EcritListeEtNoteOrigine(configuration().typeCourant, repertoireSelectionne(), repertoireCopie(),
+                            rapporteur_);
 }
 
 void frmMain::ouvreCopie() {

@@ -230,3 +230,62 @@ TEST(AucunFichierLu, nAucunPdfEtLeStatut2) {
 }
 
 } // namespace
+
+namespace {
+
+// The main window's Liste on project b, as a user does it.
+void listeBDansLesFenetres(const Montage& m) {
+    reinitialiseSysteme();
+    reinitialiseConfiguration();
+    definitRepertoireProgramme(m.lecteur("prog"));
+    {
+        RapporteurEssai rapporteur;
+        frmMain principale(rapporteur);
+        ASSERT_TRUE(principale.demarre());
+        ASSERT_TRUE(principale.selecteur().positionne(m.lecteur("b")));
+        principale.findChild<QToolButton*>(QStringLiteral("AniPushButtonListe"))->click();
+    }
+    reinitialiseSysteme();
+    reinitialiseConfiguration();
+}
+
+// The listing is project b's once b's listing is written: the catch-up prints it as the first print of b's
+// listing, never as changes to a's.
+TEST(DeuxProjetsUneCopie, laListeAvecLeClasseurDeSonRepertoire) {
+    const struct {
+        const char* cas;
+        std::function<void(const Montage&)> listeB;
+    } cas[] = {
+        {"liste",
+         [](const Montage& m) {
+             const Execution e = m.lance({QStringLiteral("liste"), m.lecteur("b")});
+             ASSERT_EQ(e.statut, 0) << e.erreurs.toStdString();
+         }},
+        {"Liste of the main window", listeBDansLesFenetres},
+    };
+    const QStringList rattrapage{QStringLiteral("imprime"), QStringLiteral("--changements"),
+                                 QStringLiteral("--pdf"), QStringLiteral("sorties/l.pdf")};
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.cas);
+        Montage m;
+        deuxProjets(m);
+        ASSERT_EQ(m.lance({QStringLiteral("liste")}).statut, 0);
+        const Execution a = m.lance(rattrapage);
+        ASSERT_EQ(a.statut, 0) << a.erreurs.toStdString();
+        m.retire("sorties/l.pdf");
+
+        ASSERT_NO_FATAL_FAILURE(c.listeB(m));
+        const Execution b = m.lance(rattrapage);
+        ASSERT_EQ(b.statut, 0) << b.erreurs.toStdString();
+        const QStringList pages = pagesPdf(m.natif("sorties/l.pdf"));
+        ASSERT_FALSE(pages.isEmpty());
+        const QString entete = pages[0].section(QLatin1Char('\n'), 0, 0);
+        EXPECT_TRUE(entete.contains(QStringLiteral("@lst_c.doc"))) << entete.toStdString();
+        EXPECT_TRUE(entete.contains(QFileInfo(m.racine()).fileName() + QStringLiteral("\\b ")))
+            << entete.toStdString();
+        EXPECT_TRUE(pages[0].contains(QStringLiteral("Première impression depuis ce répertoire source")))
+            << pages[0].toStdString();
+    }
+}
+
+} // namespace
