@@ -16,16 +16,4 @@ BilanCopie CopieEtNoteOrigines(EtatCopie& etat, Rapporteur& rapporteur) {
     return bilan;
 }
 
-BilanListe EcritListeEtNoteOrigine(TypeSource type, const QString& repertoireSource,
-                                   const QString& repertoireCopie, Rapporteur& rapporteur, bool essai) {
-    const BilanListe bilan = EcritListe(type, repertoireSource, repertoireCopie, rapporteur, essai);
-    if (!essai && bilan.fin == Aboutissement::Fait) {
-        if (const Resultat note =
-                RetientOriginesCopie(repertoireCopie, repertoireSource, {description(type).fichierListe});
-            !note)
-            rapporteur.message(Icone::Exclamation, note.raison());
-    }
-    return bilan;
-}
-
 } // namespace brivelle

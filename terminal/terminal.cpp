@@ -111,9 +111,8 @@ Issue issueDe(Aboutissement fin) {
 
 Issue liste(const LigneDeCommande& ligne, TypeSource type, RapporteurTerminal& rapporteur) {
     // As the Liste button: the copy directory as the settings hold it, shown as such in the main window.
-    const BilanListe bilan =
-        EcritListeEtNoteOrigine(type, repertoireDe(ligne, type), configuration().repertoireDestination[type],
-                                rapporteur, ligne.essai);
+    const BilanListe bilan = EcritListe(type, repertoireDe(ligne, type),
+                                        configuration().repertoireDestination[type], rapporteur, ligne.essai);
     rapporteur.signale(issueDe(bilan.fin));
     return rapporteur.issue();
 }

@@ -16,7 +16,6 @@
 #include "ouvertureunique.h"
 #include "selecteurrepertoire.h"
 
-#include "commandes/copienotee.h"
 #include "operations/liste.h"
 #include "settings/configuration.h"
 #include "settings/fichierconfiguration.h"
@@ -162,8 +161,7 @@ void frmMain::afficheEtat(const QString& texte) {
 
 void frmMain::ecritListe() {
     afficheEtat(QString());
-    EcritListeEtNoteOrigine(configuration().typeCourant, repertoireSelectionne(), repertoireCopie(),
-                            rapporteur_);
+    EcritListe(configuration().typeCourant, repertoireSelectionne(), repertoireCopie(), rapporteur_);
 }
 
 void frmMain::ouvreCopie() {
