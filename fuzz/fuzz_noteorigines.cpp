@@ -19,6 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* donnees, size_t taille) {
     for (const auto& [nom, source] : note->sources) {
         VERIFIE(NomDansLeDossier(nom));
         VERIFIE(!nom.startsWith('.'));
+        VERIFIE(!nom.contains('\\'));
         VERIFIE(SourceLisible(source));
     }
     const Valeur<NoteOrigines> relue = NoteOrigines::lit(note->enTexte());

@@ -81,8 +81,9 @@ Valeur<NoteOrigines> NoteOrigines::lit(const QByteArray& texte) {
         if (!nom || !source)
             return refus(QStringLiteral("elle n'a pas la forme d'une note des origines des copies"));
         // A copy run places ordinary files of the directory itself: never a hidden name, the store's own
-        // among them, nor one that goes elsewhere.
-        if (!NomDansLeDossier(*nom) || nom->startsWith('.') || note.sources.count(*nom) != 0)
+        // among them, nor one that goes elsewhere (a "\\" would name a folder below, in drive form).
+        if (!NomDansLeDossier(*nom) || nom->startsWith('.') || nom->contains('\\') ||
+            note.sources.count(*nom) != 0)
             return refus(QStringLiteral("elle nomme « ") + QString::fromUtf8(*nom) +
                          QStringLiteral(" », qui n'est pas un fichier copié de ce dossier"));
         note.sources[*nom] = *source;

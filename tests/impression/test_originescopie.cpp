@@ -138,6 +138,10 @@ TEST_F(OriginesCopie, UneNoteFabriqueeEstRefusee) {
          texte("brivelle-origines 1\norigine " + hex("C:\\PROJET2") + "\nfichier " + hex("../a.c") +
                "\nfin\n"),
          QStringLiteral("elle nomme « ../a.c », qui n'est pas un fichier copié de ce dossier")},
+        {"a name of a folder below",
+         texte("brivelle-origines 1\norigine " + hex("C:\\PROJET2") + "\nfichier " + hex("un\\a.c") +
+               "\nfin\n"),
+         QStringLiteral("elle nomme « un\\a.c », qui n'est pas un fichier copié de ce dossier")},
         {"a name of the store's own",
          texte("brivelle-origines 1\norigine " + hex("C:\\PROJET2") + "\nfichier " + hex(".pages") +
                "\nfin\n"),
