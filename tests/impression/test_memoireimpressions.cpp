@@ -114,7 +114,8 @@ TEST_F(MemoireImpressions, UnLienDansLeMagasinEstNomme) {
         plan.largeurGouttiere = 3;
         plan.pages.push_back({QStringLiteral("1"), {}, 0});
         versions.retient(QStringLiteral("a.c"), *fichier, plan);
-        const Resultat retenues = versions.metEnAttente(QStringLiteral("brivelle-pdf"), QString(), 7, Instant);
+        const Resultat retenues =
+            versions.metEnAttente(QStringLiteral("brivelle-pdf"), QString(), 7, Instant);
         ASSERT_FALSE(retenues);
         EXPECT_TRUE(retenues.raison().contains(entree + QStringLiteral(" n'est pas un dossier mais un lien")))
             << retenues.raison().toStdString();
