@@ -76,8 +76,9 @@ void dansLesFenetres(const Montage& m, const std::function<void(ChoixImpression&
     reinitialiseConfiguration();
 }
 
-// The copy window's OK on project b, as a user opens it from the main window.
-void copieBDansLesFenetres(const Montage& m) {
+// The copy window's OK on project b, as a user opens it from the main window; then its Imprimer into
+// sorties/b.pdf when asked.
+void copieBDansLesFenetres(const Montage& m, bool imprime = false) {
     reinitialiseSysteme();
     reinitialiseConfiguration();
     definitRepertoireProgramme(m.lecteur("prog"));
@@ -90,6 +91,10 @@ void copieBDansLesFenetres(const Montage& m) {
         auto* copie = principale.findChild<frmCopie*>();
         ASSERT_NE(copie, nullptr);
         copie->findChild<QToolButton*>(QStringLiteral("AniPushButtonOK"))->click();
+        VersPdf choix(m.natif("sorties/b.pdf"));
+        copie->definitChoixImpression(&choix);
+        if (imprime)
+            copie->findChild<QToolButton*>(QStringLiteral("AniPushButtonImprimer"))->click();
     }
     reinitialiseSysteme();
     reinitialiseConfiguration();
@@ -132,6 +137,7 @@ const Chemin Chemins[] = {
                                       QStringLiteral("sorties/b.pdf"), QStringLiteral("copie/a.c")});
          ASSERT_EQ(e.statut, 0) << e.erreurs.toStdString();
      }},
+    {"copy window and its Imprimer", [](const Montage& m) { copieBDansLesFenetres(m, true); }},
     {"copy window, then imprime --changements",
      [](const Montage& m) {
          copieBDansLesFenetres(m);
