@@ -36,6 +36,7 @@ struct TravailImpression::Plan {
     bool liste = false;
     bool ouvert = false;
     QString raison; // why it is skipped, when it is
+    QString source; // the source directory it came from, when known: its binder is that directory's
     InfoFichier info;
     IdentiteFichier identite; // of the bytes planned; the print reads these or skips the file
     Gouttiere gouttiere;

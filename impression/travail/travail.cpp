@@ -116,11 +116,11 @@ void TravailImpression::compare(Plan& plan, const FichierLu& fichier) {
     // Two projects of a kind share its copy directory: a version printed from another source directory is
     // another file, never compared with this one; this project's own, kept aside, is.
     std::optional<PlanClasseur> carte = versions_->classeur(plan.nom, *ancien);
-    if (carte && !carte->source.isEmpty() && !source_.isEmpty() &&
-        !MemeRepertoireSource(carte->source, source_)) {
+    if (carte && !carte->source.isEmpty() && !plan.source.isEmpty() &&
+        !MemeRepertoireSource(carte->source, plan.source)) {
         const QString autre = carte->source;
-        ancien = versions_->versionDe(plan.nom, source_);
-        carte = ancien ? versions_->classeurDe(plan.nom, source_, *ancien) : std::nullopt;
+        ancien = versions_->versionDe(plan.nom, plan.source);
+        carte = ancien ? versions_->classeurDe(plan.nom, plan.source, *ancien) : std::nullopt;
         if (!ancien) {
             plan.resume =
                 QStringLiteral("Première impression depuis ce répertoire source (la version imprimée "
@@ -179,6 +179,8 @@ TravailImpression::Plan& TravailImpression::ouvre(int fichier) {
     }
     plan.info = lu->info();
     plan.identite = lu->identite();
+    // Not told by a copy run, the file's origin is the one its copy directory noted for it.
+    plan.source = source_.isEmpty() ? versions_->origine(plan.nom) : source_;
     compare(plan, *lu);
     // The bar column and the summary row are kept from the first print on, so that a page laid out again
     // with marks is the page printed before.
@@ -263,8 +265,8 @@ void TravailImpression::termine(Plan& plan) {
         plan.consigne.feuillesReeditees = feuillesDe(plan.pages);
     plan.lignes = plan.pagination->lignes();
     plan.classeur.miseEnPage = miseEnPage(plan);
-    if (!source_.isEmpty())
-        plan.classeur.source = source_;
+    if (!plan.source.isEmpty())
+        plan.classeur.source = plan.source;
     plan.classeur.largeurGouttiere = plan.gouttiere.largeur;
     plan.complet = true;
     plan.pagination.reset();
@@ -361,7 +363,7 @@ EnteteFichier TravailImpression::entete(const Plan& plan, int page) const {
         // Each leaf printed says where it goes; the first also what changed.
         const PageClasseurImprimee& imprimee = plan.imprimees[size_t(page)];
         return {plan.nom,
-                source_.isEmpty() ? repertoire_ : source_,
+                plan.source.isEmpty() ? repertoire_ : plan.source,
                 plan.info.dateModification(),
                 page + 1,
                 plan.complet ? int(plan.classeur.pages.size()) : 0,
@@ -371,7 +373,7 @@ EnteteFichier TravailImpression::entete(const Plan& plan, int page) const {
                 noteReservee() ? imprimee.note : QString()};
     }
     return {plan.nom,
-            source_.isEmpty() ? repertoire_ : source_,
+            plan.source.isEmpty() ? repertoire_ : plan.source,
             plan.info.dateModification(),
             page + 1,
             plan.complet ? plan.pages : 0,
