@@ -71,7 +71,7 @@ void Effaceur::efface(QByteArray nom) {
     reveille();
 }
 
-void Effaceur::garde(std::shared_ptr<Proprietaire> proprietaire) {
+void Effaceur::garde(std::shared_ptr<void> proprietaire) {
     const std::lock_guard verrou(mutex_);
     gardes_.push_back(std::move(proprietaire));
 }

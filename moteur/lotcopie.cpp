@@ -19,6 +19,7 @@
 #include <sys/ioctl.h>
 #include <sys/sendfile.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 namespace brivelle {
@@ -32,6 +33,11 @@ constexpr off_t DebutEcritureAnticipee = 1 << 20;
 // earlier copies are free to be written over, long before the run ends; and so much more, at most, is
 // flushed at once.
 constexpr qint64 LimiteAttente = qint64(16) << 20;
+// Rounds of placements while the copies are written: a flush each, so at most one per this time.
+constexpr int IntervallePlacementsMs = 10;
+// Without them: batches a quarter of a second apart.
+constexpr int IntervalleLotsMs = 250;
+constexpr long MagiqueXfs = 0x58465342;
 
 bool memeEtat(const struct stat& avant, const struct stat& apres) {
     return avant.st_size == apres.st_size && avant.st_mtim.tv_sec == apres.st_mtim.tv_sec &&
@@ -93,10 +99,32 @@ LotDeCopie::LotDeCopie(const Dossier& source, const Dossier& cible, Effaceur& re
     : source_(source), accelerations_(accelerations), cible_(cible), remplaces_(remplaces),
       proprietaire_(Proprietaire::cree(cible.fd())),
       recyclage_(cible.fd(), remplaces, recycle(accelerations, cible.fd())) {
-    if (proprietaire_)
-        remplaces_.garde(proprietaire_);
-    else
+    if (proprietaire_) {
+        dossiers_ = std::make_shared<DossiersEcrivains>(proprietaire_);
+        remplaces_.garde(dossiers_);
+    } else {
         erreurProprietaire_ = errno;
+    }
+}
+
+int LotDeCopie::ecrivainsConseilles() const {
+    if (accelerations_.ecrivains > 0)
+        return accelerations_.ecrivains;
+    // Past a few, threads only wait on one another for the directory and the journal. XFS takes the most
+    // from the first ones and loses soonest with more (see the README's figures).
+    struct statfs systeme;
+    if (::fstatfs(cible_.fd(), &systeme) == 0 && long(systeme.f_type) == MagiqueXfs)
+        return 2;
+    return 4;
+}
+
+void LotDeCopie::prevoitEcrivains(int nombre) {
+    if (dossiers_ && accelerations_.dossierParEcrivain)
+        dossiers_->cree(nombre);
+}
+
+int LotDeCopie::intervallePlacementsMs() const {
+    return accelerations_.placementEnCours ? IntervallePlacementsMs : IntervalleLotsMs;
 }
 
 LotDeCopie::~LotDeCopie() {
@@ -140,7 +168,7 @@ Resultat LotDeCopie::prepare(const QString& nom, const QString& nomCible) {
     return Resultat::succes();
 }
 
-Valeur<LotDeCopie::Preparee> LotDeCopie::ecrit(const QString& nom, const QString& nomCible) {
+Valeur<LotDeCopie::Preparee> LotDeCopie::ecrit(const QString& nom, const QString& nomCible, int ecrivain) {
     const auto echecSource = [&](int erreur) { return echecLecture(joint(source_.chemin(), nom), erreur); };
     const auto echecCible = [&](int erreur) {
         return echecEcriture(joint(cible_.chemin(), nomCible), erreur);
@@ -178,7 +206,7 @@ Valeur<LotDeCopie::Preparee> LotDeCopie::ecrit(const QString& nom, const QString
     if (!proprietaire_)
         return echecCible(erreurProprietaire_);
     off_t tailleRecyclee = -1; // of an earlier copy written over
-    Descripteur sortie(ouvreTemporaire(avant, copie.temporaire, tailleRecyclee));
+    Descripteur sortie(ouvreTemporaire(avant, ecrivain, copie.temporaire, tailleRecyclee));
     if (!sortie.valide())
         return echecCible(errno);
     copie.recyclee = tailleRecyclee >= 0;
@@ -256,14 +284,15 @@ Valeur<LotDeCopie::Preparee> LotDeCopie::ecrit(const QString& nom, const QString
     return copie;
 }
 
-int LotDeCopie::ouvreTemporaire(const struct stat& etat, QByteArray& nom, off_t& tailleRecyclee) {
+int LotDeCopie::ouvreTemporaire(const struct stat& etat, int ecrivain, QByteArray& nom,
+                                off_t& tailleRecyclee) {
     const bool creux = off_t(etat.st_blocks) * 512 < etat.st_size;
     // A clone writes no block: writing it over an earlier copy would only free that copy's blocks then.
     if (!creux && clonage_ != Clonage::Possible) {
         if (const int fd = recyclage_.reprend(etat.st_size, etat.st_mode, nom, tailleRecyclee); fd >= 0)
             return fd;
     }
-    return proprietaire_->creeTemporaire(etat.st_mode & 0777, nom);
+    return dossiers_->creeTemporaire(ecrivain, etat.st_mode & 0777, nom);
 }
 
 bool LotDeCopie::clone(int source, int destination) {

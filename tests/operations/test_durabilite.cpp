@@ -20,12 +20,16 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
 #include <functional>
+#include <map>
 #include <mutex>
+#include <poll.h>
 #include <set>
 #include <sys/inotify.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -158,9 +162,10 @@ TEST(Durabilite, lesVidagesRefusesOuManquantsNEmpechentNiLaCopieNiLaDate) {
     }
 }
 
-// What becomes of the names of one directory, in the order in which the kernel tells it (inotify): an entry
-// moved to or from a name, a write to the file under a name; and each flush of that directory, put at the
-// place where it returns.
+// What becomes of the names of one directory and of the hidden directories made in it (a writer's own, see
+// DossiersEcrivains), in the order in which the kernel tells it (inotify): an entry moved to or from a name,
+// a write to the file under a name; and each flush of one of these directories, put at the place where it
+// returns. A thread watches each hidden directory as soon as it is made, long before a copy is placed.
 class OrdreDuRepertoire {
 public:
     explicit OrdreDuRepertoire(const QString& chemin)
@@ -170,15 +175,25 @@ public:
         struct stat s;
         EXPECT_EQ(::stat(natif.constData(), &s), 0);
         repertoire_ = {s.st_dev, s.st_ino};
-        EXPECT_GE(
-            ::inotify_add_watch(inotify_.get(), natif.constData(), IN_MOVED_FROM | IN_MOVED_TO | IN_MODIFY),
-            0);
+        surveille(natif, repertoire_);
         vidages_.suitLesVidages([this](dev_t peripherique, ino_t inode) {
             const std::lock_guard verrou(mutex_);
             releve();
-            if (std::make_pair(peripherique, inode) == repertoire_)
-                evenements_.push_back({0, {}});
+            evenements_.push_back({Vidage, {peripherique, inode}, {}});
         });
+        lecteur_ = std::thread([this] {
+            pollfd attente{inotify_.get(), POLLIN, 0};
+            while (!fin_) {
+                if (::poll(&attente, 1, 5) > 0) {
+                    const std::lock_guard verrou(mutex_);
+                    releve();
+                }
+            }
+        });
+    }
+    ~OrdreDuRepertoire() {
+        fin_ = true;
+        lecteur_.join();
     }
 
     struct Bilan {
@@ -188,34 +203,61 @@ public:
     };
 
     // An entry that a move brings under a hidden name is an earlier copy that an exchange swapped out. It may
-    // be written over once a flush of the directory has followed.
+    // be written over once a flush of the copy directory has followed, and one of the hidden directory it
+    // came into, if it came into one: the exchange changed both.
     Bilan bilan() {
         const std::lock_guard verrou(mutex_);
         releve();
         Bilan bilan;
         bilan.deborde = deborde_;
-        std::set<QByteArray> sortis;   // since the last flush
-        std::set<QByteArray> durables; // before it
-        for (const auto& [masque, nom] : evenements_) {
-            if (masque == 0) {
-                durables.merge(sortis);
-                sortis.clear();
-            } else if (masque & (IN_MOVED_TO | IN_MOVED_FROM)) {
-                sortis.erase(nom);
-                durables.erase(nom);
-                if ((masque & IN_MOVED_TO) && nom.startsWith('.'))
-                    sortis.insert(nom);
-            } else if (sortis.erase(nom) != 0) {
-                ++bilan.reecrites;
-                bilan.tropTot.append(QString::fromLatin1(nom));
-            } else {
-                bilan.reecrites += int(durables.erase(nom));
+        std::map<std::pair<int, QByteArray>, std::set<std::pair<dev_t, ino_t>>> sortis; // flushes awaited
+        std::set<std::pair<int, QByteArray>> durables;
+        for (const Evenement& e : evenements_) {
+            const std::pair<int, QByteArray> cle{e.surveillance, e.nom};
+            if (e.masque == Vidage) {
+                for (auto it = sortis.begin(); it != sortis.end();) {
+                    it->second.erase(e.repertoire);
+                    if (it->second.empty()) {
+                        durables.insert(it->first);
+                        it = sortis.erase(it);
+                    } else {
+                        ++it;
+                    }
+                }
+            } else if (e.masque & (IN_MOVED_TO | IN_MOVED_FROM)) {
+                sortis.erase(cle);
+                durables.erase(cle);
+                if ((e.masque & IN_MOVED_TO) && (e.nom.startsWith('.') || e.repertoire != repertoire_))
+                    sortis[cle] = {repertoire_, e.repertoire};
+            } else if (e.masque & IN_MODIFY) {
+                if (sortis.erase(cle) != 0) {
+                    ++bilan.reecrites;
+                    bilan.tropTot.append(QString::fromLatin1(e.nom));
+                } else {
+                    bilan.reecrites += int(durables.erase(cle));
+                }
             }
         }
         return bilan;
     }
 
 private:
+    static constexpr quint32 Vidage = 0;
+    struct Evenement {
+        quint32 masque;                     // Vidage: `repertoire` was flushed
+        std::pair<dev_t, ino_t> repertoire; // the one the entry is in
+        QByteArray nom;
+        int surveillance = -1;
+    };
+
+    // Under the mutex, or before the thread starts.
+    void surveille(const QByteArray& natif, std::pair<dev_t, ino_t> repertoire) {
+        const int surveillance = ::inotify_add_watch(inotify_.get(), natif.constData(),
+                                                     IN_MOVED_FROM | IN_MOVED_TO | IN_MODIFY | IN_CREATE);
+        EXPECT_GE(surveillance, 0);
+        repertoires_[surveillance] = {natif, repertoire};
+    }
+
     // Under the mutex.
     void releve() {
         alignas(inotify_event) char tampon[1 << 16];
@@ -226,8 +268,18 @@ private:
             for (ssize_t i = 0; i < lu;) {
                 const auto* evenement = reinterpret_cast<const inotify_event*>(tampon + i);
                 deborde_ = deborde_ || (evenement->mask & IN_Q_OVERFLOW);
-                if (evenement->len > 0)
-                    evenements_.push_back({evenement->mask, QByteArray(evenement->name)});
+                const auto ou = repertoires_.find(evenement->wd);
+                if (evenement->len > 0 && ou != repertoires_.end()) {
+                    const QByteArray nom(evenement->name);
+                    const QByteArray chemin = ou->second.first + '/' + nom;
+                    struct stat s;
+                    if ((evenement->mask & IN_CREATE) && (evenement->mask & IN_ISDIR) &&
+                        ou->second.second == repertoire_ && nom.startsWith(".~") &&
+                        ::stat(chemin.constData(), &s) == 0)
+                        surveille(chemin, {s.st_dev, s.st_ino});
+                    else if (!(evenement->mask & IN_CREATE))
+                        evenements_.push_back({evenement->mask, ou->second.second, nom, evenement->wd});
+                }
                 i += ssize_t(sizeof(inotify_event) + evenement->len);
             }
         }
@@ -236,9 +288,12 @@ private:
     Descripteur inotify_;
     std::pair<dev_t, ino_t> repertoire_;
     std::mutex mutex_;
-    std::vector<std::pair<quint32, QByteArray>> evenements_; // mask 0: the directory flushed
+    std::map<int, std::pair<QByteArray, std::pair<dev_t, ino_t>>> repertoires_; // by watch
+    std::vector<Evenement> evenements_;
     bool deborde_ = false;
-    PanneSysteme vidages_; // last: it stops following the flushes before the rest goes
+    PanneSysteme vidages_; // stops following the flushes before the rest goes
+    std::atomic<bool> fin_ = false;
+    std::thread lecteur_;
 };
 
 // An earlier copy that an exchange swapped out of its name is written over (see Recyclage) only after a flush
