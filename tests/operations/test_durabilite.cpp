@@ -157,7 +157,7 @@ TEST(Durabilite, lesVidagesRefusesOuManquantsNEmpechentNiLaCopieNiLaDate) {
             EXPECT_EQ(lecteurs.lit(FichierDate), DateAvant);
         }
         EXPECT_TRUE(QDir(lecteurs.natif(Copie))
-                        .entryList({QStringLiteral(".~*")}, QDir::Files | QDir::Hidden)
+                        .entryList({QStringLiteral(".~*")}, QDir::AllEntries | QDir::Hidden)
                         .isEmpty());
     }
 }
