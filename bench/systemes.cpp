@@ -201,13 +201,13 @@ qint64 vidagesDuPeripherique(const QString& chemin) {
     const QStringList montage = montageDe(chemin);
     if (montage.isEmpty() || !montage[0].startsWith(QStringLiteral("/dev/")))
         return -1;
-    // The 15th figure of the device's statistics: flushes completed (Linux 5.5 and later).
+    // The 16th figure of the device's statistics: flushes completed (Linux 5.5 and later).
     QFile statistiques(QStringLiteral("/sys/class/block/%1/stat")
                            .arg(QFileInfo(montage[0]).canonicalFilePath().section(QLatin1Char('/'), -1)));
     if (!statistiques.open(QIODevice::ReadOnly))
         return -1;
     const QList<QByteArray> champs = statistiques.readAll().simplified().split(' ');
-    return champs.size() >= 15 ? champs[14].toLongLong() : -1;
+    return champs.size() >= 17 ? champs[15].toLongLong() : -1;
 }
 
 int mesureSurSystemes(const QStringList& types, const QStringList& arguments, const QString& dossierImages,
