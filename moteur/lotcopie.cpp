@@ -80,9 +80,16 @@ QString pli(const QByteArray& nom) {
     return depuisNatif(nom).normalized(QString::NormalizationForm_C).toCaseFolded();
 }
 
+// XFS, where freeing a file's inode costs more than writing a small copy over an earlier one.
+bool inodesCouteux(int dossier) {
+    struct statfs systeme;
+    return ::fstatfs(dossier, &systeme) == 0 && long(systeme.f_type) == MagiqueXfs;
+}
+
 bool recycle(const AccelerationsCopie& accelerations, int dossier) {
     return accelerations.recyclage == RecyclageVoulu::Toujours ||
-           (accelerations.recyclage == RecyclageVoulu::SelonLeMontage && libereAuDisqueAussitot(dossier));
+           (accelerations.recyclage == RecyclageVoulu::SelonLeMontage &&
+            (libereAuDisqueAussitot(dossier) || inodesCouteux(dossier)));
 }
 
 int rendFichierDurable(int dossier, const QByteArray& nom) {
@@ -98,7 +105,8 @@ LotDeCopie::LotDeCopie(const Dossier& source, const Dossier& cible, Effaceur& re
                        AccelerationsCopie accelerations)
     : source_(source), accelerations_(accelerations), cible_(cible), remplaces_(remplaces),
       proprietaire_(Proprietaire::cree(cible.fd())),
-      recyclage_(cible.fd(), remplaces, recycle(accelerations, cible.fd())) {
+      recyclage_(cible.fd(), remplaces, recycle(accelerations, cible.fd())),
+      inodesCouteux_(inodesCouteux(cible.fd())) {
     if (proprietaire_) {
         dossiers_ = std::make_shared<DossiersEcrivains>(proprietaire_);
         remplaces_.garde(dossiers_);
@@ -112,10 +120,7 @@ int LotDeCopie::ecrivainsConseilles() const {
         return accelerations_.ecrivains;
     // Past a few, threads only wait on one another for the directory and the journal. XFS takes the most
     // from the first ones and loses soonest with more (see the README's figures).
-    struct statfs systeme;
-    if (::fstatfs(cible_.fd(), &systeme) == 0 && long(systeme.f_type) == MagiqueXfs)
-        return 2;
-    return 4;
+    return inodesCouteux_ ? 2 : 4;
 }
 
 void LotDeCopie::prevoitEcrivains(int nombre) {
@@ -129,6 +134,9 @@ int LotDeCopie::intervallePlacementsMs() const {
 
 LotDeCopie::~LotDeCopie() {
     abandonne(0);
+    // Removed once the run has made its names durable, as the Effaceur starts only then.
+    for (auto& [nom, taille] : enSuspens_)
+        remplaces_.efface(std::move(nom));
 }
 
 void LotDeCopie::abandonne(qsizetype depuis) {
@@ -287,8 +295,9 @@ Valeur<LotDeCopie::Preparee> LotDeCopie::ecrit(const QString& nom, const QString
 int LotDeCopie::ouvreTemporaire(const struct stat& etat, int ecrivain, QByteArray& nom,
                                 off_t& tailleRecyclee) {
     const bool creux = off_t(etat.st_blocks) * 512 < etat.st_size;
-    // A clone writes no block: writing it over an earlier copy would only free that copy's blocks then.
-    if (!creux && clonage_ != Clonage::Possible) {
+    // A clone writes no block: writing it over an earlier copy would only free that copy's blocks then,
+    // which is worth it only where freeing the inode costs more.
+    if (!creux && (clonage_ != Clonage::Possible || inodesCouteux_)) {
         if (const int fd = recyclage_.reprend(etat.st_size, etat.st_mode, nom, tailleRecyclee); fd >= 0)
             return fd;
     }
@@ -410,6 +419,9 @@ Resultat LotDeCopie::place(const std::function<void(const Preparee&)>& apresChac
         return Resultat::succes();
     if (const Resultat durables = rendDurables(); !durables)
         return durables;
+    // That flush made the exchanges of the batch before durable: its earlier copies may be written over.
+    if (!fichierParFichier_)
+        recyclage_.deposeDurables(std::exchange(enSuspens_, {}));
     // The next copies may be made while this batch goes to the disk.
     for (Preparee& copie : attente_) {
         octetsEnAttente_ -= copie.octets;
@@ -464,7 +476,13 @@ Resultat LotDeCopie::place(const std::function<void(const Preparee&)>& apresChac
             apresChacun(copie);
     }
     attente_.clear();
-    recyclage_.depose(std::move(sortis));
+    // The next flush makes these exchanges durable; without a flush of the whole file system, the
+    // directories are flushed now.
+    if (fichierParFichier_)
+        recyclage_.depose(std::move(sortis));
+    else
+        enSuspens_.insert(enSuspens_.end(), std::make_move_iterator(sortis.begin()),
+                          std::make_move_iterator(sortis.end()));
     sortis.clear();
     return Resultat::succes();
 }

@@ -18,6 +18,8 @@
 #include <optional>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <utility>
+#include <vector>
 
 namespace brivelle {
 
@@ -139,6 +141,9 @@ private:
     int erreurProprietaire_ = 0;
     std::optional<QSet<size_t>> presents_;
     Recyclage recyclage_;
+    const bool inodesCouteux_;
+    // Earlier copies swapped out by the last placement, free to be written over after the next flush.
+    std::vector<std::pair<QByteArray, off_t>> enSuspens_;
     std::atomic<qint64> octetsEnAttente_ = 0;
     std::function<void()> quandPlaceLibre_;
     std::map<std::pair<dev_t, ino_t>, QByteArray> places_; // each copy placed by this lot, under its name

@@ -65,6 +65,15 @@ void Recyclage::depose(std::vector<std::pair<QByteArray, off_t>> sortis) {
             effaceur_.efface(std::move(nom));
         return;
     }
+    deposeDurables(std::move(sortis));
+}
+
+void Recyclage::deposeDurables(std::vector<std::pair<QByteArray, off_t>> sortis) {
+    if (!reprise_) {
+        for (auto& [nom, taille] : sortis)
+            effaceur_.efface(std::move(nom));
+        return;
+    }
     const std::lock_guard verrou(mutex_);
     for (auto& [nom, taille] : sortis)
         fichiers_.emplace(taille, std::move(nom));

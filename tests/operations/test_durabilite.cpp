@@ -25,6 +25,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <poll.h>
 #include <set>
 #include <sys/inotify.h>
@@ -216,7 +217,11 @@ public:
             const std::pair<int, QByteArray> cle{e.surveillance, e.nom};
             if (e.masque == Vidage) {
                 for (auto it = sortis.begin(); it != sortis.end();) {
-                    it->second.erase(e.repertoire);
+                    // A flush of the whole file system makes every directory of it durable.
+                    std::erase_if(it->second, [&](const std::pair<dev_t, ino_t>& r) {
+                        return r == e.repertoire ||
+                               (e.repertoire.second == 0 && r.first == e.repertoire.first);
+                    });
                     if (it->second.empty()) {
                         durables.insert(it->first);
                         it = sortis.erase(it);
@@ -297,32 +302,42 @@ private:
 };
 
 // An earlier copy that an exchange swapped out of its name is written over (see Recyclage) only after a flush
-// of the copy directory that followed the exchange: before it, a power cut could give the name back to the
-// earlier copy, full of another file's bytes. Only a flush of the directory counts: one of the whole file
-// system that another thread makes meanwhile comes at no set moment.
+// that followed the exchange, of the whole file system or of both directories the exchange changed (the copy
+// directory, and the writer's own hidden one where the earlier copy went): before it, a power cut could give
+// the name back to the earlier copy, full of another file's bytes.
 TEST(Durabilite, uneAncienneCopieNEstReecriteQuUneFoisSonEchangeDurable) {
     constexpr int FichiersDeLaCopie = 96;
+    // Three batches placed one after the other by a writer in its own hidden directory: the earlier copies
+    // of the first are written over by the third, once the second's flush has made their exchanges durable;
+    // where syncfs is missing, once their directories are flushed.
+    const auto troisLots = [](bool sansSyncfs) {
+        return [sansSyncfs] {
+            std::optional<PanneSysteme> panne;
+            if (sansSyncfs)
+                panne.emplace(PanneSysteme::Appel::Syncfs, ENOSYS);
+            const Valeur<Dossier> source = Dossier::ouvre(Source);
+            const Valeur<Dossier> cible = Dossier::ouvre(Copie);
+            Effaceur remplaces(cible->fd());
+            LotDeCopie lot(*source, *cible, remplaces, {true, RecyclageVoulu::Toujours});
+            lot.prevoitEcrivains(1);
+            bool reussi = true;
+            for (int tour = 0; tour < 3; ++tour) {
+                for (int i = 3 * tour; i < 3 * tour + 3; ++i)
+                    reussi =
+                        reussi && lot.prepare(QStringLiteral("f%1.c").arg(i), QStringLiteral("f%1.c").arg(i));
+                reussi = reussi && lot.place({});
+            }
+            return reussi && lot.termine();
+        };
+    };
     const struct {
         const char* cas;
         int nombre;
         qsizetype taille;
         std::function<bool()> copie;
     } cas[] = {
-        {"deux lots, l'un après l'autre", 6, 5000,
-         [] {
-             const Valeur<Dossier> source = Dossier::ouvre(Source);
-             const Valeur<Dossier> cible = Dossier::ouvre(Copie);
-             Effaceur remplaces(cible->fd());
-             LotDeCopie lot(*source, *cible, remplaces, {true, RecyclageVoulu::Toujours});
-             bool reussi = true;
-             for (int tour = 0; tour < 2; ++tour) {
-                 for (int i = 3 * tour; i < 3 * tour + 3; ++i)
-                     reussi = reussi &&
-                              lot.prepare(QStringLiteral("f%1.c").arg(i), QStringLiteral("f%1.c").arg(i));
-                 reussi = reussi && lot.place({});
-             }
-             return reussi && lot.termine();
-         }},
+        {"trois lots, l'un après l'autre", 9, 5000, troisLots(false)},
+        {"trois lots, sans syncfs", 9, 5000, troisLots(true)},
         // Several times the bytes over earlier copies that a run lets wait to be placed. The next batch is
         // made while the one before takes its names, before its earlier copies can be taken: only from the
         // third batch on is an earlier copy surely written over, whatever the threads' timing.
