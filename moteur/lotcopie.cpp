@@ -38,6 +38,7 @@ constexpr int IntervallePlacementsMs = 10;
 // Without them: batches a quarter of a second apart.
 constexpr int IntervalleLotsMs = 250;
 constexpr long MagiqueXfs = 0x58465342;
+constexpr long MagiqueBtrfs = 0x9123683E;
 
 bool memeEtat(const struct stat& avant, const struct stat& apres) {
     return avant.st_size == apres.st_size && avant.st_mtim.tv_sec == apres.st_mtim.tv_sec &&
@@ -118,9 +119,11 @@ LotDeCopie::LotDeCopie(const Dossier& source, const Dossier& cible, Effaceur& re
 int LotDeCopie::ecrivainsConseilles() const {
     if (accelerations_.ecrivains > 0)
         return accelerations_.ecrivains;
-    // Past a few, threads only wait on one another for the directory and the journal. XFS takes the most
-    // from the first ones and loses soonest with more (see the README's figures).
-    return inodesCouteux_ ? 2 : 4;
+    // Past a few, threads only wait on one another for the directory and the journal. XFS and btrfs take the
+    // most from the first two and lose with more (see the README's figures).
+    struct statfs systeme;
+    const bool btrfs = ::fstatfs(cible_.fd(), &systeme) == 0 && long(systeme.f_type) == MagiqueBtrfs;
+    return inodesCouteux_ || btrfs ? 2 : 4;
 }
 
 void LotDeCopie::prevoitEcrivains(int nombre) {
