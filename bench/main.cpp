@@ -235,6 +235,8 @@ public:
             sans("  par lots de 250 ms", [](AccelerationsCopie& a) { a.placementEnCours = false; });
             sans("  sans répertoire par écrivain",
                  [](AccelerationsCopie& a) { a.dossierParEcrivain = false; });
+            sans("  retraits après la copie",
+                 [](AccelerationsCopie& a) { a.retraitsPendantLaCopie = false; });
         }
         for (const int nombre : options_.ecrivains) {
             AccelerationsCopie accelerations;

@@ -24,6 +24,9 @@ struct AccelerationsCopie {
     // wait on one another's, nor on the placements', hold of the copy directory.
     bool dossierParEcrivain = true;
     int ecrivains = 0; // writing threads; 0: as many as suit the copy directory's file system
+    // The earlier copies that are not written over are removed while the run goes on, each once its exchange
+    // is durable, where removing costs little next to writing (not on XFS, where they are written over).
+    bool retraitsPendantLaCopie = true;
 };
 
 } // namespace brivelle

@@ -73,6 +73,9 @@ void Effaceur::efface(QByteArray nom) {
 
 void Effaceur::garde(std::shared_ptr<void> proprietaire) {
     const std::lock_guard verrou(mutex_);
+    // Started and with nothing left to remove: nothing to keep it for.
+    if (commence_ && restants_ == 0)
+        return;
     gardes_.push_back(std::move(proprietaire));
 }
 

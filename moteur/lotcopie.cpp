@@ -131,15 +131,29 @@ void LotDeCopie::prevoitEcrivains(int nombre) {
         dossiers_->cree(nombre);
 }
 
+bool LotDeCopie::retraitsPendantLaCopie() const {
+    return accelerations_.retraitsPendantLaCopie && !inodesCouteux_;
+}
+
 int LotDeCopie::intervallePlacementsMs() const {
     return accelerations_.placementEnCours ? IntervallePlacementsMs : IntervalleLotsMs;
 }
 
 LotDeCopie::~LotDeCopie() {
     abandonne(0);
-    // Removed once the run has made its names durable, as the Effaceur starts only then.
-    for (auto& [nom, taille] : enSuspens_)
-        remplaces_.efface(std::move(nom));
+    // A run that stopped before its last names were durable: their exchanges are made durable before the
+    // earlier copies go, which the Effaceur may be removing already.
+    if (!enSuspens_.empty()) {
+        ::syncfs(cible_.fd());
+        for (auto& [nom, taille] : enSuspens_)
+            remplaces_.efface(std::move(nom));
+        enSuspens_.clear();
+    }
+    recyclage_.vide();
+    // The Effaceur may have let the hidden directories go already, having had nothing left to remove: it
+    // holds them again for these names, so that they do not go on this thread.
+    if (dossiers_)
+        remplaces_.garde(dossiers_);
 }
 
 void LotDeCopie::abandonne(qsizetype depuis) {
@@ -432,12 +446,12 @@ Resultat LotDeCopie::place(const std::function<void(const Preparee&)>& apresChac
     }
     if (quandPlaceLibre_)
         quandPlaceLibre_();
-    // The earlier copies swapped out, to be written over once their names are durable; on a failure they
-    // are removed instead.
+    // The earlier copies swapped out, to be written over or removed once their exchanges are durable (a
+    // link's size is -1: it is only removed); on a failure too.
     std::vector<std::pair<QByteArray, off_t>> sortis;
-    const auto rendSortis = qScopeGuard([&] {
-        for (auto& [nom, taille] : sortis)
-            remplaces_.efface(std::move(nom));
+    const auto enSuspens = qScopeGuard([&] {
+        enSuspens_.insert(enSuspens_.end(), std::make_move_iterator(sortis.begin()),
+                          std::make_move_iterator(sortis.end()));
     });
     for (qsizetype i = 0; i < attente_.size(); ++i) {
         Preparee& copie = attente_[i];
@@ -468,7 +482,7 @@ Resultat LotDeCopie::place(const std::function<void(const Preparee&)>& apresChac
             if (echange && tailleSortie)
                 sortis.emplace_back(std::move(copie.temporaire), *tailleSortie);
             else if (echange)
-                remplaces_.efface(std::move(copie.temporaire));
+                sortis.emplace_back(std::move(copie.temporaire), -1);
             copie.temporaire.clear();
             if (const Resultat apres = verifieApresPlace(copie); !apres) {
                 abandonne(i + 1);
@@ -481,12 +495,10 @@ Resultat LotDeCopie::place(const std::function<void(const Preparee&)>& apresChac
     attente_.clear();
     // The next flush makes these exchanges durable; without a flush of the whole file system, the
     // directories are flushed now.
-    if (fichierParFichier_)
+    if (fichierParFichier_) {
         recyclage_.depose(std::move(sortis));
-    else
-        enSuspens_.insert(enSuspens_.end(), std::make_move_iterator(sortis.begin()),
-                          std::make_move_iterator(sortis.end()));
-    sortis.clear();
+        sortis.clear();
+    }
     return Resultat::succes();
 }
 
@@ -636,6 +648,9 @@ Resultat LotDeCopie::verifieApresPlace(const Preparee& copie) {
 Resultat LotDeCopie::termine() {
     if (const int erreur = rendRepertoireDurable(cible_.fd()); erreur != 0)
         return echecEcriture(cible_.chemin(), erreur);
+    // The exchanges are durable with the names: on a file system that has a journal, one flush of the copy
+    // directory commits them all; without syncfs, each was flushed at its placement.
+    recyclage_.deposeDurables(std::exchange(enSuspens_, {}));
     return Resultat::succes();
 }
 

@@ -75,6 +75,10 @@ public:
     void prevoitEcrivains(int nombre);
     // How long the placements of a run should wait, at least, between one round and the next (see place).
     int intervallePlacementsMs() const;
+    // Whether the Effaceur should start at once, rather than once the run has ended (see
+    // AccelerationsCopie::retraitsPendantLaCopie): it is handed only earlier copies whose exchanges are
+    // durable.
+    bool retraitsPendantLaCopie() const;
     // Queues a prepared copy, in the order in which the copies are to take their names.
     void ajoute(Preparee copie);
     // Removes a prepared copy that will not be placed.

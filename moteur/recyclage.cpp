@@ -59,8 +59,10 @@ Recyclage::~Recyclage() {
 void Recyclage::depose(std::vector<std::pair<QByteArray, off_t>> sortis) {
     if (sortis.empty())
         return;
-    // Strictly: a file system that answers that it cannot flush a directory gives no order to count on.
-    if (!reprise_ || ::fsync(dossier_) != 0 || !dossiersDurables(sortis, dossier_)) {
+    // Flushed even when none is to be written over: they may be removed as soon as they are handed over.
+    // Strictly, a file system that answers that it cannot flush a directory gives no order to count on.
+    const bool durables = ::fsync(dossier_) == 0 && dossiersDurables(sortis, dossier_);
+    if (!reprise_ || !durables) {
         for (auto& [nom, taille] : sortis)
             effaceur_.efface(std::move(nom));
         return;
@@ -69,14 +71,14 @@ void Recyclage::depose(std::vector<std::pair<QByteArray, off_t>> sortis) {
 }
 
 void Recyclage::deposeDurables(std::vector<std::pair<QByteArray, off_t>> sortis) {
-    if (!reprise_) {
-        for (auto& [nom, taille] : sortis)
-            effaceur_.efface(std::move(nom));
-        return;
-    }
     const std::lock_guard verrou(mutex_);
-    for (auto& [nom, taille] : sortis)
-        fichiers_.emplace(taille, std::move(nom));
+    for (auto& [nom, taille] : sortis) {
+        // A link (no size) is only removed.
+        if (reprise_ && taille >= 0)
+            fichiers_.emplace(taille, std::move(nom));
+        else
+            effaceur_.efface(std::move(nom));
+    }
 }
 
 int Recyclage::reprend(off_t taille, mode_t mode, QByteArray& nom, off_t& ancienneTaille) {

@@ -140,6 +140,8 @@ BilanCopie CopieFichiers(EtatCopie& etat, Rapporteur& rapporteur) {
     {
         LotDeCopie lot(*source, *cible, *etat.remplaces, etat.accelerations);
         lot.connaitNomsPresents(std::move(presents));
+        if (lot.retraitsPendantLaCopie())
+            etat.remplaces->commence();
         Preparations preparations(lot);
         // Each file is copied as soon as it is chosen, while the others are looked at.
         QStringList selection;
