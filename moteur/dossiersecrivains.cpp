@@ -44,6 +44,20 @@ int DossiersEcrivains::creeTemporaire(int ecrivain, mode_t mode, QByteArray& nom
     return -1;
 }
 
+int DossiersEcrivains::rendDurables() const {
+    for (const QByteArray& dossier : dossiers_) {
+        if (dossier.isEmpty())
+            continue;
+        const Descripteur fd(::openat(proprietaire_->dossier(), dossier.constData(),
+                                      O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (!fd.valide())
+            return errno;
+        if (const int erreur = rendRepertoireDurable(fd.get()); erreur != 0)
+            return erreur;
+    }
+    return 0;
+}
+
 QByteArray DossiersEcrivains::dossierDe(const QByteArray& nom) {
     const qsizetype barre = nom.indexOf('/');
     return barre < 0 ? QByteArray() : nom.left(barre);

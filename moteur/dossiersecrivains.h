@@ -31,6 +31,10 @@ public:
     // A new temporary of the thread `ecrivain`, its name relative to the copy directory in `nom` (see
     // Proprietaire::creeTemporaire).
     int creeTemporaire(int ecrivain, mode_t mode, QByteArray& nom);
+    // Makes the names of each directory durable, those the copies left included: 0, or the errno. Without it,
+    // a file system with no journal could bring back, after a power cut, the hidden name of a copy placed
+    // since, which the sweep would then remove from under the copy's own name.
+    int rendDurables() const;
     // The name of a directory of these writers that `nom` is in (relative to the copy directory), or empty
     // for one of the copy directory itself.
     static QByteArray dossierDe(const QByteArray& nom);

@@ -648,6 +648,9 @@ Resultat LotDeCopie::verifieApresPlace(const Preparee& copie) {
 Resultat LotDeCopie::termine() {
     if (const int erreur = rendRepertoireDurable(cible_.fd()); erreur != 0)
         return echecEcriture(cible_.chemin(), erreur);
+    // On a file system with a journal, the flush above has committed these too: this costs nothing there.
+    if (const int erreur = dossiers_ ? dossiers_->rendDurables() : 0; erreur != 0)
+        return echecEcriture(cible_.chemin(), erreur);
     // The exchanges are durable with the names: on a file system that has a journal, one flush of the copy
     // directory commits them all; without syncfs, each was flushed at its placement.
     recyclage_.deposeDurables(std::exchange(enSuspens_, {}));

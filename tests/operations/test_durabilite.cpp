@@ -199,13 +199,14 @@ public:
 
     struct Bilan {
         int reecrites = 0;    // earlier copies written over
-        QStringList tropTot;  // the ones written over before their exchange was durable
+        int retirees = 0;     // earlier copies removed
+        QStringList tropTot;  // the ones written over or removed before their exchange was durable
         bool deborde = false; // the kernel dropped events: nothing can be said
     };
 
     // An entry that a move brings under a hidden name is an earlier copy that an exchange swapped out. It may
-    // be written over once a flush of the copy directory has followed, and one of the hidden directory it
-    // came into, if it came into one: the exchange changed both.
+    // be written over or removed once a flush of the copy directory has followed, and one of the hidden
+    // directory it came into, if it came into one: the exchange changed both.
     Bilan bilan() {
         const std::lock_guard verrou(mutex_);
         releve();
@@ -234,12 +235,13 @@ public:
                 durables.erase(cle);
                 if ((e.masque & IN_MOVED_TO) && (e.nom.startsWith('.') || e.repertoire != repertoire_))
                     sortis[cle] = {repertoire_, e.repertoire};
-            } else if (e.masque & IN_MODIFY) {
+            } else if (e.masque & (IN_MODIFY | IN_DELETE)) {
+                int& compte = (e.masque & IN_DELETE) ? bilan.retirees : bilan.reecrites;
                 if (sortis.erase(cle) != 0) {
-                    ++bilan.reecrites;
+                    ++compte;
                     bilan.tropTot.append(QString::fromLatin1(e.nom));
                 } else {
-                    bilan.reecrites += int(durables.erase(cle));
+                    compte += int(durables.erase(cle));
                 }
             }
         }
@@ -257,8 +259,9 @@ private:
 
     // Under the mutex, or before the thread starts.
     void surveille(const QByteArray& natif, std::pair<dev_t, ino_t> repertoire) {
-        const int surveillance = ::inotify_add_watch(inotify_.get(), natif.constData(),
-                                                     IN_MOVED_FROM | IN_MOVED_TO | IN_MODIFY | IN_CREATE);
+        const int surveillance =
+            ::inotify_add_watch(inotify_.get(), natif.constData(),
+                                IN_MOVED_FROM | IN_MOVED_TO | IN_MODIFY | IN_DELETE | IN_CREATE);
         EXPECT_GE(surveillance, 0);
         repertoires_[surveillance] = {natif, repertoire};
     }
@@ -304,7 +307,8 @@ private:
 // An earlier copy that an exchange swapped out of its name is written over (see Recyclage) only after a flush
 // that followed the exchange, of the whole file system or of both directories the exchange changed (the copy
 // directory, and the writer's own hidden one where the earlier copy went): before it, a power cut could give
-// the name back to the earlier copy, full of another file's bytes.
+// the name back to the earlier copy, full of another file's bytes. Nor is one removed before: a file system
+// without a journal could free it while its old name still leads to it.
 TEST(Durabilite, uneAncienneCopieNEstReecriteQuUneFoisSonEchangeDurable) {
     constexpr int FichiersDeLaCopie = 96;
     // Three batches placed one after the other by a writer in its own hidden directory: the earlier copies
@@ -350,6 +354,16 @@ TEST(Durabilite, uneAncienneCopieNEstReecriteQuUneFoisSonEchangeDurable) {
              etat.remplaces->attends();
              return rapporteur.messages.empty() && rapporteur.entrees.size() == FichiersDeLaCopie;
          }},
+        // None written over: each is removed while the run goes on, once its exchange is durable.
+        {"copie entière, anciennes copies retirées", FichiersDeLaCopie, 1 << 16,
+         [] {
+             RapporteurEnregistreur rapporteur;
+             EtatCopie etat{Source, Copie, {"c"}, FichierDate, QStringLiteral("01/01/99 00:00")};
+             etat.accelerations.recyclage = RecyclageVoulu::Jamais;
+             CopieFichiers(etat, rapporteur);
+             etat.remplaces->attends();
+             return rapporteur.messages.empty() && rapporteur.entrees.size() == FichiersDeLaCopie;
+         }},
     };
     for (const auto& c : cas) {
         SCOPED_TRACE(c.cas);
@@ -364,8 +378,9 @@ TEST(Durabilite, uneAncienneCopieNEstReecriteQuUneFoisSonEchangeDurable) {
         ASSERT_TRUE(c.copie());
         const OrdreDuRepertoire::Bilan bilan = ordre.bilan();
         EXPECT_FALSE(bilan.deborde);
-        EXPECT_GT(bilan.reecrites, 0) << "aucune ancienne copie réécrite : rien n'a été vu";
-        EXPECT_TRUE(bilan.tropTot.isEmpty()) << "réécrites avant le vidage du répertoire : "
+        EXPECT_GT(bilan.reecrites + bilan.retirees, 0)
+            << "aucune ancienne copie réécrite ni retirée : rien n'a été vu";
+        EXPECT_TRUE(bilan.tropTot.isEmpty()) << "réécrites ou retirées avant le vidage : "
                                              << bilan.tropTot.join(QStringLiteral(", ")).toStdString();
         for (int i = 0; i < c.nombre; ++i)
             EXPECT_EQ(lecteurs.lit(joint(Copie, QStringLiteral("f%1.c").arg(i))), contenu(i)) << i;
