@@ -648,7 +648,8 @@ Resultat LotDeCopie::verifieApresPlace(const Preparee& copie) {
 Resultat LotDeCopie::termine() {
     if (const int erreur = rendRepertoireDurable(cible_.fd()); erreur != 0)
         return echecEcriture(cible_.chemin(), erreur);
-    // On a file system with a journal, the flush above has committed these too: this costs nothing there.
+    // On a file system with a journal, the flush above has committed these too, though each call may still
+    // ask the disk for a flush (the bench counts them).
     if (const int erreur = dossiers_ ? dossiers_->rendDurables() : 0; erreur != 0)
         return echecEcriture(cible_.chemin(), erreur);
     // The exchanges are durable with the names: on a file system that has a journal, one flush of the copy
