@@ -358,7 +358,7 @@ TEST(Durabilite, uneAncienneCopieNEstReecriteQuUneFoisSonEchangeDurable) {
         {"copie entière, anciennes copies retirées", FichiersDeLaCopie, 1 << 16,
          [] {
              RapporteurEnregistreur rapporteur;
-             EtatCopie etat{Source, Copie, {"c"}, FichierDate, QStringLiteral("01/01/99 00:00")};
+             EtatCopie etat{Source, Copie, {"c"}, FichierDate, le(1999, 1, 1, 0, 0)};
              etat.accelerations.recyclage = RecyclageVoulu::Jamais;
              CopieFichiers(etat, rapporteur);
              etat.remplaces->attends();
