@@ -26,8 +26,13 @@ std::optional<qint64> nombre(QByteArrayView texte, qint64 maximum) {
     return valeur;
 }
 
-// Bytes as a print writes them: lowercase hexadecimal digits, two to a byte.
-std::optional<QByteArray> hexadecimal(QByteArrayView texte) {
+Resultat refus(const QString& raison) {
+    return Resultat::echec(raison);
+}
+
+} // namespace
+
+std::optional<QByteArray> ChampHexadecimal(QByteArrayView texte) {
     if (texte.size() % 2 != 0)
         return std::nullopt;
     for (const char c : texte)
@@ -36,17 +41,11 @@ std::optional<QByteArray> hexadecimal(QByteArrayView texte) {
     return QByteArray::fromHex(texte.toByteArray());
 }
 
-std::optional<QByteArrayView> valeur(QByteArrayView ligne, QByteArrayView cle) {
+std::optional<QByteArrayView> ValeurDeLigne(QByteArrayView ligne, QByteArrayView cle) {
     if (ligne.size() <= cle.size() || !ligne.startsWith(cle) || ligne[cle.size()] != ' ')
         return std::nullopt;
     return ligne.sliced(cle.size() + 1);
 }
-
-Resultat refus(const QString& raison) {
-    return Resultat::echec(raison);
-}
-
-} // namespace
 
 bool NomDansLeDossier(QByteArrayView nom) {
     return !nom.isEmpty() && nom != "." && nom != ".." && !nom.contains('/') && !nom.contains('\0');
@@ -70,26 +69,26 @@ Valeur<NoteAttente> NoteAttente::lit(const QByteArray& texte) {
         !lignes.last().isEmpty())
         return refus(QStringLiteral("elle n'a pas la forme d'une note d'impression en attente"));
     NoteAttente note;
-    const std::optional<QByteArrayView> file = valeur(lignes[1], "file");
-    const std::optional<QByteArray> nomFile = file ? hexadecimal(*file) : std::nullopt;
+    const std::optional<QByteArrayView> file = ValeurDeLigne(lignes[1], "file");
+    const std::optional<QByteArray> nomFile = file ? ChampHexadecimal(*file) : std::nullopt;
     if (!nomFile || nomFile->isEmpty())
         return refus(QStringLiteral("elle ne nomme pas d'imprimante"));
     note.file = QString::fromUtf8(*nomFile);
     if (note.file.toUtf8() != *nomFile)
         return refus(QStringLiteral("elle ne nomme pas d'imprimante"));
-    const std::optional<QByteArrayView> travail = valeur(lignes[2], "travail");
+    const std::optional<QByteArrayView> travail = ValeurDeLigne(lignes[2], "travail");
     const std::optional<qint64> numero = travail ? nombre(*travail, INT_MAX) : std::nullopt;
     if (!numero || *numero == 0)
         return refus(QStringLiteral("son numéro de travail n'est pas utilisable"));
     note.travail = int(*numero);
-    const std::optional<QByteArrayView> date = valeur(lignes[3], "date");
+    const std::optional<QByteArrayView> date = ValeurDeLigne(lignes[3], "date");
     const std::optional<qint64> secondes = date ? nombre(*date, qint64(1) << 40) : std::nullopt;
     if (!secondes)
         return refus(QStringLiteral("sa date n'est pas utilisable"));
     note.date = *secondes;
     qsizetype premiere = 4;
-    if (const std::optional<QByteArrayView> serveur = valeur(lignes[4], "serveur")) {
-        const std::optional<QByteArray> nom = hexadecimal(*serveur);
+    if (const std::optional<QByteArrayView> serveur = ValeurDeLigne(lignes[4], "serveur")) {
+        const std::optional<QByteArray> nom = ChampHexadecimal(*serveur);
         note.serveur = nom ? QString::fromUtf8(*nom) : QString();
         if (!nom || nom->isEmpty() || note.serveur.toUtf8() != *nom)
             return refus(QStringLiteral("elle ne nomme pas de serveur d'impression utilisable"));
@@ -97,9 +96,10 @@ Valeur<NoteAttente> NoteAttente::lit(const QByteArray& texte) {
     }
     QSet<QByteArray> fichiers;
     for (qsizetype i = premiere; i < lignes.size() - 2; ++i) {
-        const std::optional<QByteArrayView> champs = valeur(lignes[i], "version");
+        const std::optional<QByteArrayView> champs = ValeurDeLigne(lignes[i], "version");
         const QList<QByteArray> parties = champs ? champs->toByteArray().split(' ') : QList<QByteArray>();
-        const std::optional<QByteArray> nom = parties.size() == 2 ? hexadecimal(parties[0]) : std::nullopt;
+        const std::optional<QByteArray> nom =
+            parties.size() == 2 ? ChampHexadecimal(parties[0]) : std::nullopt;
         if (!nom)
             return refus(QStringLiteral("elle n'a pas la forme d'une note d'impression en attente"));
         const QByteArray& fichier = parties[1];

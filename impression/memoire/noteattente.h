@@ -6,6 +6,7 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 namespace brivelle {
@@ -34,6 +35,12 @@ struct NoteAttente {
     static Valeur<NoteAttente> lit(const QByteArray& texte);
     bool operator==(const NoteAttente&) const = default;
 };
+
+// The notes of the store are lines "key value": the value of the line for this key, or nothing.
+std::optional<QByteArrayView> ValeurDeLigne(QByteArrayView ligne, QByteArrayView cle);
+// Bytes as the store's notes write them: lowercase hexadecimal digits, two to a byte; nothing for any other
+// text.
+std::optional<QByteArray> ChampHexadecimal(QByteArrayView texte);
 
 // One name of a folder, reached from the folder itself and nowhere else: not empty, no "/", no NUL, neither
 // "." nor "..".

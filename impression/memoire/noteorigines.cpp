@@ -12,22 +12,6 @@ namespace {
 
 const QByteArray EnTete = "brivelle-origines 1";
 
-// Bytes as a copy run writes them: lowercase hexadecimal digits, two to a byte, at least one byte.
-std::optional<QByteArray> hexadecimal(QByteArrayView texte) {
-    if (texte.isEmpty() || texte.size() % 2 != 0)
-        return std::nullopt;
-    for (const char c : texte)
-        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
-            return std::nullopt;
-    return QByteArray::fromHex(texte.toByteArray());
-}
-
-std::optional<QByteArrayView> valeur(QByteArrayView ligne, QByteArrayView cle) {
-    if (ligne.size() <= cle.size() || !ligne.startsWith(cle) || ligne[cle.size()] != ' ')
-        return std::nullopt;
-    return ligne.sliced(cle.size() + 1);
-}
-
 Resultat refus(const QString& raison) {
     return Resultat::echec(raison);
 }
@@ -68,16 +52,16 @@ Valeur<NoteOrigines> NoteOrigines::lit(const QByteArray& texte) {
     NoteOrigines note;
     std::optional<QString> source;
     for (qsizetype i = 1; i < lignes.size() - 2; ++i) {
-        if (const std::optional<QByteArrayView> origine = valeur(lignes[i], "origine")) {
-            const std::optional<QByteArray> octets = hexadecimal(*origine);
+        if (const std::optional<QByteArrayView> origine = ValeurDeLigne(lignes[i], "origine")) {
+            const std::optional<QByteArray> octets = ChampHexadecimal(*origine);
             const QString texteSource = octets ? QString::fromUtf8(*octets) : QString();
             if (!octets || texteSource.toUtf8() != *octets || !SourceLisible(texteSource))
                 return refus(QStringLiteral("elle nomme un répertoire source qui n'en est pas un"));
             source = texteSource;
             continue;
         }
-        const std::optional<QByteArrayView> fichier = valeur(lignes[i], "fichier");
-        const std::optional<QByteArray> nom = fichier ? hexadecimal(*fichier) : std::nullopt;
+        const std::optional<QByteArrayView> fichier = ValeurDeLigne(lignes[i], "fichier");
+        const std::optional<QByteArray> nom = fichier ? ChampHexadecimal(*fichier) : std::nullopt;
         if (!nom || !source)
             return refus(QStringLiteral("elle n'a pas la forme d'une note des origines des copies"));
         // A copy run places ordinary files of the directory itself: never a hidden name, the store's own
