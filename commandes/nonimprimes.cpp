@@ -1,7 +1,7 @@
 #include "commandes/nonimprimes.h"
 
+#include "commandes/etattravailcups.h"
 #include "impression/memoire/versionsimprimees.h"
-#include "impression/travail/travail.h"
 #include "operations/parcours.h"
 #include "settings/tri.h"
 #include "systeme/dossier.h"

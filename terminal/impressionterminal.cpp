@@ -1,5 +1,6 @@
 #include "terminal/impressionterminal.h"
 
+#include "commandes/etattravailcups.h"
 #include "commandes/imprimetravail.h"
 #include "impression/page/optionsimpression.h"
 #include "impression/sortie/nompdf.h"
@@ -89,7 +90,7 @@ void ImprimeDepuisTerminal(TypeSource type, const QString& repertoire, const QSt
     const QString titre = QFileInfo(nomPdf).completeBaseName();
     const QPageLayout miseEnPage = MiseEnPageParDefaut();
     std::unique_ptr<TravailImpression> travail =
-        PrepareTravail(repertoire, noms, type, options, miseEnPage, instant, origine);
+        PrepareTravail(repertoire, noms, type, options, miseEnPage, instant, origine, EtatTravailDeCups());
 
     DestinationTravail vers;
     vers.versPdf = destination.sorte != DestinationImpression::Sorte::Imprimante;

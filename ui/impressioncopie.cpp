@@ -4,6 +4,7 @@
 #include "dialogueimpression.h"
 #include "fenetreprogression.h"
 
+#include "commandes/etattravailcups.h"
 #include "commandes/imprimetravail.h"
 #include "commandes/nonimprimes.h"
 #include "impression/sortie/envoicups.h"
@@ -116,7 +117,8 @@ void imprimeFichiers(TypeSource type, const OrigineCopie& origine, const QString
 
     // The preview is the whole job: it is planned in the background, a sheet at a time.
     const auto prepareApercu = [&](const OptionsImpression& choisies, const QPageLayout& miseEnPage) {
-        return PrepareTravail(repertoireCopie, noms, type, choisies, miseEnPage, instant, origine);
+        return PrepareTravail(repertoireCopie, noms, type, choisies, miseEnPage, instant, origine,
+                              EtatTravailDeCups());
     };
     std::unique_ptr<TravailImpression> planifie;
     OptionsImpression optionsPlanifiees;
@@ -145,7 +147,8 @@ void imprimeFichiers(TypeSource type, const OrigineCopie& origine, const QString
     std::unique_ptr<TravailImpression> travail =
         planifie && optionsPlanifiees == options && miseEnPagePlanifiee == destination.miseEnPage
             ? std::move(planifie)
-            : PrepareTravail(repertoireCopie, noms, type, options, destination.miseEnPage, instant, origine);
+            : PrepareTravail(repertoireCopie, noms, type, options, destination.miseEnPage, instant, origine,
+                             EtatTravailDeCups());
     SuiviFenetre suivi(noms, parent);
     ImprimeTravail(*travail, destination, suivi, rapporteur);
 }

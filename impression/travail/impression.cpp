@@ -54,10 +54,11 @@ QPageLayout MiseEnPageFeuille(QPageLayout miseEnPage, bool deuxPagesParFeuille) 
 std::unique_ptr<TravailImpression> PrepareTravail(const QString& repertoire, const QStringList& noms,
                                                   TypeSource type, const OptionsImpression& options,
                                                   const QPageLayout& miseEnPage, const QDateTime& instant,
-                                                  const OrigineCopie& origine) {
+                                                  const OrigineCopie& origine, EtatTravail etat) {
     const QPageLayout feuille = MiseEnPageFeuille(miseEnPage, options.deuxPagesParFeuille);
     auto travail = std::make_unique<TravailImpression>(repertoire, noms, type, options,
-                                                       feuille.paintRectPoints().size().toSizeF(), instant);
+                                                       feuille.paintRectPoints().size().toSizeF(), instant,
+                                                       std::move(etat));
     travail->definitOrigine(origine);
     return travail;
 }

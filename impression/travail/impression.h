@@ -1,6 +1,6 @@
 #pragma once
 
-#include "impression/travail/travail.h"
+#include "impression/travail/travailimpression.h"
 
 #include <QPageLayout>
 #include <QString>
@@ -21,11 +21,11 @@ QPageLayout MiseEnPageParDefaut();
 QPageLayout MiseEnPageFeuille(QPageLayout miseEnPage, bool deuxPagesParFeuille);
 
 // The job ready to plan, on sheets of that layout; `origine` is the copy run that brought the files, if one
-// did.
+// did; `etat` settles the jobs left waiting at a printer (see TravailImpression).
 std::unique_ptr<TravailImpression> PrepareTravail(const QString& repertoire, const QStringList& noms,
                                                   TypeSource type, const OptionsImpression& options,
                                                   const QPageLayout& miseEnPage, const QDateTime& instant,
-                                                  const OrigineCopie& origine = {});
+                                                  const OrigineCopie& origine = {}, EtatTravail etat = {});
 
 // Prints the chosen sheets of the job into a PDF file (native path), in the order and with the copies chosen,
 // written whole or not at all: the pages go to a temporary file beside it, renamed over it only when the

@@ -1,3 +1,4 @@
+#include "commandes/etattravailcups.h"
 #include "impression/memoire/versionsimprimees.h"
 #include "impression/sortie/envoicups.h"
 #include "impression/travail/impression.h"

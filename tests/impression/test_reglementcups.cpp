@@ -1,5 +1,6 @@
 #include "cupsdessai.h"
 
+#include "commandes/etattravailcups.h"
 #include "impression/memoire/versionsimprimees.h"
 #include "impression/sortie/envoicups.h"
 #include "impression/travail/impression.h"
@@ -38,7 +39,7 @@ protected:
 
     std::unique_ptr<TravailImpression> prepare() const {
         return PrepareTravail(Copie, {QStringLiteral("a.c")}, TypeSource::C, {}, MiseEnPageParDefaut(),
-                              QDateTime(QDate(2026, 12, 14), QTime(9, 0)));
+                              QDateTime(QDate(2026, 12, 14), QTime(9, 0)), {}, EtatTravailDeCups());
     }
     // Prints a.c as it stands into a PDF: its path.
     QString imprime(TravailImpression& travail) {
