@@ -1,9 +1,9 @@
 #include "terminal/terminal.h"
 
+#include "commandes/fichiersaimprimer.h"
+#include "commandes/messageimpression.h"
 #include "commandes/nonimprimes.h"
 #include "impression/sortie/imprimanteconnue.h"
-#include "impression/travail/impression.h"
-#include "impression/travail/messageimpression.h"
 #include "operations/copie.h"
 #include "operations/liste.h"
 #include "operations/retraits.h"
@@ -177,31 +177,17 @@ Issue imprime(const LigneDeCommande& ligne, TypeSource type, RapporteurTerminal&
     if (ligne.changements)
         return imprimeChangements(ligne, type, rapporteur, progression);
     // One job from the deepest directory that holds every file; the names below it keep their folders.
-    QList<QStringList> parties;
+    QStringList chemins;
     for (const QByteArray& argument : ligne.chemins)
-        parties.append(cheminDeLaLigne(argument).split(QLatin1Char('\\')));
-    QStringList commun = parties.first().mid(0, parties.first().size() - 1);
-    for (const QStringList& chemin : std::as_const(parties)) {
-        qsizetype n = 0;
-        while (n < commun.size() && n < chemin.size() - 1 && chemin.at(n) == commun.at(n))
-            ++n;
-        commun = commun.mid(0, n);
-    }
-    if (commun.isEmpty()) {
-        rapporteur.message(Icone::Critique,
-                           QStringLiteral("Les fichiers à imprimer ne sont pas sur un même lecteur."));
+        chemins.append(cheminDeLaLigne(argument));
+    const Valeur<FichiersImpression> fichiers = FichiersDesChemins(chemins);
+    if (!fichiers) {
+        rapporteur.message(Icone::Critique, fichiers.raison());
         return Issue::Echec;
     }
-    QStringList noms;
-    for (const QStringList& chemin : std::as_const(parties))
-        noms.append(chemin.mid(commun.size()).join(QLatin1Char('\\')));
-    // "C:" alone is the drive's current directory: the root is "C:\".
-    const QString repertoire =
-        commun.size() == 1 ? commun.first() + QLatin1Char('\\') : commun.join(QLatin1Char('\\'));
-
     const QString repertoireCopie = NettoieTexte(configuration().repertoireDestination[type]);
-    ImprimeDepuisTerminal(type, repertoire, noms, ligne.destination, ligne.impression, repertoireCopie,
-                          rapporteur, progression);
+    ImprimeDepuisTerminal(type, fichiers->repertoire, fichiers->noms, ligne.destination, ligne.impression,
+                          repertoireCopie, rapporteur, progression);
     return rapporteur.issue();
 }
 

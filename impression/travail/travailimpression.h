@@ -86,7 +86,7 @@ public:
     // the versions of jobs left waiting at a printer by earlier prints (see VersionsImprimees); without it
     // they wait on.
     TravailImpression(QString repertoire, QStringList noms, TypeSource type, const OptionsImpression& options,
-                      const QSizeF& zoneImprimable, QDateTime instant, EtatTravail etat = {});
+                      const QSizeF& zoneImprimable, QDateTime instant, EtatTravail etat);
     ~TravailImpression();
     TravailImpression(const TravailImpression&) = delete;
     TravailImpression& operator=(const TravailImpression&) = delete;

@@ -1,5 +1,7 @@
+#include "commandes/impressionpdf.h"
+#include "commandes/preparationimpression.h"
 #include "impression/memoire/versionsimprimees.h"
-#include "impression/travail/impression.h"
+#include "impression/page/miseenpagefeuille.h"
 
 #include "systeme/temporaires.h"
 
@@ -114,7 +116,8 @@ TEST_F(MemoireImpressions, UnLienDansLeMagasinEstNomme) {
         plan.largeurGouttiere = 3;
         plan.pages.push_back({QStringLiteral("1"), {}, 0});
         versions.retient(QStringLiteral("a.c"), *fichier, plan);
-        const Resultat retenues = versions.metEnAttente(QStringLiteral("brivelle-pdf"), QString(), 7, Instant);
+        const Resultat retenues =
+            versions.metEnAttente(QStringLiteral("brivelle-pdf"), QString(), 7, Instant);
         ASSERT_FALSE(retenues);
         EXPECT_TRUE(retenues.raison().contains(entree + QStringLiteral(" n'est pas un dossier mais un lien")))
             << retenues.raison().toStdString();

@@ -1,9 +1,11 @@
 #include "cupsdessai.h"
 
 #include "commandes/etattravailcups.h"
+#include "commandes/impressionpdf.h"
+#include "commandes/preparationimpression.h"
 #include "impression/memoire/versionsimprimees.h"
+#include "impression/page/miseenpagefeuille.h"
 #include "impression/sortie/envoicups.h"
-#include "impression/travail/impression.h"
 
 #include "lecteurstemporaires.h"
 #include "systeme/fichierlu.h"
@@ -39,7 +41,7 @@ protected:
 
     std::unique_ptr<TravailImpression> prepare() const {
         return PrepareTravail(Copie, {QStringLiteral("a.c")}, TypeSource::C, {}, MiseEnPageParDefaut(),
-                              QDateTime(QDate(2026, 12, 14), QTime(9, 0)), {}, EtatTravailDeCups());
+                              QDateTime(QDate(2026, 12, 14), QTime(9, 0)));
     }
     // Prints a.c as it stands into a PDF: its path.
     QString imprime(TravailImpression& travail) {
