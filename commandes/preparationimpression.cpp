@@ -14,6 +14,7 @@ DebutImpression CommenceImpression(TypeSource type, const QString& repertoireCop
     DebutImpression debut;
     debut.options = LitOptionsImpression(configuration().cheminConfiguration, type);
     debut.instant = maintenant();
+    debut.miseEnPage = MiseEnPageParDefaut();
     debut.nomPdf = NomPdfLibre(type, repertoireCopie, debut.instant);
     debut.titre = QFileInfo(debut.nomPdf).completeBaseName();
     return debut;

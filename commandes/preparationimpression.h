@@ -14,10 +14,12 @@
 namespace brivelle {
 
 // What every print begins with, whichever front end asks for it: the kind's options as brivelle.ini keeps
-// them, the print's instant, and the name of a PDF free in the copy directory, whose base is the job's title.
+// them, the print's instant, the page layout proposed, and the name of a PDF free in the copy directory,
+// whose base is the job's title.
 struct DebutImpression {
     OptionsImpression options;
     QDateTime instant;
+    QPageLayout miseEnPage;
     QString nomPdf;
     QString titre;
 };

@@ -2,7 +2,6 @@
 
 #include "commandes/imprimetravail.h"
 #include "commandes/preparationimpression.h"
-#include "impression/page/miseenpagefeuille.h"
 #include "systeme/lecteurs.h"
 #include "systeme/nomsnatifs.h"
 #include "terminal/chemins.h"
@@ -75,7 +74,7 @@ void ImprimeDepuisTerminal(TypeSource type, const QString& repertoire, const QSt
                            LigneProgression& progression, const OrigineCopie& origine) {
     const DebutImpression debut = CommenceImpression(type, repertoireCopie);
     const OptionsImpression options = OptionsDuLancementSur(debut.options, lancement);
-    const QPageLayout miseEnPage = MiseEnPageParDefaut();
+    const QPageLayout& miseEnPage = debut.miseEnPage;
     std::unique_ptr<TravailImpression> travail =
         PrepareTravail(repertoire, noms, type, options, miseEnPage, debut.instant, origine);
 

@@ -9,7 +9,6 @@
 #include "commandes/messageimpression.h"
 #include "commandes/nonimprimes.h"
 #include "commandes/preparationimpression.h"
-#include "impression/page/miseenpagefeuille.h"
 #include "impression/sortie/envoicups.h"
 #include "settings/configuration.h"
 #include "systeme/lecteurs.h"
@@ -103,7 +102,7 @@ void imprimeFichiers(TypeSource type, const OrigineCopie& origine, const QString
     QPrinter imprimante(QPrinter::HighResolution);
     imprimante.setDocName(debut.titre);
     imprimante.setCreator(TitreProgramme);
-    imprimante.setPageLayout(MiseEnPageParDefaut());
+    imprimante.setPageLayout(debut.miseEnPage);
     if (const std::optional<QByteArray> natif = cheminNatif(joint(repertoireCopie, debut.nomPdf)))
         imprimante.setOutputFileName(depuisNatif(*natif));
     // A printer comes first when there is one; the PDF name waits in the dialog for whoever picks a file.
