@@ -13,34 +13,6 @@ namespace brivelle {
 
 namespace {
 
-// A text cut at spaces into rows of `colonnes` characters, the rows after the first set in by `retrait`; a
-// word longer than a row is cut, never lost.
-QStringList coupeEnRangees(const QString& texte, int colonnes, const QString& debut, int retrait) {
-    QStringList rangees;
-    QString rangee = debut;
-    const int largeur = std::max(colonnes, retrait + 8);
-    const QString marge(retrait, QLatin1Char(' '));
-    for (QString mot : texte.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        for (;;) {
-            const bool vide = rangee.size() <= (rangees.isEmpty() ? debut.size() : retrait);
-            const qsizetype besoin = rangee.size() + (vide ? 0 : 1) + mot.size();
-            if (besoin <= largeur) {
-                rangee += (vide ? QString() : QStringLiteral(" ")) + mot;
-                break;
-            }
-            if (vide) {
-                const qsizetype place = largeur - rangee.size();
-                rangee += mot.left(place);
-                mot = mot.mid(place);
-            }
-            rangees.append(rangee);
-            rangee = marge;
-        }
-    }
-    rangees.append(rangee);
-    return rangees;
-}
-
 // Why a planned file does not print: it cannot be read, or its bytes are no longer those planned (the marks,
 // the binder's places and the version kept all come from those). Empty when it prints.
 QString raisonDeNePasImprimer(const Valeur<FichierLu>& lu, const IdentiteFichier& planifiee) {
@@ -103,8 +75,8 @@ bool TravailImpression::planifiePages(int pages) {
         if (plan.complet())
             ++enCours_;
     }
-    if (enCours_ >= int(plans_.size()) && !consignesPretes_)
-        prepareConsignes();
+    if (enCours_ >= int(plans_.size()) && !consignes_.prete())
+        consignes_.prepare(plans_, cadre_.gabarit);
     return enCours_ < int(plans_.size());
 }
 bool TravailImpression::planifieTout(const std::function<bool(int fichier)>& continuer) {
@@ -156,10 +128,10 @@ QList<FichierSaute> TravailImpression::sautes() const {
 TravailImpression::PageSituee TravailImpression::situe(int page) const {
     if (attendConsignes())
         return {};
-    if (page < pagesConsignes_)
+    if (page < consignes_.pages())
         return {Consignes, page};
     if (page < pagesAvantFichiers())
-        return {Table, page - pagesConsignes_};
+        return {Table, page - consignes_.pages()};
     int debut = pagesAvantFichiers();
     for (int f = 0; f < int(plans_.size()); ++f) {
         const PlanFichier& plan = *plans_[size_t(f)];
@@ -209,7 +181,7 @@ void TravailImpression::peintFeuille(QPainter& peintre, int resolution, int feui
         if (ici.fichier == Table)
             peint.peintTable(cote, ici.page + 1, pagesTable_, lignesTable(ici.page));
         if (ici.fichier == Consignes)
-            peint.peintConsignes(cote, ici.page + 1, pagesConsignes_, lignesConsignes(ici.page));
+            peint.peintConsignes(cote, ici.page + 1, consignes_.pages(), consignes_.lignes(ici.page));
         if (ici.fichier < 0)
             continue;
         const PlanFichier& plan = *plans_[size_t(ici.fichier)];
@@ -270,54 +242,6 @@ bool TravailImpression::rienAImprimer() const {
         lu = true;
     }
     return lu;
-}
-
-// Every file whose leaves are replaced, inserted or taken out, in the job's order, with its count of leaves
-// once filed; the rows at the body's size, as many sheets as they take. Files printed whole are named too,
-// but alone they need no sheet: their first page says it.
-void TravailImpression::prepareConsignes() {
-    consignesPretes_ = true;
-    lignesConsignes_.clear();
-    pagesConsignes_ = 0;
-    const int colonnes = cadre_.gabarit.colonnes();
-    const bool enPartie = std::any_of(plans_.begin(), plans_.end(), [](const auto& plan) {
-        return plan->raison().isEmpty() && plan->complet() && !plan->consigne().vide() &&
-               !plan->consigne().reedition;
-    });
-    if (!enPartie)
-        return;
-    for (const auto& plan : plans_) {
-        if (!plan->raison().isEmpty() || !plan->complet() || plan->consigne().vide())
-            continue;
-        if (lignesConsignes_.isEmpty()) {
-            for (const QString& rangee : coupeEnRangees(
-                     QStringLiteral(
-                         "Pour chaque fichier, dans l'ordre : retirez les feuilles nommées, mettez "
-                         "chaque feuille imprimée à sa place (son étiquette est en haut à droite, "
-                         "« Page 7a / 30 »), puis corrigez au crayon les numéros de ligne des "
-                         "feuilles gardées."),
-                     colonnes, QString(), 0))
-                lignesConsignes_.append(LigneConsigne{rangee});
-        }
-        lignesConsignes_.append(LigneConsigne{});
-        const int feuilles = plan->feuillesDansClasseur();
-        const QString titre = plan->nom() + QStringLiteral(" — ") + QString::number(feuilles) +
-                              (feuilles > 1 ? QStringLiteral(" feuilles") : QStringLiteral(" feuille")) +
-                              QStringLiteral(" dans le classeur une fois classé");
-        for (const QString& rangee : coupeEnRangees(titre, colonnes, QString(), 2))
-            lignesConsignes_.append(LigneConsigne{rangee, true});
-        for (const QString& ligne : plan->consigne().lignes(plan->nom()))
-            for (const QString& rangee : coupeEnRangees(ligne, colonnes, QStringLiteral("  – "), 4))
-                lignesConsignes_.append(LigneConsigne{rangee});
-    }
-    rangeesConsignes_ = std::max(1, cadre_.gabarit.rangees());
-    pagesConsignes_ = lignesConsignes_.isEmpty()
-                          ? 0
-                          : int((lignesConsignes_.size() + rangeesConsignes_ - 1) / rangeesConsignes_);
-}
-
-QList<LigneConsigne> TravailImpression::lignesConsignes(int page) const {
-    return lignesConsignes_.mid(qsizetype(page) * rangeesConsignes_, rangeesConsignes_);
 }
 
 Resultat TravailImpression::versionsEnAttente(const QString& file, const QString& serveur, int travail) {
@@ -382,12 +306,12 @@ void TravailImpression::imprimeDansLOrdre(QPagedPaintDevice& support, const Choi
             bilan.echec = true;
             return;
         }
-        if (page < pagesConsignes_) {
-            peint->peintConsignes(page % parFeuille, page + 1, pagesConsignes_, lignesConsignes(page));
+        if (page < consignes_.pages()) {
+            peint->peintConsignes(page % parFeuille, page + 1, consignes_.pages(), consignes_.lignes(page));
             ++consignesImprimees;
             continue;
         }
-        const int table = page - pagesConsignes_;
+        const int table = page - consignes_.pages();
         peint->peintTable(page % parFeuille, table + 1, pagesTable_, lignesTable(table));
         ++bilan.pages;
     }
@@ -399,7 +323,7 @@ void TravailImpression::imprimeDansLOrdre(QPagedPaintDevice& support, const Choi
             continue;
         if (plan.pages() == 0) {
             // Leaves only taken out: the version is the one filed once its instructions are printed.
-            if (!plan.consigne().vide() && consignesImprimees == pagesConsignes_)
+            if (!plan.consigne().vide() && consignesImprimees == consignes_.pages())
                 gardeSansPage(plan, changes);
             continue;
         }
@@ -468,7 +392,7 @@ void TravailImpression::imprimeFeuilleAFeuille(QPagedPaintDevice& support, const
     };
     std::vector<EtatFichier> suivis(static_cast<size_t>(nombre));
     std::vector<bool> tableVue(size_t(pagesTable_), false);
-    std::vector<bool> consignesVues(size_t(pagesConsignes_), false);
+    std::vector<bool> consignesVues(size_t(consignes_.pages()), false);
     struct Ouvert {
         int fichier = Aucun;
         std::optional<FichierLu> lu;
@@ -504,7 +428,7 @@ void TravailImpression::imprimeFeuilleAFeuille(QPagedPaintDevice& support, const
             }
             const PageSituee ici = situe(feuille * parFeuille + cote);
             if (ici.fichier == Consignes) {
-                peint->peintConsignes(cote, ici.page + 1, pagesConsignes_, lignesConsignes(ici.page));
+                peint->peintConsignes(cote, ici.page + 1, consignes_.pages(), consignes_.lignes(ici.page));
                 consignesVues[size_t(ici.page)] = true;
             }
             if (ici.fichier == Table) {

@@ -7,6 +7,7 @@
 #include "impression/page/miseenpage.h"
 #include "impression/texte/pagecode.h"
 #include "impression/travail/choixfeuilles.h"
+#include "impression/travail/feuilleconsignes.h"
 #include "impression/travail/planfichier.h"
 #include "settings/typesource.h"
 #include "systeme/dossier.h"
@@ -160,11 +161,8 @@ private:
     // A file starts a new sheet when two pages share one: the page it starts on, from the page after the one
     // before it.
     int debutFichier(int page) const;
-    // Once every file is planned: the filing instructions, cut in rows of the body's size.
-    void prepareConsignes();
-    QList<LigneConsigne> lignesConsignes(int page) const;
     // The instructions, then the table of contents, come before the files.
-    int pagesAvantFichiers() const { return pagesConsignes_ + pagesTable_; }
+    int pagesAvantFichiers() const { return consignes_.pages() + pagesTable_; }
     // A print of the changed pages shows nothing before it is planned whole: its first sheets are the
     // filing instructions, known only then.
     bool attendConsignes() const { return cadre_.options.pagesModifieesSeulement && !estPlanifie(); }
@@ -187,10 +185,7 @@ private:
     int enCours_ = 0;    // the first file not wholly planned
     int pagesTable_ = 0; // the table of contents comes first
     int rangeesTable_ = 1;
-    QList<LigneConsigne> lignesConsignes_;
-    int pagesConsignes_ = 0;
-    int rangeesConsignes_ = 1;
-    bool consignesPretes_ = false;
+    FeuilleConsignes consignes_;
 };
 
 } // namespace brivelle
