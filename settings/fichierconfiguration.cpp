@@ -176,4 +176,31 @@ Resultat SauveConfiguration() {
     return ecritClesProfil(config.cheminConfiguration, SectionConfiguration, cles);
 }
 
+// The settings file keeps a value as one line of UTF-8 text: one it could not give back as it was typed is
+// refused, rather than stored as another directory or as another key. The words of the refusal, or nothing.
+std::optional<QString> RefusDeReglage(const QString& valeur, bool estRepertoire) {
+    const std::optional<ValeurImpossible> defaut = valeurImpossible(valeur);
+    // The file reads a value without the blanks around it: a directory whose name ends with one would come
+    // back as another.
+    const bool blancFinal =
+        estRepertoire && (valeur.endsWith(QLatin1Char(' ')) || valeur.endsWith(QLatin1Char('\t')));
+    if (!defaut && !blancFinal)
+        return std::nullopt;
+    const QString pourquoi =
+        !defaut ? QStringLiteral("son nom finit par une espace ou une tabulation")
+        : *defaut == ValeurImpossible::SautDeLigne
+            ? (estRepertoire ? QStringLiteral("son nom contient un saut de ligne")
+                             : QStringLiteral("elles contiennent un saut de ligne"))
+        : *defaut == ValeurImpossible::PasDuTexte
+            ? (estRepertoire ? QStringLiteral("son nom contient des octets qui ne sont pas du texte UTF-8")
+                             : QStringLiteral("elles contiennent des octets qui ne sont pas du texte UTF-8"))
+            : QStringLiteral("un de ses noms contient une barre oblique inverse");
+    return (estRepertoire ? QStringLiteral("Le répertoire %1 ne peut pas être enregistré tel quel dans "
+                                           "les réglages (%2) ; les réglages n'ont pas changé.")
+                          : QStringLiteral("Les extensions « %1 » ne peuvent pas être enregistrées "
+                                           "telles quelles dans les réglages (%2) ; les réglages "
+                                           "n'ont pas changé."))
+        .arg(sansControles(valeur), pourquoi);
+}
+
 } // namespace brivelle

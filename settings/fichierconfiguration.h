@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace brivelle {
 
 inline const QString SectionConfiguration = QStringLiteral("Initialisations");
@@ -38,5 +40,9 @@ QString MessageConfigurationIllisible(const QString& chemin, const QString& rais
 // Writes the 17 keys. The program never reports a failure here; the result is for the tests.
 Resultat SauveConfiguration();
 bool FichierExiste(const QString& chemin);
+// The settings file keeps a value as one line of UTF-8 text: a directory or a list of extensions it could
+// not give back as it was typed is refused, rather than stored as another directory or as another key. The
+// words of the refusal, or nothing.
+std::optional<QString> RefusDeReglage(const QString& valeur, bool estRepertoire);
 
 } // namespace brivelle

@@ -1,5 +1,6 @@
 #include "terminal/chemins.h"
 
+#include "settings/configuration.h"
 #include "systeme/lecteurs.h"
 #include "systeme/nomsnatifs.h"
 
@@ -63,6 +64,13 @@ QByteArray cheminNatifDeLaLigne(const QByteArray& argument) {
     if (!formeLecteur(argument))
         return absoluNatif(argument);
     return cheminNatif(texteFormeLecteur(argument)).value_or(QByteArray());
+}
+
+QString repertoireDe(const QList<QByteArray>& chemins, TypeSource type) {
+    if (!chemins.isEmpty())
+        return cheminDeLaLigne(chemins.first());
+    const QString reglage = configuration().repertoireSource[type];
+    return cheminAbsolu(reglage).value_or(reglage);
 }
 
 } // namespace brivelle

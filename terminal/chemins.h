@@ -1,6 +1,9 @@
 #pragma once
 
+#include "settings/typesource.h"
+
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 namespace brivelle {
@@ -14,5 +17,9 @@ QString cheminDeLaLigne(const QByteArray& argument);
 // The native path of a path typed on the command line, absolute; empty when a drive-form path names a drive
 // that does not exist.
 QByteArray cheminNatifDeLaLigne(const QByteArray& argument);
+
+// The directory of a command: the one typed, or the kind's source directory in the settings, absolute as the
+// main window shows it.
+QString repertoireDe(const QList<QByteArray>& chemins, TypeSource type);
 
 } // namespace brivelle

@@ -66,6 +66,19 @@ OptionsImpression OptionsDuLancementSur(OptionsImpression options, const Options
     return options;
 }
 
+// The sides chosen, as CUPS is told them.
+ReglagesEnvoi::RectoVerso rectoVersoCups(RectoVerso cotes) {
+    switch (cotes) {
+    case RectoVerso::BordLong:
+        return ReglagesEnvoi::RectoVerso::BordLong;
+    case RectoVerso::BordCourt:
+        return ReglagesEnvoi::RectoVerso::BordCourt;
+    case RectoVerso::Non:
+        break;
+    }
+    return ReglagesEnvoi::RectoVerso::Non;
+}
+
 } // namespace
 
 void ImprimeDepuisTerminal(TypeSource type, const QString& repertoire, const QStringList& noms,
@@ -84,7 +97,7 @@ void ImprimeDepuisTerminal(TypeSource type, const QString& repertoire, const QSt
     vers.miseEnPage = miseEnPage;
     vers.titre = debut.titre;
     vers.feuilles.copies = lancement.copies;
-    vers.reglages.rectoVerso = lancement.rectoVerso;
+    vers.reglages.rectoVerso = rectoVersoCups(lancement.rectoVerso);
     QByteArray natif;
     if (vers.versPdf) {
         if (destination.sorte == DestinationImpression::Sorte::Pdf) {

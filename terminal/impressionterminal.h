@@ -2,7 +2,7 @@
 
 #include "impression/travail/travailimpression.h"
 #include "settings/typesource.h"
-#include "terminal/lignedecommande.h"
+#include "terminal/lignelue.h"
 #include "terminal/progression.h"
 #include "terminal/rapporteurterminal.h"
 

@@ -72,12 +72,13 @@ void Interruption::quandSignal(std::function<void()> action) {
 void Interruption::lit() {
     signalfd_siginfo recu;
     while (::read(lecteur_, &recu, sizeof recu) == ssize_t(sizeof recu)) {
-        int aucun = 0;
-        // The later ones change nothing: the run is already stopping.
-        if (signal_.compare_exchange_strong(aucun, int(recu.ssi_signo))) {
-            const std::lock_guard<std::mutex> garde(mutexAction_);
+        // The later ones change nothing: the run is already stopping. The action comes before the run can
+        // see the signal, so that what it shows is never written after the run's last word.
+        const std::lock_guard<std::mutex> garde(mutexAction_);
+        if (signal_ == 0) {
             if (action_)
                 action_();
+            signal_ = int(recu.ssi_signo);
         }
     }
 }

@@ -67,4 +67,18 @@ void RapporteurTerminal::signale(Issue issue) {
         issue_ = issue;
 }
 
+void RapporteurTerminal::signale(Aboutissement fin) {
+    switch (fin) {
+    case Aboutissement::Fait:
+        signale(Issue::Fait);
+        return;
+    case Aboutissement::RienAFaire:
+        signale(Issue::RienAFaire);
+        return;
+    case Aboutissement::Echec:
+        break;
+    }
+    signale(Issue::Echec);
+}
+
 } // namespace brivelle

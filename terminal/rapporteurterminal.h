@@ -10,6 +10,8 @@
 
 namespace brivelle {
 
+enum class Aboutissement;
+
 // How a command ended: its exit status.
 enum class Issue : int { Fait = 0, RienAFaire = 1, Echec = 2 };
 // A command line that could not be understood (as sysexits.h's EX_USAGE).
@@ -39,6 +41,8 @@ public:
     void ecritSortie(const QString& ligne);
     // How a command ended, as its outcome says; the worst told wins.
     void signale(Issue issue);
+    // As a listing or a copy run ended.
+    void signale(Aboutissement fin);
 
     Issue issue() const { return issue_; }
     // Why a line of the standard output could not be written, or 0.

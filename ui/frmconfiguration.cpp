@@ -9,6 +9,7 @@
 #include "frmnouveaurepertoire.h"
 #include "selecteurrepertoire.h"
 #include "settings/fichierconfiguration.h"
+#include "settings/texte.h"
 #include "systeme/lecteurs.h"
 
 #include <QButtonGroup>
@@ -302,7 +303,9 @@ void frmConfiguration::repertoireCree(const QString& chemin) {
 }
 
 void frmConfiguration::oui() {
-    Configuration& reglages = configuration();
+    // The new settings are checked whole before any is taken: one that the settings file could not give back
+    // as it is (a name holding a line break) is said, and the window stays open for another choice.
+    Configuration reglages = configuration();
     reglages.typeParDefaut = TypeSource(qBound(0, typesParDefaut_->checkedId(), 3));
     // A picker that could not be put on its setting, and was not moved since, keeps the stored directory;
     // so does one whose text is empty.
@@ -322,9 +325,22 @@ void frmConfiguration::oui() {
         reglages.extensionsListe[type] = ListeVersTableau(extensionsListe_[indice(type)].lst);
         reglages.extensionsCopie[type] = ListeVersTableau(extensionsCopie_[indice(type)].lst);
     }
+    for (const TypeSource type : TousLesTypes) {
+        for (const auto& [valeur, estRepertoire] :
+             {std::pair{reglages.repertoireSource[type], true},
+              std::pair{reglages.repertoireDestination[type], true},
+              std::pair{Assemble(reglages.extensionsListe[type], QLatin1Char(',')), false},
+              std::pair{Assemble(reglages.extensionsCopie[type], QLatin1Char(',')), false}}) {
+            if (const std::optional<QString> refus = RefusDeReglage(valeur, estRepertoire)) {
+                rapporteur_.message(Icone::Critique, *refus);
+                return;
+            }
+        }
+    }
+    configuration() = reglages;
     SauveConfiguration();
     // The main window makes the default kind current; without it, the record does so itself.
-    reglages.typeCourant = reglages.typeParDefaut;
+    configuration().typeCourant = reglages.typeParDefaut;
     emit configurationAcceptee(reglages.typeParDefaut);
     close();
 }

@@ -1,9 +1,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QList>
 #include <QPair>
-#include <QDeadlineTimer>
 #include <QString>
 #include <QtGlobal>
 

@@ -169,7 +169,8 @@ TEST_F(NotesAttente, UnLienALaPlaceDeLAttenteEstNomme) {
     lecteurs_.ecrit(Dehors + QStringLiteral("\\travail-7"), note("victime.txt"));
     ASSERT_EQ(::symlink(natif(Dehors).constData(), natif(Attente).constData()), 0);
     const std::map<QString, QByteArray> avant = dehors();
-    VersionsImprimees versions(Copie, [](const QString&, const QString&, int) { return EtatEnAttente::Perdue; });
+    VersionsImprimees versions(Copie,
+                               [](const QString&, const QString&, int) { return EtatEnAttente::Perdue; });
     versions.version(QStringLiteral("a.c"));
     EXPECT_EQ(dehors(), avant);
     EXPECT_EQ(
@@ -190,7 +191,8 @@ TEST_F(NotesAttente, UneEntreeDUnAutreUtilisateurNEstPasPrise) {
         ASSERT_EQ(::chown(natif(Attente + QLatin1Char('\\') + QString::fromLatin1(entree)).constData(), 65534,
                           65534),
                   0);
-        VersionsImprimees versions(Copie, [](const QString&, const QString&, int) { return EtatEnAttente::Imprimee; });
+        VersionsImprimees versions(
+            Copie, [](const QString&, const QString&, int) { return EtatEnAttente::Imprimee; });
         versions.version(QStringLiteral("a.c"));
         EXPECT_EQ(lecteurs_.lit(Magasin + QStringLiteral("\\a.c")), QByteArray("int a;\n"));
         ASSERT_EQ(versions.remarques().size(), 1);

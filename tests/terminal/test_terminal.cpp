@@ -1477,6 +1477,85 @@ const Cas TousLesCas[] = {
          EXPECT_TRUE(e.sortie.contains(" : outil.h\n")) << e.sortie.toStdString();
          EXPECT_EQ(m.lit("copie/outil.h"), "/* café */\nint outil(int x);\n");
      }},
+    // Short options bundled as in other tools, and --quiet beside -q: the same run as each one typed apart.
+    {"copie_essai_silencieuse_groupee",
+     rien,
+     [](const Montage&) {
+         return args({"copie", "-nq"});
+     },
+     "",
+     0,
+     {},
+     [](const Montage&) { return QString(); },
+     [](const Montage& m, const Execution& e) {
+         EXPECT_EQ(e.sortie, "N° 1 : outil.h\n");
+         EXPECT_EQ(m.lit("copie/outil.h"), "une copie plus ancienne et plus longue\n");
+         EXPECT_EQ(m.lit("src/@maj_c.dat"), "#2020-01-01 00:00:00#\r\n");
+     }},
+    // The kind joined to a bundle ends it: "pas" is its value, not three more options.
+    {"liste_silencieuse_type_groupe",
+     rien,
+     [](const Montage&) {
+         return args({"liste", "-qtpas", "."});
+     },
+     "src/prog",
+     0,
+     {},
+     [](const Montage&) { return QString(); },
+     [](const Montage& m, const Execution&) {
+         EXPECT_TRUE(QFile::exists(m.natif("copie/pas/@lst_pas.doc")));
+         EXPECT_FALSE(QFile::exists(m.natif("copie/@lst_c.doc")));
+     }},
+    {"copie_quiet",
+     [](const Montage& m) {
+         m.ecrit("src/@maj_c.dat", QByteArray::fromHex("cb070c00180012001e000500"), le(1995, 12, 24, 0, 0));
+     },
+     [](const Montage&) {
+         return args({"copie", "--quiet"});
+     },
+     "",
+     0,
+     {},
+     [](const Montage&) { return QString(); },
+     [](const Montage& m, const Execution& e) {
+         EXPECT_TRUE(e.sortie.contains(" : outil.h\n")) << e.sortie.toStdString();
+         EXPECT_EQ(m.lit("copie/outil.h"), "/* café */\nint outil(int x);\n");
+     }},
+    {"quiet_avec_valeur",
+     rien,
+     [](const Montage&) {
+         return args({"liste", "--quiet=oui"});
+     },
+     "",
+     64,
+     {},
+     [](const Montage&) { return utilisation("L'option «\u00a0--quiet\u00a0» ne prend pas de valeur."); }},
+    // In a bundle, the letter refused is named, with what was typed: an unknown one, or one that belongs to
+    // another command.
+    {"option_courte_inconnue_groupee",
+     rien,
+     [](const Montage&) {
+         return args({"liste", "-nx"});
+     },
+     "",
+     64,
+     {},
+     [](const Montage&) {
+         return utilisation(
+             "Option inconnue pour «\u00a0liste\u00a0»\u00a0: «\u00a0-x\u00a0» (dans «\u00a0-nx\u00a0»).");
+     }},
+    {"essai_groupe_pour_imprime",
+     rien,
+     [](const Montage&) {
+         return args({"imprime", "-qn", "src/main.c"});
+     },
+     "",
+     64,
+     {},
+     [](const Montage&) {
+         return utilisation("Option inconnue pour «\u00a0imprime\u00a0»\u00a0: «\u00a0-n\u00a0» (dans "
+                            "«\u00a0-qn\u00a0»).");
+     }},
     {"essai_et_impression",
      rien,
      [](const Montage&) {
@@ -1567,6 +1646,37 @@ std::vector<Cas> casSortiePerdue() {
     return cas;
 }
 
+// The help of every command reads whole in an 80-column terminal: no line is wider.
+std::vector<Cas> casAideEnQuatreVingtsColonnes() {
+    std::vector<Cas> cas;
+    const struct {
+        const char* nom;
+        QStringList arguments;
+    } aides[] = {
+        {"aide_80_colonnes", {"--help"}},
+        {"aide_80_colonnes_liste", {"liste", "--help"}},
+        {"aide_80_colonnes_copie", {"copie", "--help"}},
+        {"aide_80_colonnes_imprime", {"imprime", "--help"}},
+        {"aide_80_colonnes_config", {"config", "--help"}},
+    };
+    for (const auto& aide : aides) {
+        Cas un;
+        un.nom = aide.nom;
+        un.prepare = rien;
+        un.arguments = [arguments = aide.arguments](const Montage&) { return arguments; };
+        un.erreurs = [](const Montage&) { return QString(); };
+        un.verifie = [](const Montage&, const Execution& e) {
+            const QString texte = QString::fromUtf8(e.sortie);
+            EXPECT_TRUE(texte.contains(QStringLiteral("\nÉtat de sortie\u00a0:\n")))
+                << e.sortie.toStdString();
+            for (const QString& ligne : texte.split(QLatin1Char('\n')))
+                EXPECT_LE(ligne.size(), 80) << ligne.toStdString();
+        };
+        cas.push_back(un);
+    }
+    return cas;
+}
+
 class Commande : public ::testing::TestWithParam<Cas> {};
 
 TEST_P(Commande, commeLesFenetres) {
@@ -1648,6 +1758,10 @@ INSTANTIATE_TEST_SUITE_P(Terminal, Commande, ::testing::ValuesIn(TousLesCas),
                              return std::string(info.param.nom);
                          });
 INSTANTIATE_TEST_SUITE_P(SortiePerdue, Commande, ::testing::ValuesIn(casSortiePerdue()),
+                         [](const ::testing::TestParamInfo<Cas>& info) {
+                             return std::string(info.param.nom);
+                         });
+INSTANTIATE_TEST_SUITE_P(Aide, Commande, ::testing::ValuesIn(casAideEnQuatreVingtsColonnes()),
                          [](const ::testing::TestParamInfo<Cas>& info) {
                              return std::string(info.param.nom);
                          });
@@ -2187,6 +2301,55 @@ TEST(LigneDeCommande, extensionsQuiNeSontPasDuTexte) {
             EXPECT_EQ(ligne->extensionsCopie->toUtf8(), extensions);
         }
     }
+}
+
+// Short options bundled or apart, read alike: each letter once, "-t" taking the rest of its bundle or the
+// next argument, and what follows a bundle left as it is.
+TEST(LigneDeCommande, optionsCourtesGroupees) {
+    const struct {
+        QList<QByteArray> arguments;
+        bool essai;
+        bool silencieux;
+        std::optional<TypeSource> type;
+        QList<QByteArray> chemins;
+    } cas[] = {
+        {{"liste", "-n", "-q"}, true, true, std::nullopt, {}},
+        {{"liste", "-nq"}, true, true, std::nullopt, {}},
+        {{"liste", "-qn", "src"}, true, true, std::nullopt, {"src"}},
+        {{"liste", "-nqtpas", "src"}, true, true, TypeSource::PAS, {"src"}},
+        {{"liste", "-nt", "asm", "src"}, true, false, TypeSource::ASM, {"src"}},
+        {{"copie", "-q", "--quiet", "-qq"}, false, true, std::nullopt, {}},
+        {{"config", "--quiet"}, false, true, std::nullopt, {}},
+        {{"liste", "--", "-nq"}, false, false, std::nullopt, {"-nq"}},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(QByteArrayList(c.arguments).join(' ').toStdString());
+        const auto lu = LitLigneDeCommande(c.arguments);
+        const LigneDeCommande* ligne = std::get_if<LigneDeCommande>(&lu);
+        ASSERT_NE(ligne, nullptr) << std::get<ErreurUtilisation>(lu).texte.toStdString();
+        EXPECT_EQ(ligne->essai, c.essai);
+        EXPECT_EQ(ligne->silencieux, c.silencieux);
+        EXPECT_EQ(ligne->type, c.type);
+        EXPECT_EQ(ligne->chemins, c.chemins);
+    }
+    // A letter given twice in a bundle is an option given twice, as apart; the help wins from a bundle too.
+    const auto deuxFois = LitLigneDeCommande({"copie", "-nn"});
+    ASSERT_TRUE(std::holds_alternative<ErreurUtilisation>(deuxFois));
+    EXPECT_EQ(std::get<ErreurUtilisation>(deuxFois).texte,
+              QStringLiteral("L'option «\u00a0--essai\u00a0» est donnée deux fois."));
+    // A letter that is not ASCII is named whole, not by its first byte.
+    for (const auto& [argument, nomme] :
+         {std::pair{QByteArray("-\xc3\xa9"), QStringLiteral("«\u00a0-é\u00a0».")},
+          std::pair{QByteArray("-n\xc3\xa9"),
+                    QStringLiteral("«\u00a0-é\u00a0» (dans «\u00a0-né\u00a0»).")}}) {
+        const auto inconnue = LitLigneDeCommande({"liste", argument});
+        ASSERT_TRUE(std::holds_alternative<ErreurUtilisation>(inconnue));
+        EXPECT_EQ(std::get<ErreurUtilisation>(inconnue).texte,
+                  QStringLiteral("Option inconnue pour «\u00a0liste\u00a0»\u00a0: ") + nomme);
+    }
+    const auto aide = LitLigneDeCommande({"copie", "-qh"});
+    ASSERT_TRUE(std::holds_alternative<LigneDeCommande>(aide));
+    EXPECT_EQ(std::get<LigneDeCommande>(aide).commande, brivelle::Commande::Aide);
 }
 
 // The names a run gives what it has not finished writing, anywhere below `racine`: ".~brivelle-…" in the

@@ -65,6 +65,7 @@ private slots:
     void principale_ouvreUneFoisEtRechargeApresFermeture();
     void principale_repertoireCourantDisparu_aucunReglagePerdu();
     void clavierEtCheminsLongs();
+    void repertoireQueLeFichierNeGardePas_ditEtNeChangeRien();
     void controleAbsent_faitEchouerLeCasSansPlanter();
 
 private:
@@ -505,6 +506,25 @@ void TestConfiguration::clavierEtCheminsLongs() {
         QCOMPARE(texte->cursorPosition(), int(chemin.size()));
         QVERIFY(texte->fontMetrics().horizontalAdvance(chemin) > texte->width()); // long indeed
     }
+}
+
+// A directory whose name holds a line break can be chosen in a picker, but the settings file could only give
+// it back as another: OK says so, keeps the window open and changes neither the record nor the file.
+void TestConfiguration::repertoireQueLeFichierNeGardePas_ditEtNeChangeRien() {
+    const QString etrange = QStringLiteral("C:\\SRC\\deux\nlignes");
+    lecteurs_->creeRepertoire(etrange);
+    const QByteArray ini = iniUtilisateur("Répertoire sources C=C:\\SRC\r\n");
+    ouvre(ini);
+    SelecteurRepertoire* source = fenetre_->selecteur(frmConfiguration::numeroSource(TypeSource::C));
+    QVERIFY(source);
+    QVERIFY(source->definitChemin(etrange).reussi());
+    clique(QStringLiteral("AniConfigModifOui"));
+    QCOMPARE(rapporteur_->messages.size(), std::size_t(1));
+    QVERIFY2(rapporteur_->messages[0].texte.contains(QStringLiteral("saut de ligne")),
+             qPrintable(rapporteur_->messages[0].texte));
+    QVERIFY(fenetre_);
+    QCOMPARE(lecteurs_->lit(Ini), ini);
+    QCOMPARE(configuration().repertoireSource[TypeSource::C], QStringLiteral("C:\\SRC"));
 }
 
 void TestConfiguration::controleAbsent_faitEchouerLeCasSansPlanter() {
