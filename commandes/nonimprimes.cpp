@@ -1,6 +1,7 @@
 #include "commandes/nonimprimes.h"
 
 #include "commandes/etattravailcups.h"
+#include "commandes/messageimpression.h"
 #include "impression/memoire/versionsimprimees.h"
 #include "operations/parcours.h"
 #include "settings/tri.h"
@@ -125,6 +126,22 @@ Valeur<QStringList> FichiersNonImprimes(TypeSource type, const QString& repertoi
             nonImprimes.append(nom);
     }
     return nonImprimes;
+}
+
+Rattrapage ChoisitRattrapage(TypeSource type, const QString& repertoireCopie, Rapporteur& rapporteur) {
+    rapporteur.pointeurOccupe(true);
+    const Valeur<QStringList> noms =
+        FichiersNonImprimes(type, repertoireCopie, configuration().extensionsCopie[type]);
+    rapporteur.pointeurOccupe(false);
+    if (!noms) {
+        rapporteur.message(Icone::Critique, noms.raison());
+        return {{}, FinImpression::Echec};
+    }
+    if (noms->isEmpty()) {
+        rapporteur.message(Icone::Information, RienAImprimer);
+        return {{}, FinImpression::RienAImprimer};
+    }
+    return {*noms, std::nullopt};
 }
 
 } // namespace brivelle

@@ -1,7 +1,6 @@
 #include "terminal/commandeimprime.h"
 
 #include "commandes/fichiersaimprimer.h"
-#include "commandes/messageimpression.h"
 #include "commandes/nonimprimes.h"
 #include "settings/configuration.h"
 #include "settings/texte.h"
@@ -43,19 +42,15 @@ Issue imprimeChangements(const LigneDeCommande& ligne, TypeSource type, Rapporte
                                         : cheminDeLaLigne(ligne.chemins.first());
     rapporteur.etape(
         QStringLiteral("Recherche de ce qui n'est pas encore sur papier dans %1…").arg(repertoireCopie));
-    const Valeur<QStringList> noms =
-        FichiersNonImprimes(type, repertoireCopie, configuration().extensionsCopie[type]);
-    if (!noms) {
-        rapporteur.message(Icone::Critique, noms.raison());
+    const Rattrapage rattrapage = ChoisitRattrapage(type, repertoireCopie, rapporteur);
+    if (rattrapage.fin == FinImpression::Echec)
         return Issue::Echec;
-    }
-    if (noms->isEmpty()) {
-        rapporteur.message(Icone::Information, RienAImprimer);
+    if (rattrapage.fin) {
         rapporteur.signale(Issue::RienAFaire);
         return rapporteur.issue();
     }
-    ImprimeDepuisTerminal(type, repertoireCopie, *noms, ligne.destination, ligne.impression, repertoireCopie,
-                          rapporteur, progression);
+    ImprimeDepuisTerminal(type, repertoireCopie, rattrapage.noms, ligne.destination, ligne.impression,
+                          repertoireCopie, rapporteur, progression);
     return rapporteur.issue();
 }
 

@@ -6,7 +6,6 @@
 
 #include "commandes/fichiersaimprimer.h"
 #include "commandes/imprimetravail.h"
-#include "commandes/messageimpression.h"
 #include "commandes/nonimprimes.h"
 #include "commandes/preparationimpression.h"
 #include "impression/sortie/envoicups.h"
@@ -156,16 +155,9 @@ void ImprimeCopie(TypeSource type, const OrigineCopie& origine, const QString& r
 
 void ImprimeNonImprimes(TypeSource type, const QString& repertoireCopie, ChoixImpression& choix,
                         Rapporteur& rapporteur, QWidget* parent) {
-    rapporteur.pointeurOccupe(true);
-    const Valeur<QStringList> noms =
-        FichiersNonImprimes(type, repertoireCopie, configuration().extensionsCopie[type]);
-    rapporteur.pointeurOccupe(false);
-    if (!noms)
-        rapporteur.message(Icone::Critique, noms.raison());
-    else if (noms->isEmpty())
-        rapporteur.message(Icone::Information, RienAImprimer);
-    else
-        imprimeFichiers(type, OrigineCopie(), repertoireCopie, *noms, choix, rapporteur, parent);
+    const Rattrapage rattrapage = ChoisitRattrapage(type, repertoireCopie, rapporteur);
+    if (!rattrapage.fin)
+        imprimeFichiers(type, OrigineCopie(), repertoireCopie, rattrapage.noms, choix, rapporteur, parent);
 }
 
 void ImprimeFichier(TypeSource type, const QString& chemin, ChoixImpression& choix, Rapporteur& rapporteur,

@@ -1,6 +1,8 @@
 #include "commandes/imprimetravail.h"
 #include "commandes/messageimpression.h"
+#include "commandes/nonimprimes.h"
 #include "commandes/preparationimpression.h"
+#include "settings/configuration.h"
 
 #include "impression/memoire/versionsimprimees.h"
 
@@ -141,6 +143,37 @@ TEST_F(ImpressionCommande, RetraitSeul) {
     EXPECT_TRUE(dernierMessage().contains(QStringLiteral("Retirer la feuille")))
         << dernierMessage().toStdString();
     EXPECT_EQ(imprime({QStringLiteral("a.c")}, true).fin, FinImpression::RienAImprimer);
+}
+
+} // namespace
+
+namespace {
+
+// The catch-up as both front ends begin it: a copy directory that cannot be read, everything on paper, then
+// a file that is not.
+TEST(Rattrapage, RienPuisCeQuiNEstPasSurPapier) {
+    const LecteursTemporaires lecteurs;
+    configuration().extensionsCopie[TypeSource::C] = {QStringLiteral("c")};
+    RapporteurEnregistreur rapporteur;
+    Rattrapage rattrapage = ChoisitRattrapage(TypeSource::C, Copie, rapporteur);
+    EXPECT_EQ(rattrapage.fin, FinImpression::Echec);
+    ASSERT_EQ(rapporteur.messages.size(), 1u);
+    EXPECT_EQ(rapporteur.messages[0].icone, Icone::Critique);
+
+    lecteurs.creeRepertoire(Copie);
+    rapporteur = {};
+    rattrapage = ChoisitRattrapage(TypeSource::C, Copie, rapporteur);
+    EXPECT_EQ(rattrapage.fin, FinImpression::RienAImprimer);
+    ASSERT_EQ(rapporteur.messages.size(), 1u);
+    EXPECT_EQ(rapporteur.messages[0].texte, RienAImprimer);
+    EXPECT_EQ(rapporteur.pointeurs, (std::vector<bool>{true, false}));
+
+    lecteurs.ecrit(Copie + QStringLiteral("\\a.c"), "int a;\n");
+    rapporteur = {};
+    rattrapage = ChoisitRattrapage(TypeSource::C, Copie, rapporteur);
+    EXPECT_FALSE(rattrapage.fin);
+    EXPECT_EQ(rattrapage.noms, QStringList{QStringLiteral("a.c")});
+    EXPECT_TRUE(rapporteur.messages.empty());
 }
 
 } // namespace
