@@ -51,6 +51,7 @@ struct Options {
     bool copie = true;
     int iniMio = 100;     // size of the swollen brivelle.ini read at start; 0 for none
     bool parties = false; // Brivelle also without each of its accelerations
+    QList<int> ecrivains; // Brivelle also with each of these numbers of writing threads
     QStringList systemes; // file systems made on loop images and measured after the working directory's
     bool imagesSeules = false;
     int gioImage = 4;
@@ -66,30 +67,37 @@ struct Candidat {
     std::function<void()> lance;
     std::function<void()> verifie = [] {};
     double mediane = 0;
-    QList<double> durees = {}; // of the timed runs, in order
+    QList<double> durees = {};  // of the timed runs, in order
+    QList<double> vidages = {}; // device flushes during each timed run
 };
 
 // A warm-up round, then timed rounds. The candidates take turns within each round (starting each round
 // with the next one), so that a slow moment of the machine or of the disk falls on all of them alike. Each
 // run is prepared untimed and starts with the dirty pages of the previous one written out.
-void mesure(int executions, std::vector<Candidat>& candidats) {
+void mesure(int executions, std::vector<Candidat>& candidats, const std::function<qint64()>& vidages = {}) {
     std::vector<QList<double>> durees(candidats.size());
+    std::vector<QList<double>> vidagesFaits(candidats.size());
     for (int tour = 0; tour <= executions; ++tour) {
         for (std::size_t j = 0; j < candidats.size(); ++j) {
             const std::size_t i = (j + std::size_t(tour)) % candidats.size();
             candidats[i].prepare();
             ::sync();
+            const qint64 vidagesAvant = vidages ? vidages() : -1;
             QElapsedTimer chrono;
             chrono.start();
             candidats[i].lance();
-            if (tour > 0)
+            if (tour > 0) {
                 durees[i].append(double(chrono.nsecsElapsed()) / 1e6);
+                if (vidagesAvant >= 0)
+                    vidagesFaits[i].append(double(vidages() - vidagesAvant));
+            }
             candidats[i].verifie();
         }
     }
     for (std::size_t i = 0; i < candidats.size(); ++i) {
         candidats[i].mediane = mediane(durees[i]);
         candidats[i].durees = durees[i];
+        candidats[i].vidages = vidagesFaits[i];
     }
 }
 
@@ -130,6 +138,13 @@ void ligne(const char* quoi, double ms, const QString& comparaisons = {}) {
     // Padded by characters, not bytes: the labels have accents.
     std::printf("    %s %10.1f ms  %s\n", qPrintable(QString::fromUtf8(quoi).leftJustified(34)), ms,
                 qPrintable(comparaisons));
+}
+
+// The median of the device flushes of a candidate's runs, as a line ends with it.
+QString vidagesDe(const Candidat& candidat) {
+    if (candidat.vidages.isEmpty())
+        return {};
+    return QStringLiteral("   [%1 vidages]").arg(mediane(candidat.vidages), 0, 'f', 0);
 }
 
 QString rapport(double brivelle, double autre, const char* nom) {
@@ -200,16 +215,33 @@ public:
         std::shared_ptr<Effaceur> remplaces;
         // Brivelle as it runs, then, when asked, without each part that only makes it faster.
         struct Variante {
-            const char* nom;
+            QByteArray nom;
             AccelerationsCopie accelerations;
             QList<double> effacements = {}; // of the earlier copies replaced, after each run
         };
         std::vector<Variante> variantes{{"Brivelle CopieFichiers", {}}};
+        const auto sans = [&](const char* nom, auto&& change) {
+            AccelerationsCopie accelerations;
+            change(accelerations);
+            variantes.push_back({nom, accelerations});
+        };
         if (options_.parties) {
-            variantes.push_back({"  sans écriture anticipée", {false}});
-            variantes.push_back({"  sans recyclage", {true, RecyclageVoulu::Jamais}});
-            variantes.push_back({"  recyclage partout", {true, RecyclageVoulu::Toujours}});
-            variantes.push_back({"  sans clonage", {true, RecyclageVoulu::SelonLeMontage, false}});
+            sans("  sans écriture anticipée", [](AccelerationsCopie& a) { a.ecritureAnticipee = false; });
+            sans("  sans recyclage", [](AccelerationsCopie& a) { a.recyclage = RecyclageVoulu::Jamais; });
+            sans("  recyclage partout",
+                 [](AccelerationsCopie& a) { a.recyclage = RecyclageVoulu::Toujours; });
+            sans("  sans clonage", [](AccelerationsCopie& a) { a.clonage = false; });
+            sans("  par lots de 250 ms", [](AccelerationsCopie& a) { a.placementEnCours = false; });
+            sans("  sans répertoire par écrivain",
+                 [](AccelerationsCopie& a) { a.dossierParEcrivain = false; });
+            sans("  retraits après la copie",
+                 [](AccelerationsCopie& a) { a.retraitsPendantLaCopie = false; });
+        }
+        for (const int nombre : options_.ecrivains) {
+            AccelerationsCopie accelerations;
+            accelerations.ecrivains = nombre;
+            variantes.push_back(
+                {"  " + QByteArray::number(nombre) + " écrivain" + (nombre > 1 ? "s" : ""), accelerations});
         }
         const auto brivelle = [&](const AccelerationsCopie& accelerations) {
             EtatCopie etat{formeLecteur(arbre), QStringLiteral("C:\\COPIE"), extensions,
@@ -232,10 +264,17 @@ public:
                                          QStringLiteral("--files-from=") + fichierListe,
                                          source + QLatin1Char('/'), cible + QLatin1Char('/')};
         const auto rsync = [&] { execute(QStringLiteral("rsync"), argumentsRsync); };
+        const auto rsyncSync = [&] {
+            rsync();
+            execute(QStringLiteral("sync"), {QStringLiteral("-f"), cible});
+        };
         // What the disk itself can do: the same bytes in one stream to one new file, then one flush.
         qint64 octets = 0;
         for (const QByteArray& nom : nomsNatifs)
             octets += QFileInfo(QString::fromUtf8(versNatif(source) + '/' + nom)).size();
+        // For small files it says nothing: cp+sync itself is several times above it (each file is created
+        // and named), so it is measured for large ones only.
+        const bool avecPlancher = !nomsNatifs.isEmpty() && octets / nomsNatifs.size() >= (1 << 20);
         const QByteArray fichierPlancher = versNatif(racine_ + QStringLiteral("/PLANCHER"));
         const auto plancher = [&] { ecritEnUnFlux(versNatif(source), nomsNatifs, fichierPlancher); };
         const auto controle = [&] { verifieCopies(versNatif(source), cibleNative, nomsNatifs); };
@@ -264,7 +303,8 @@ public:
             std::vector<Candidat> liste{{prepare, cp, controle},
                                         {prepare, cpSync, controle},
                                         {prepare, rsync, controle},
-                                        {prepare, plancher}};
+                                        {prepare, rsyncSync, controle},
+                                        {prepare, avecPlancher ? std::function<void()>(plancher) : [] {}}};
             for (Variante& variante : variantes) {
                 liste.push_back({prepare, [&brivelle, &variante] { brivelle(variante.accelerations); },
                                  [&controleBrivelle, &variante] { controleBrivelle(variante.effacements); }});
@@ -280,8 +320,9 @@ public:
             }
             return mesures;
         };
+        const auto vidages = [&] { return vidagesDuPeripherique(cible); };
         std::vector<Candidat> dansLeVide = candidats(vide);
-        mesure(options_.executions, dansLeVide);
+        mesure(options_.executions, dansLeVide, vidages);
         const std::vector<QList<double>> effacementsDansLeVide = prendEffacements();
 
         // The everyday case: the copy directory holds every file of an earlier copy, and the files that
@@ -289,7 +330,7 @@ public:
         videRepertoire(cibleNative);
         rsync();
         std::vector<Candidat> parDessus = candidats(ancienne);
-        mesure(options_.executions, parDessus);
+        mesure(options_.executions, parDessus, vidages);
         const std::vector<QList<double>> effacementsParDessus = prendEffacements();
         videRepertoire(cibleNative);
         ::unlink(fichierPlancher.constData());
@@ -298,14 +339,17 @@ public:
                                  const std::vector<QList<double>>& effacements, bool avecToutCompris) {
             std::printf("  %s\n", titre);
             const auto rapports = [&](double b) {
-                return rapport(b, c[0].mediane, "xargs cp") + QStringLiteral("   ") +
-                       rapport(b, c[1].mediane, "cp+sync") + QStringLiteral("   ") +
-                       rapport(b, c[2].mediane, "rsync") + QStringLiteral("   ") +
-                       rapport(b, c[3].mediane, "plancher");
+                QString texte = rapport(b, c[0].mediane, "xargs cp") + QStringLiteral("   ") +
+                                rapport(b, c[1].mediane, "cp+sync") + QStringLiteral("   ") +
+                                rapport(b, c[3].mediane, "rsync+sync");
+                if (avecPlancher)
+                    texte += QStringLiteral("   ") + rapport(b, c[4].mediane, "plancher");
+                return texte;
             };
             for (std::size_t v = 0; v < variantes.size(); ++v) {
-                const Candidat& candidat = c[4 + v];
-                ligne(variantes[v].nom, candidat.mediane, rapports(candidat.mediane));
+                const Candidat& candidat = c[5 + v];
+                ligne(variantes[v].nom.constData(), candidat.mediane,
+                      rapports(candidat.mediane) + vidagesDe(candidat));
                 ligne("    puis anciennes copies retirées", mediane(effacements[v]),
                       QStringLiteral("(après la fin, non compté)"));
                 if (avecToutCompris) {
@@ -317,10 +361,14 @@ public:
                     ligne("    tout compris", mediane(toutCompris), rapports(mediane(toutCompris)));
                 }
             }
-            ligne("xargs -0 cp --preserve=timestamps", c[0].mediane);
-            ligne("cp+sync (… && sync -f)", c[1].mediane, rapport(c[1].mediane, c[3].mediane, "plancher"));
-            ligne("rsync -a --files-from", c[2].mediane);
-            ligne("plancher : un flux, un fsync", c[3].mediane);
+            ligne("xargs -0 cp --preserve=timestamps", c[0].mediane, vidagesDe(c[0]));
+            ligne("cp+sync (… && sync -f)", c[1].mediane,
+                  (avecPlancher ? rapport(c[1].mediane, c[4].mediane, "plancher") : QString()) +
+                      vidagesDe(c[1]));
+            ligne("rsync -a --files-from", c[2].mediane, vidagesDe(c[2]));
+            ligne("rsync+sync (… && sync -f)", c[3].mediane, vidagesDe(c[3]));
+            if (avecPlancher)
+                ligne("plancher : un flux, un fsync", c[4].mediane, vidagesDe(c[4]));
         };
         std::printf("  Copie de %lld fichiers (%.1f Mio), chaque copie vérifiée (octets, date, aucun "
                     "temporaire)\n",
@@ -462,6 +510,10 @@ Options litOptions(const QStringList& arguments) {
             options.garde = true;
         } else if (a == QStringLiteral("--parties")) {
             options.parties = true;
+        } else if (a == QStringLiteral("--ecrivains")) {
+            for (const QString& n : valeur.split(QLatin1Char(','), Qt::SkipEmptyParts))
+                options.ecrivains.append(std::max(1, n.toInt()));
+            ++i;
         } else if (a == QStringLiteral("--systemes")) {
             options.systemes = valeur.split(QLatin1Char(','), Qt::SkipEmptyParts);
             ++i;
@@ -471,10 +523,11 @@ Options litOptions(const QStringList& arguments) {
             options.gioImage = std::max(1, valeur.toInt());
             ++i;
         } else {
-            std::fprintf(stderr,
-                         "usage : bench [--racine DOSSIER] [--executions N] [--tailles 1000,10000,100000] "
-                         "[--gros N] [--ini MIO] [--operations liste,copie,reglages] [--garde] [--parties] "
-                         "[--systemes ext4,xfs,btrfs [--images-seules] [--taille-image GIO]]\n");
+            std::fprintf(
+                stderr,
+                "usage : bench [--racine DOSSIER] [--executions N] [--tailles 1000,10000,100000] "
+                "[--gros N] [--ini MIO] [--operations liste,copie,reglages] [--garde] [--parties] "
+                "[--ecrivains 1,2,4] [--systemes ext4,xfs,btrfs [--images-seules] [--taille-image GIO]]\n");
             std::exit(1);
         }
     }

@@ -166,10 +166,13 @@ int mesureDans(const QString& racine, const QStringList& arguments, int& signal)
 
 } // namespace
 
-QString decritSysteme(const QString& chemin) {
+namespace {
+
+// The mount that holds `chemin`: its source, its point, its type and its options; empty when unknown.
+QStringList montageDe(const QString& chemin) {
     QFile montages(QStringLiteral("/proc/self/mounts"));
     if (!montages.open(QIODevice::ReadOnly))
-        return QStringLiteral("système de fichiers inconnu");
+        return {};
     const QString reel = QFileInfo(chemin).canonicalFilePath();
     QStringList meilleur;
     for (const QByteArray& ligne : montages.readAll().split('\n')) {
@@ -182,10 +185,29 @@ QString decritSysteme(const QString& chemin) {
         if (contient && (meilleur.isEmpty() || point.size() >= meilleur[1].size()))
             meilleur = {champs[0], point, champs[2], champs[3]};
     }
-    if (meilleur.isEmpty())
+    return meilleur;
+}
+
+} // namespace
+
+QString decritSysteme(const QString& chemin) {
+    const QStringList montage = montageDe(chemin);
+    if (montage.isEmpty())
         return QStringLiteral("système de fichiers inconnu");
-    return QStringLiteral("%1 sur %2 (%3), options %4")
-        .arg(meilleur[2], meilleur[1], meilleur[0], meilleur[3]);
+    return QStringLiteral("%1 sur %2 (%3), options %4").arg(montage[2], montage[1], montage[0], montage[3]);
+}
+
+qint64 vidagesDuPeripherique(const QString& chemin) {
+    const QStringList montage = montageDe(chemin);
+    if (montage.isEmpty() || !montage[0].startsWith(QStringLiteral("/dev/")))
+        return -1;
+    // The 16th figure of the device's statistics: flushes completed (Linux 5.5 and later).
+    QFile statistiques(QStringLiteral("/sys/class/block/%1/stat")
+                           .arg(QFileInfo(montage[0]).canonicalFilePath().section(QLatin1Char('/'), -1)));
+    if (!statistiques.open(QIODevice::ReadOnly))
+        return -1;
+    const QList<QByteArray> champs = statistiques.readAll().simplified().split(' ');
+    return champs.size() >= 17 ? champs[15].toLongLong() : -1;
 }
 
 int mesureSurSystemes(const QStringList& types, const QStringList& arguments, const QString& dossierImages,

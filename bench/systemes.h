@@ -9,6 +9,10 @@ namespace brivelle::mesure {
 // its mount options.
 QString decritSysteme(const QString& chemin);
 
+// The flushes that the block device under `chemin` has completed since it started (the kernel's count), or
+// -1 where it is not known. A device that other programs write to counts their flushes too.
+qint64 vidagesDuPeripherique(const QString& chemin);
+
 // Runs this program again with `arguments` (plus --racine) on each file system of `types` (ext4, xfs,
 // btrfs), each made for the run on an image of `gio` GiB in `dossierImages` and mounted through a loop
 // device, then unmounted, detached and removed, even when the bench is stopped by a signal. Needs root.

@@ -38,6 +38,8 @@ EtatTravail EtatTravailDeCups() {
             reglement->muets.insert(serveur);
             return EtatEnAttente::SansReponse;
         }
+        if (suivi.inconnu)
+            return EtatEnAttente::Inconnue;
         switch (suivi.issue) {
         case IssueTravail::Imprime:
             return EtatEnAttente::Imprimee;

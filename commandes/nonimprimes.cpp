@@ -112,7 +112,13 @@ Valeur<QStringList> FichiersNonImprimes(TypeSource type, const QString& repertoi
         choisis.removeAll(liste);
         choisis.prepend(liste);
     }
-    VersionsImprimees versions(repertoireCopie, EtatTravailDeCups());
+    // Only the jobs that printed are settled here: one lost is left to the print that follows, which says so.
+    VersionsImprimees versions(
+        repertoireCopie,
+        [etat = EtatTravailDeCups()](const QString& serveur, const QString& file, int travail) {
+            const EtatEnAttente reponse = etat(serveur, file, travail);
+            return reponse == EtatEnAttente::Imprimee ? reponse : EtatEnAttente::EnAttente;
+        });
     QStringList nonImprimes;
     for (const QString& nom : std::as_const(choisis)) {
         const Valeur<FichierLu> fichier = FichierLu::ouvre(joint(repertoireCopie, nom));
@@ -121,7 +127,14 @@ Valeur<QStringList> FichiersNonImprimes(TypeSource type, const QString& repertoi
             nonImprimes.append(nom);
             continue;
         }
-        const std::optional<FichierLu> version = versions.version(nom);
+        std::optional<FichierLu> version = versions.version(nom);
+        // On paper is in the binder of the file's own source directory, as its copy directory noted it.
+        const QString origine = versions.origine(nom);
+        if (version && !origine.isEmpty()) {
+            const std::optional<PlanClasseur> carte = versions.classeur(nom, *version);
+            if (carte && !carte->source.isEmpty() && !MemeRepertoireSource(carte->source, origine))
+                version = versions.versionDe(nom, origine);
+        }
         if (!version || !memesLignes(*fichier, *version))
             nonImprimes.append(nom);
     }

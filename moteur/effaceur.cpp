@@ -71,8 +71,11 @@ void Effaceur::efface(QByteArray nom) {
     reveille();
 }
 
-void Effaceur::garde(std::shared_ptr<Proprietaire> proprietaire) {
+void Effaceur::garde(std::shared_ptr<void> proprietaire) {
     const std::lock_guard verrou(mutex_);
+    // Started and with nothing left to remove: nothing to keep it for.
+    if (commence_ && restants_ == 0)
+        return;
     gardes_.push_back(std::move(proprietaire));
 }
 

@@ -12,8 +12,6 @@
 
 namespace brivelle {
 
-class Proprietaire;
-
 // Removes files of one directory on threads of its own. Freeing the blocks of a file that a copy replaced
 // is the slow part of replacing it (as slow as the copy itself over an earlier copy, and slower on a file
 // system mounted with discard), and the copy does not wait for it: the copies are in place and durable
@@ -35,8 +33,9 @@ public:
 
     // Puts a name aside; nothing is removed before `commence`.
     void efface(QByteArray nom);
-    // Keeps the lock of the writer whose temporaries the names are until they are all removed.
-    void garde(std::shared_ptr<Proprietaire> proprietaire);
+    // Keeps what the names need until they are all removed: the lock of the writer whose temporaries they
+    // are, the hidden directories they are in (see DossiersEcrivains).
+    void garde(std::shared_ptr<void> proprietaire);
     // Starts removing what was put aside, and what will be.
     void commence();
     // Returns once every name given is removed (or failed to be), the earlier Effaceur's too.
@@ -57,7 +56,7 @@ private:
     std::condition_variable fini_;
     std::condition_variable travail_;
     std::deque<QByteArray> noms_;
-    std::vector<std::shared_ptr<Proprietaire>> gardes_;
+    std::vector<std::shared_ptr<void>> gardes_;
     qsizetype restants_ = 0; // given and not yet removed
     bool commence_ = false;
     bool arret_ = false; // the threads end once nothing is left

@@ -19,6 +19,7 @@
 #include <sys/ioctl.h>
 #include <sys/sendfile.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 namespace brivelle {
@@ -32,6 +33,12 @@ constexpr off_t DebutEcritureAnticipee = 1 << 20;
 // earlier copies are free to be written over, long before the run ends; and so much more, at most, is
 // flushed at once.
 constexpr qint64 LimiteAttente = qint64(16) << 20;
+// Rounds of placements while the copies are written: a flush each, so at most one per this time.
+constexpr int IntervallePlacementsMs = 10;
+// Without them: batches a quarter of a second apart.
+constexpr int IntervalleLotsMs = 250;
+constexpr long MagiqueXfs = 0x58465342;
+constexpr long MagiqueBtrfs = 0x9123683E;
 
 bool memeEtat(const struct stat& avant, const struct stat& apres) {
     return avant.st_size == apres.st_size && avant.st_mtim.tv_sec == apres.st_mtim.tv_sec &&
@@ -74,9 +81,16 @@ QString pli(const QByteArray& nom) {
     return depuisNatif(nom).normalized(QString::NormalizationForm_C).toCaseFolded();
 }
 
+// XFS, where freeing a file's inode costs more than writing a small copy over an earlier one.
+bool inodesCouteux(int dossier) {
+    struct statfs systeme;
+    return ::fstatfs(dossier, &systeme) == 0 && long(systeme.f_type) == MagiqueXfs;
+}
+
 bool recycle(const AccelerationsCopie& accelerations, int dossier) {
     return accelerations.recyclage == RecyclageVoulu::Toujours ||
-           (accelerations.recyclage == RecyclageVoulu::SelonLeMontage && libereAuDisqueAussitot(dossier));
+           (accelerations.recyclage == RecyclageVoulu::SelonLeMontage &&
+            (libereAuDisqueAussitot(dossier) || inodesCouteux(dossier)));
 }
 
 int rendFichierDurable(int dossier, const QByteArray& nom) {
@@ -92,15 +106,54 @@ LotDeCopie::LotDeCopie(const Dossier& source, const Dossier& cible, Effaceur& re
                        AccelerationsCopie accelerations)
     : source_(source), accelerations_(accelerations), cible_(cible), remplaces_(remplaces),
       proprietaire_(Proprietaire::cree(cible.fd())),
-      recyclage_(cible.fd(), remplaces, recycle(accelerations, cible.fd())) {
-    if (proprietaire_)
-        remplaces_.garde(proprietaire_);
-    else
+      recyclage_(cible.fd(), remplaces, recycle(accelerations, cible.fd())),
+      inodesCouteux_(inodesCouteux(cible.fd())) {
+    if (proprietaire_) {
+        dossiers_ = std::make_shared<DossiersEcrivains>(proprietaire_);
+        remplaces_.garde(dossiers_);
+    } else {
         erreurProprietaire_ = errno;
+    }
+}
+
+int LotDeCopie::ecrivainsConseilles() const {
+    if (accelerations_.ecrivains > 0)
+        return accelerations_.ecrivains;
+    // Past a few, threads only wait on one another for the directory and the journal. XFS and btrfs take the
+    // most from the first two and lose with more (see the README's figures).
+    struct statfs systeme;
+    const bool btrfs = ::fstatfs(cible_.fd(), &systeme) == 0 && long(systeme.f_type) == MagiqueBtrfs;
+    return inodesCouteux_ || btrfs ? 2 : 4;
+}
+
+void LotDeCopie::prevoitEcrivains(int nombre) {
+    if (dossiers_ && accelerations_.dossierParEcrivain)
+        dossiers_->cree(nombre);
+}
+
+bool LotDeCopie::retraitsPendantLaCopie() const {
+    return accelerations_.retraitsPendantLaCopie && !inodesCouteux_;
+}
+
+int LotDeCopie::intervallePlacementsMs() const {
+    return accelerations_.placementEnCours ? IntervallePlacementsMs : IntervalleLotsMs;
 }
 
 LotDeCopie::~LotDeCopie() {
     abandonne(0);
+    // A run that stopped before its last names were durable: their exchanges are made durable before the
+    // earlier copies go, which the Effaceur may be removing already.
+    if (!enSuspens_.empty()) {
+        ::syncfs(cible_.fd());
+        for (auto& [nom, taille] : enSuspens_)
+            remplaces_.efface(std::move(nom));
+        enSuspens_.clear();
+    }
+    recyclage_.vide();
+    // The Effaceur may have let the hidden directories go already, having had nothing left to remove: it
+    // holds them again for these names, so that they do not go on this thread.
+    if (dossiers_)
+        remplaces_.garde(dossiers_);
 }
 
 void LotDeCopie::abandonne(qsizetype depuis) {
@@ -140,7 +193,7 @@ Resultat LotDeCopie::prepare(const QString& nom, const QString& nomCible) {
     return Resultat::succes();
 }
 
-Valeur<LotDeCopie::Preparee> LotDeCopie::ecrit(const QString& nom, const QString& nomCible) {
+Valeur<LotDeCopie::Preparee> LotDeCopie::ecrit(const QString& nom, const QString& nomCible, int ecrivain) {
     const auto echecSource = [&](int erreur) { return echecLecture(joint(source_.chemin(), nom), erreur); };
     const auto echecCible = [&](int erreur) {
         return echecEcriture(joint(cible_.chemin(), nomCible), erreur);
@@ -178,7 +231,7 @@ Valeur<LotDeCopie::Preparee> LotDeCopie::ecrit(const QString& nom, const QString
     if (!proprietaire_)
         return echecCible(erreurProprietaire_);
     off_t tailleRecyclee = -1; // of an earlier copy written over
-    Descripteur sortie(ouvreTemporaire(avant, copie.temporaire, tailleRecyclee));
+    Descripteur sortie(ouvreTemporaire(avant, ecrivain, copie.temporaire, tailleRecyclee));
     if (!sortie.valide())
         return echecCible(errno);
     copie.recyclee = tailleRecyclee >= 0;
@@ -256,14 +309,16 @@ Valeur<LotDeCopie::Preparee> LotDeCopie::ecrit(const QString& nom, const QString
     return copie;
 }
 
-int LotDeCopie::ouvreTemporaire(const struct stat& etat, QByteArray& nom, off_t& tailleRecyclee) {
+int LotDeCopie::ouvreTemporaire(const struct stat& etat, int ecrivain, QByteArray& nom,
+                                off_t& tailleRecyclee) {
     const bool creux = off_t(etat.st_blocks) * 512 < etat.st_size;
-    // A clone writes no block: writing it over an earlier copy would only free that copy's blocks then.
-    if (!creux && clonage_ != Clonage::Possible) {
+    // A clone writes no block: writing it over an earlier copy would only free that copy's blocks then,
+    // which is worth it only where freeing the inode costs more.
+    if (!creux && (clonage_ != Clonage::Possible || inodesCouteux_)) {
         if (const int fd = recyclage_.reprend(etat.st_size, etat.st_mode, nom, tailleRecyclee); fd >= 0)
             return fd;
     }
-    return proprietaire_->creeTemporaire(etat.st_mode & 0777, nom);
+    return dossiers_->creeTemporaire(ecrivain, etat.st_mode & 0777, nom);
 }
 
 bool LotDeCopie::clone(int source, int destination) {
@@ -381,6 +436,9 @@ Resultat LotDeCopie::place(const std::function<void(const Preparee&)>& apresChac
         return Resultat::succes();
     if (const Resultat durables = rendDurables(); !durables)
         return durables;
+    // That flush made the exchanges of the batch before durable: its earlier copies may be written over.
+    if (!fichierParFichier_)
+        recyclage_.deposeDurables(std::exchange(enSuspens_, {}));
     // The next copies may be made while this batch goes to the disk.
     for (Preparee& copie : attente_) {
         octetsEnAttente_ -= copie.octets;
@@ -388,12 +446,12 @@ Resultat LotDeCopie::place(const std::function<void(const Preparee&)>& apresChac
     }
     if (quandPlaceLibre_)
         quandPlaceLibre_();
-    // The earlier copies swapped out, to be written over once their names are durable; on a failure they
-    // are removed instead.
+    // The earlier copies swapped out, to be written over or removed once their exchanges are durable (a
+    // link's size is -1: it is only removed); on a failure too.
     std::vector<std::pair<QByteArray, off_t>> sortis;
-    const auto rendSortis = qScopeGuard([&] {
-        for (auto& [nom, taille] : sortis)
-            remplaces_.efface(std::move(nom));
+    const auto enSuspens = qScopeGuard([&] {
+        enSuspens_.insert(enSuspens_.end(), std::make_move_iterator(sortis.begin()),
+                          std::make_move_iterator(sortis.end()));
     });
     for (qsizetype i = 0; i < attente_.size(); ++i) {
         Preparee& copie = attente_[i];
@@ -424,7 +482,7 @@ Resultat LotDeCopie::place(const std::function<void(const Preparee&)>& apresChac
             if (echange && tailleSortie)
                 sortis.emplace_back(std::move(copie.temporaire), *tailleSortie);
             else if (echange)
-                remplaces_.efface(std::move(copie.temporaire));
+                sortis.emplace_back(std::move(copie.temporaire), -1);
             copie.temporaire.clear();
             if (const Resultat apres = verifieApresPlace(copie); !apres) {
                 abandonne(i + 1);
@@ -435,8 +493,12 @@ Resultat LotDeCopie::place(const std::function<void(const Preparee&)>& apresChac
             apresChacun(copie);
     }
     attente_.clear();
-    recyclage_.depose(std::move(sortis));
-    sortis.clear();
+    // The next flush makes these exchanges durable; without a flush of the whole file system, the
+    // directories are flushed now.
+    if (fichierParFichier_) {
+        recyclage_.depose(std::move(sortis));
+        sortis.clear();
+    }
     return Resultat::succes();
 }
 
@@ -586,6 +648,13 @@ Resultat LotDeCopie::verifieApresPlace(const Preparee& copie) {
 Resultat LotDeCopie::termine() {
     if (const int erreur = rendRepertoireDurable(cible_.fd()); erreur != 0)
         return echecEcriture(cible_.chemin(), erreur);
+    // On a file system with a journal, the flush above has committed these too, though each call may still
+    // ask the disk for a flush (the bench counts them).
+    if (const int erreur = dossiers_ ? dossiers_->rendDurables() : 0; erreur != 0)
+        return echecEcriture(cible_.chemin(), erreur);
+    // The exchanges are durable with the names: on a file system that has a journal, one flush of the copy
+    // directory commits them all; without syncfs, each was flushed at its placement.
+    recyclage_.deposeDurables(std::exchange(enSuspens_, {}));
     return Resultat::succes();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "moteur/accelerations.h"
+#include "moteur/dossiersecrivains.h"
 #include "moteur/recyclage.h"
 #include "systeme/resultat.h"
 
@@ -17,6 +18,8 @@
 #include <optional>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <utility>
+#include <vector>
 
 namespace brivelle {
 
@@ -28,9 +31,10 @@ class Proprietaire;
 // every name of the copy directory holds either its earlier file or the whole new copy, and no copy is
 // taken as made before it is on the disk.
 //
-// A copy is first written to a hidden temporary file of the copy directory ("prepare"); a batch of them is
-// then made durable by one flush of that file system and only then put under their names, in order
-// ("place"), each old file being handed to an Effaceur, which removes it on a thread of its own. A copy
+// A copy is first written to a hidden temporary file of the copy directory, or of a hidden directory of the
+// thread that writes it ("prepare"); a batch of them is then made durable by one flush of that file system
+// and only then put under their names, in order ("place"), each old file being handed to an Effaceur, which
+// removes it on a thread of its own. A copy
 // replaces a regular file or a link that bears its name by a regular file: it never writes through a link,
 // and a directory or any other kind of entry put at the name meanwhile stays there, the copy stopping at it.
 // It keeps the source's modification time and holes, and takes the source's permission bits masked by the
@@ -62,8 +66,19 @@ public:
 
     // Copies the source file `nom` for the name `nomCible`, nothing visible yet. A source that changes
     // while it is copied (size or modification time) is copied again; one that keeps changing is refused.
-    // Several threads may prepare at once.
-    Valeur<Preparee> ecrit(const QString& nom, const QString& nomCible);
+    // Several threads may prepare at once, each under its own number `ecrivain` (see prevoitEcrivains).
+    Valeur<Preparee> ecrit(const QString& nom, const QString& nomCible, int ecrivain = 0);
+    // How many threads should write the copies into this copy directory.
+    int ecrivainsConseilles() const;
+    // Gives each of `nombre` writing threads a hidden directory of its own, where the accelerations want it;
+    // before they start. Without it, they write in the copy directory itself.
+    void prevoitEcrivains(int nombre);
+    // How long the placements of a run should wait, at least, between one round and the next (see place).
+    int intervallePlacementsMs() const;
+    // Whether the Effaceur should start at once, rather than once the run has ended (see
+    // AccelerationsCopie::retraitsPendantLaCopie): it is handed only earlier copies whose exchanges are
+    // durable.
+    bool retraitsPendantLaCopie() const;
     // Queues a prepared copy, in the order in which the copies are to take their names.
     void ajoute(Preparee copie);
     // Removes a prepared copy that will not be placed.
@@ -106,7 +121,7 @@ private:
     Resultat verifieSorti(Preparee& copie, std::optional<off_t>& taille);
     // A temporary for a copy of `etat`: an earlier copy written over, its size in `tailleRecyclee`, where one
     // is free and the copy is written whole (no holes); a new file otherwise.
-    int ouvreTemporaire(const struct stat& etat, QByteArray& nom, off_t& tailleRecyclee);
+    int ouvreTemporaire(const struct stat& etat, int ecrivain, QByteArray& nom, off_t& tailleRecyclee);
     // Before a copy takes its name: its temporary name leads to the file written, with no other name if it
     // was an earlier copy, and the name is not one this lot gave a copy under another name.
     Resultat verifieAvantPlace(Preparee& copie);
@@ -126,9 +141,13 @@ private:
     std::atomic<Clonage> clonage_ = Clonage::Inconnu;
     Effaceur& remplaces_;
     std::shared_ptr<Proprietaire> proprietaire_;
+    std::shared_ptr<DossiersEcrivains> dossiers_; // held by the Effaceur too, for the names swapped in
     int erreurProprietaire_ = 0;
     std::optional<QSet<size_t>> presents_;
     Recyclage recyclage_;
+    const bool inodesCouteux_;
+    // Earlier copies swapped out by the last placement, free to be written over after the next flush.
+    std::vector<std::pair<QByteArray, off_t>> enSuspens_;
     std::atomic<qint64> octetsEnAttente_ = 0;
     std::function<void()> quandPlaceLibre_;
     std::map<std::pair<dev_t, ino_t>, QByteArray> places_; // each copy placed by this lot, under its name

@@ -9,11 +9,12 @@ Preparations::Preparations(LotDeCopie& lot) : lot_(lot) {
     masqueCreation();
     lot_.quandPlaceLibre([this] {
         const std::lock_guard verrou(mutex_);
-        signal_.notify_all();
+        nomsPrets_.notify_all();
     });
-    const unsigned aides = std::thread::hardware_concurrency();
-    for (unsigned i = 0; i < aides; ++i)
-        aides_.emplace_back([this] { aide(); });
+    const int nombre = lot_.ecrivainsConseilles();
+    lot_.prevoitEcrivains(nombre);
+    for (int i = 0; i < nombre; ++i)
+        ecrivains_.emplace_back([this, i] { ecrivain(i); });
 }
 
 void Preparations::ajoute(const QString& nom) {
@@ -22,7 +23,8 @@ void Preparations::ajoute(const QString& nom) {
         noms_.append(nom);
         copies_.emplace_back();
     }
-    signal_.notify_all();
+    // One name, one writer.
+    nomsPrets_.notify_one();
 }
 
 void Preparations::termineListe() {
@@ -30,12 +32,13 @@ void Preparations::termineListe() {
         const std::lock_guard verrou(mutex_);
         listeComplete_ = true;
     }
-    signal_.notify_all();
+    nomsPrets_.notify_all();
+    copiesPretes_.notify_one();
 }
 
 void Preparations::arrete() {
     std::unique_lock verrou(mutex_);
-    arreteAide(verrou);
+    arreteEcrivains(verrou);
     lot_.quandPlaceLibre(nullptr);
     for (std::size_t i = std::size_t(remis_); i < copies_.size(); ++i) {
         if (copies_[i] && copies_[i]->reussi())
@@ -44,65 +47,69 @@ void Preparations::arrete() {
     }
 }
 
-void Preparations::arreteAide(std::unique_lock<std::mutex>& verrou) {
+void Preparations::arreteEcrivains(std::unique_lock<std::mutex>& verrou) {
     arret_ = true;
-    signal_.notify_all();
-    if (!aides_.empty()) {
+    nomsPrets_.notify_all();
+    if (!ecrivains_.empty()) {
         verrou.unlock();
-        for (std::thread& aide : aides_)
-            aide.join();
-        aides_.clear();
+        for (std::thread& ecrivain : ecrivains_)
+            ecrivain.join();
+        ecrivains_.clear();
         verrou.lock();
     }
 }
 
-void Preparations::aide() {
-    while (prendEtPrepare(true)) {
-    }
-}
-
-bool Preparations::prendEtPrepare(bool attendre) {
-    qsizetype i = 0;
-    QString nom;
-    {
-        std::unique_lock verrou(mutex_);
-        // A full lot holds the next names back until its placement starts, which it says.
-        if (attendre) {
-            signal_.wait(verrou, [this] {
-                return arret_ || (prochain_ < noms_.size() ? !lot_.plein() : listeComplete_);
-            });
-        }
-        if (arret_ || prochain_ >= noms_.size() || lot_.plein())
-            return false;
-        i = prochain_++;
-        nom = noms_.at(i);
-    }
-    Valeur<LotDeCopie::Preparee> copie = lot_.ecrit(nom, nom);
-    {
-        const std::lock_guard verrou(mutex_);
-        // Nothing after a failure is taken any more; what is already being copied ends, and goes.
-        if (!copie)
-            arret_ = true;
-        copies_[std::size_t(i)] = std::move(copie);
-    }
-    signal_.notify_all();
-    return true;
-}
-
-Preparations::Etat Preparations::avance() {
-    const bool pris = prendEtPrepare(false);
+void Preparations::ecrivain(int numero) {
     std::unique_lock verrou(mutex_);
-    // With nothing left to take, the next copy in order is a helper's: wait for it, but no longer.
-    if (!pris) {
-        signal_.wait(verrou, [this] {
-            return remis_ >= noms_.size() || copies_[std::size_t(remis_)].has_value() || prochain_ <= remis_;
-        });
+    for (;;) {
+        // A full lot holds the next names back until its placement starts, which it says.
+        nomsPrets_.wait(
+            verrou, [this] { return arret_ || (prochain_ < noms_.size() ? !lot_.plein() : listeComplete_); });
+        if (arret_ || prochain_ >= noms_.size())
+            return;
+        const qsizetype i = prochain_++;
+        const QString nom = noms_.at(i);
+        verrou.unlock();
+        Valeur<LotDeCopie::Preparee> copie = lot_.ecrit(nom, nom, numero);
+        verrou.lock();
+        // Nothing after a failure is taken any more; what is already being copied ends, and goes.
+        const bool echoue = !copie;
+        copies_[std::size_t(i)] = std::move(copie);
+        ++faites_;
+        if (echoue)
+            arret_ = true;
+        // The caller is woken only when it has something to do before its time is up.
+        if (aFaire())
+            copiesPretes_.notify_one();
+        if (echoue)
+            nomsPrets_.notify_all();
+    }
+}
+
+bool Preparations::aFaire() const {
+    if (listeComplete_ && faites_ >= noms_.size())
+        return true;
+    if (!arret_)
+        return false;
+    const std::optional<Valeur<LotDeCopie::Preparee>>* suivante =
+        remis_ < noms_.size() ? &copies_[std::size_t(remis_)] : nullptr;
+    return faites_ >= prochain_ || (suivante && *suivante && !(*suivante)->reussi());
+}
+
+Preparations::Etat Preparations::avance(QDeadlineTimer limite) {
+    std::unique_lock verrou(mutex_);
+    if (!aFaire()) {
+        if (limite.isForever())
+            copiesPretes_.wait(verrou, [this] { return aFaire(); });
+        else
+            copiesPretes_.wait_for(verrou, std::chrono::nanoseconds(limite.remainingTimeNSecs()),
+                                   [this] { return aFaire(); });
     }
     while (remis_ < noms_.size() && copies_[std::size_t(remis_)]) {
         std::optional<Valeur<LotDeCopie::Preparee>>& copie = copies_[std::size_t(remis_)];
         if (!copie->reussi()) {
             echec_ = Resultat::echec(copie->raison());
-            arreteAide(verrou);
+            arreteEcrivains(verrou);
             return Etat::Echec;
         }
         lot_.ajoute(**std::move(copie));

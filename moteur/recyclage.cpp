@@ -1,10 +1,12 @@
 #include "moteur/recyclage.h"
 
+#include "moteur/dossiersecrivains.h"
 #include "moteur/effaceur.h"
 #include "systeme/temporaires.h"
 
 #include <csignal>
 #include <fcntl.h>
+#include <set>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -17,6 +19,24 @@ namespace {
 // told of each freeing pays for.
 off_t blocs(off_t taille) {
     return (taille + 4095) / 4096;
+}
+
+// An exchange changes two directories when the earlier copy comes into a writer's own (see
+// DossiersEcrivains): that one is made durable too, so that the exchange is whole on the disk on any file
+// system, journal or not.
+bool dossiersDurables(const std::vector<std::pair<QByteArray, off_t>>& sortis, int dossier) {
+    std::set<QByteArray> dossiers;
+    for (const auto& [nom, taille] : sortis) {
+        if (const QByteArray de = DossiersEcrivains::dossierDe(nom); !de.isEmpty())
+            dossiers.insert(de);
+    }
+    for (const QByteArray& nom : dossiers) {
+        const Descripteur fd(
+            ::openat(dossier, nom.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (!fd.valide() || ::fsync(fd.get()) != 0)
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -39,15 +59,26 @@ Recyclage::~Recyclage() {
 void Recyclage::depose(std::vector<std::pair<QByteArray, off_t>> sortis) {
     if (sortis.empty())
         return;
-    // Strictly: a file system that answers that it cannot flush a directory gives no order to count on.
-    if (!reprise_ || ::fsync(dossier_) != 0) {
+    // Flushed even when none is to be written over: they may be removed as soon as they are handed over.
+    // Strictly, a file system that answers that it cannot flush a directory gives no order to count on.
+    const bool durables = ::fsync(dossier_) == 0 && dossiersDurables(sortis, dossier_);
+    if (!reprise_ || !durables) {
         for (auto& [nom, taille] : sortis)
             effaceur_.efface(std::move(nom));
         return;
     }
+    deposeDurables(std::move(sortis));
+}
+
+void Recyclage::deposeDurables(std::vector<std::pair<QByteArray, off_t>> sortis) {
     const std::lock_guard verrou(mutex_);
-    for (auto& [nom, taille] : sortis)
-        fichiers_.emplace(taille, std::move(nom));
+    for (auto& [nom, taille] : sortis) {
+        // A link (no size) is only removed.
+        if (reprise_ && taille >= 0)
+            fichiers_.emplace(taille, std::move(nom));
+        else
+            effaceur_.efface(std::move(nom));
+    }
 }
 
 int Recyclage::reprend(off_t taille, mode_t mode, QByteArray& nom, off_t& ancienneTaille) {

@@ -40,6 +40,9 @@ public:
     // Files swapped out of their names (hidden name, size): the directory is made durable, after which
     // they may be taken; or, where it cannot be, they go to the Effaceur.
     void depose(std::vector<std::pair<QByteArray, off_t>> sortis);
+    // The same, for files whose exchanges a flush has made durable since; those of size -1 (links) go to the
+    // Effaceur.
+    void deposeDurables(std::vector<std::pair<QByteArray, off_t>> sortis);
     // A file to write a copy of `taille` bytes into, open for writing, its mode set to `mode` less the
     // creation mask, its hidden name in `nom` and its size in `ancienneTaille`; -1 when none is left. One
     // that takes as many blocks, or else the largest smaller one (only the end is new), or else the smallest.

@@ -1,6 +1,5 @@
 #include "operations/copie.h"
 
-#include "moteur/ecritureanticipee.h"
 #include "moteur/lotcopie.h"
 #include "moteur/preparations.h"
 #include "operations/parcours.h"
@@ -13,6 +12,7 @@
 #include "systeme/horloge.h"
 #include "systeme/lecteurs.h"
 
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QLocale>
 #include <QScopeGuard>
@@ -20,10 +20,6 @@
 namespace brivelle {
 
 namespace {
-
-// The copies made within this time are flushed to the disk together, then put under their names and
-// entered in the check list: one flush for many files, and a window that keeps showing progress.
-constexpr qint64 DureeLotMs = 250;
 
 QString copieAbandonnee(const QString& raison) {
     return QStringLiteral("Aucun fichier n'a été copié.\n%1").arg(raison);
@@ -138,10 +134,9 @@ BilanCopie CopieFichiers(EtatCopie& etat, Rapporteur& rapporteur) {
     {
         LotDeCopie lot(*source, *cible, *etat.remplaces, etat.accelerations);
         lot.connaitNomsPresents(std::move(presents));
+        if (lot.retraitsPendantLaCopie())
+            etat.remplaces->commence();
         Preparations preparations(lot);
-        std::optional<EcritureAnticipee> ecriture;
-        if (etat.accelerations.ecritureAnticipee)
-            ecriture.emplace(cible->fd());
         // Each file is copied as soon as it is chosen, while the others are looked at.
         rapporteur.etape(QStringLiteral("Choix des fichiers modifiés…"));
         QStringList selection;
@@ -173,24 +168,27 @@ BilanCopie CopieFichiers(EtatCopie& etat, Rapporteur& rapporteur) {
                        QStringLiteral("Copie interrompue ; les fichiers déjà copiés le restent et la "
                                       "date de dernière mise à jour n'a pas changé."));
         };
-        QElapsedTimer lotDepuis;
-        lotDepuis.start();
+        // The copies made so far are flushed to the disk together, then put under their names and entered
+        // in the check list, in rounds a little apart, while the next ones are written: one flush for many
+        // files, and a window that keeps showing progress.
+        const qint64 intervalle = lot.intervallePlacementsMs();
+        QElapsedTimer tour;
+        tour.start();
         for (;;) {
             if (rapporteur.arretDemande())
                 return interrompue();
-            const Preparations::Etat avancement = preparations.avance();
+            const Preparations::Etat avancement =
+                preparations.avance(QDeadlineTimer(std::max<qint64>(0, intervalle - tour.elapsed())));
             if (avancement == Preparations::Etat::Echec)
                 return arrete(preparations.echec());
             if (avancement == Preparations::Etat::Fini)
                 break;
-            if (lotDepuis.elapsed() >= DureeLotMs || lot.plein()) {
+            if (tour.elapsed() >= intervalle || lot.plein()) {
+                tour.restart();
                 if (const Resultat place = lot.place(entre); !place)
                     return arrete(place);
-                lotDepuis.restart();
             }
         }
-        // Every copy is made: the last flush has the disk to itself.
-        ecriture.reset();
         if (rapporteur.arretDemande())
             return interrompue();
         if (const Resultat place = lot.place(entre); !place)

@@ -247,18 +247,41 @@ bool ecrivainPresent(int dossier) {
     return false;
 }
 
+void retireDossierCache(int dossier, const QByteArray& nom) {
+    const Descripteur fd(
+        ::openat(dossier, nom.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
+    if (fd.valide()) {
+        QList<QByteArray> dedans;
+        parcourtEntrees(fd.get(), [&](const dirent& entree) {
+            if (std::strcmp(entree.d_name, ".") != 0 && std::strcmp(entree.d_name, "..") != 0)
+                dedans.append(QByteArray(entree.d_name));
+        });
+        for (const QByteArray& entree : dedans)
+            ::unlinkat(fd.get(), entree.constData(), 0);
+    }
+    ::unlinkat(dossier, nom.constData(), AT_REMOVEDIR);
+}
+
 void retireRestes(int dossier, QSet<size_t>* autres) {
     const QList<QByteArray> noms = nomsTemporaires(dossier, autres);
     std::map<QByteArray, Jugement> jugements;
     for (const QByteArray& nom : noms) {
         struct stat s;
-        if (::fstatat(dossier, nom.constData(), &s, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(s.st_mode))
+        if (::fstatat(dossier, nom.constData(), &s, AT_SYMLINK_NOFOLLOW) != 0)
             continue;
         const QByteArray verrou = nomDuVerrou(nom);
+        // A directory is a writer's only under one of its lock files' names, never as the lock file itself.
+        const bool repertoire = S_ISDIR(s.st_mode) && verrou != nom;
+        if (!S_ISREG(s.st_mode) && !repertoire)
+            continue;
         auto jugement = jugements.find(verrou);
         if (jugement == jugements.end())
             jugement = jugements.emplace(verrou, juge(dossier, verrou)).first;
-        if (!jugement->second.vivant)
+        if (jugement->second.vivant)
+            continue;
+        if (repertoire)
+            retireDossierCache(dossier, nom);
+        else
             ::unlinkat(dossier, nom.constData(), 0);
     }
 }

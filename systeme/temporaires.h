@@ -83,11 +83,16 @@ private:
 int creeTemporaireSeul(int dossier, mode_t mode, QByteArray& nom);
 
 // Removes the leftovers of this directory: regular files under the temporary pattern whose writer no longer
-// holds its lock, the lock files of such writers, and files of older forms. A live writer's files stay,
+// holds its lock, the hidden directories of such writers with what they hold, their lock files, and files of
+// older forms. A live writer's files stay,
 // whichever process or machine it runs on. Failures are ignored: a leftover that stays is only space, and
 // the next sweep tries again. The sweep reads every name of the directory: the hashes (qHash) of the others
 // go to `autres` when it is given.
 void retireRestes(int dossier, QSet<size_t>* autres = nullptr);
+
+// Removes a hidden directory of temporaries, "<lock file>-_<n>" (see DossiersEcrivains), with every name it
+// holds, never following a link. Failures are ignored, as in the sweep.
+void retireDossierCache(int dossier, const QByteArray& nom);
 
 // Whether a writer that is still alive holds one of the lock files of this directory (see Proprietaire).
 bool ecrivainPresent(int dossier);

@@ -1,5 +1,6 @@
 #include "terminal/commandecopie.h"
 
+#include "commandes/copienotee.h"
 #include "commandes/fichiersaimprimer.h"
 #include "operations/copie.h"
 #include "operations/retraits.h"
@@ -139,7 +140,8 @@ Issue LanceCopie(const LigneDeCommande& ligne, TypeSource type, RapporteurTermin
         rapporteur.apresSelection = [&suivi](qsizetype fichiers) { suivi->selection(fichiers); };
         rapporteur.apresFichier = [&suivi](qint64 octets) { suivi->fichier(octets); };
     }
-    const BilanCopie bilan = ligne.essai ? EssaieCopie(etat, rapporteur) : CopieFichiers(etat, rapporteur);
+    const BilanCopie bilan =
+        ligne.essai ? EssaieCopie(etat, rapporteur) : CopieEtNoteOrigines(etat, rapporteur);
     rapporteur.signale(bilan.fin);
     progression.efface();
     rapporteur.apresSelection = nullptr;

@@ -10,6 +10,7 @@
 #include "impressioncopie.h"
 #include "ouvertureunique.h"
 
+#include "commandes/copienotee.h"
 #include "settings/configuration.h"
 #include "settings/dateplancher.h"
 #include "systeme/horloge.h"
@@ -137,7 +138,7 @@ void frmCopie::CopieFichiers() {
         bouton->setEnabled(false);
 
     RapporteurCopie rapporteurCopie(*this);
-    copies_ += brivelle::CopieFichiers(etat_, rapporteurCopie).copies;
+    copies_ += CopieEtNoteOrigines(etat_, rapporteurCopie).copies;
     affichePlancher();
     ui->lstControleCopie->scrollToBottom();
 

@@ -13,6 +13,7 @@
 #include <QCryptographicHash>
 
 #include <cerrno>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -128,6 +129,8 @@ struct VersionsImprimees::Magasin {
     };
     std::vector<EnAttente> enAttente;
     std::vector<QByteArray> oublies;
+    // Where the copy runs say each file came from, once read (see VersionsImprimees::origine).
+    std::optional<std::map<QByteArray, QString>> origines;
 
     // Why the store cannot be trusted: a link or something else at its name or at the name of one of its
     // folders (`entree`, the store itself when not given), a folder of another user.

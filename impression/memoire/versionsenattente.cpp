@@ -98,6 +98,19 @@ Valeur<NoteAttente> litNote(const Dossier& attente, const QByteArray& nom, unsig
     return note;
 }
 
+// What the user hears of a job that will never be counted as printed: its pages may be missing from the
+// binder, and the next print of the changes takes them again.
+QString travailNonCompte(const NoteAttente& note, EtatEnAttente etat) {
+    const QString travail = QStringLiteral("Le travail d'impression n° %1 de l'imprimante « %2 »")
+                                .arg(QString::number(note.travail), note.file);
+    const QString suite =
+        QStringLiteral(" : ses pages n'ont pas été comptées comme imprimées ; une prochaine "
+                       "impression des changements les reprendra.");
+    return etat == EtatEnAttente::Inconnue
+               ? travail + QStringLiteral(" est inconnu du service d'impression (CUPS)") + suite
+               : travail + QStringLiteral(" a été annulé ou a échoué") + suite;
+}
+
 } // namespace
 
 Resultat VersionsImprimees::metEnAttente(const QString& file, const QString& serveur, int travail,
@@ -151,9 +164,9 @@ Resultat VersionsImprimees::metEnAttente(const QString& file, const QString& ser
 }
 
 // The jobs that were still at the printer: the versions of a job that completed take their names (unless a
-// later print kept newer ones), those of a job lost go; the others wait on. A note that is not one as a print
-// writes it, or names anything but versions of ".attente" itself, is set aside and said once: nothing it
-// names is moved, and nothing outside ".attente" is ever touched.
+// later print kept newer ones), those of a job lost or unknown to its server go, said once; the others wait
+// on. A note that is not one as a print writes it, or names anything but versions of ".attente" itself, is
+// set aside and said once: nothing it names is moved, and nothing outside ".attente" is ever touched.
 void VersionsImprimees::regle(Magasin& magasin) {
     int erreur = 0;
     const std::optional<Dossier> attente = magasin.versions->sousDossier(NomAttente, false, erreur);
@@ -187,6 +200,10 @@ void VersionsImprimees::regle(Magasin& magasin) {
             etat_ ? etat_(note->serveur, note->file, note->travail) : EtatEnAttente::EnAttente;
         sansReponse_ += reponse == EtatEnAttente::SansReponse ? 1 : 0;
         const EtatEnAttente etat = reponse == EtatEnAttente::SansReponse ? EtatEnAttente::EnAttente : reponse;
+        // A job its server does not know will never say it printed: it is settled as lost, never kept
+        // waiting.
+        if (etat == EtatEnAttente::Perdue || etat == EtatEnAttente::Inconnue)
+            remarques_.append(travailNonCompte(*note, etat));
         for (const NoteAttente::Version& version : note->versions) {
             const QByteArray& nom = version.nom;
             const QByteArray& fichier = version.fichier;

@@ -22,9 +22,9 @@ namespace brivelle {
 // map, the pages of that file as they stand in the user's binder.
 inline const QString DossierVersionsImprimees = QStringLiteral(".brivelle-impressions");
 
-// How a print job handed to a printer stands: its pages came out, it will never print, it may still, or its
-// server did not answer in time.
-enum class EtatEnAttente { Imprimee, Perdue, EnAttente, SansReponse };
+// How a print job handed to a printer stands: its pages came out, it will never print (cancelled or
+// failed), it may still, its server did not answer in time, or its server answered that it does not know it.
+enum class EtatEnAttente { Imprimee, Perdue, EnAttente, SansReponse, Inconnue };
 // Asks the printing system `serveur` how job `travail` of the queue `file` stands (an empty server: the one
 // configured now).
 using EtatTravail = std::function<EtatEnAttente(const QString& serveur, const QString& file, int travail)>;
@@ -60,6 +60,11 @@ public:
     std::optional<PlanClasseur> classeurDe(const QString& nom, const QString& source,
                                            const FichierLu& version);
 
+    // The source directory the last copy run into this directory brought that name from, as its store
+    // notes it (see RetientOriginesCopie); empty when none did. A note that is none is said once among the
+    // remarks, and counts as none.
+    QString origine(const QString& nom);
+
     void retient(const QString& nom, const FichierLu& fichier, const PlanClasseur& classeur);
     // Drops what retient put aside for that name: the file changed meanwhile, the bytes are not those
     // printed.
@@ -82,7 +87,8 @@ public:
     // for a later print; empty when every server answered.
     QString attenteNonReglee() const;
     // What reading the stores set aside and the user should hear of (a note of ".attente" that is not one, a
-    // folder of the store that is a link), in French, each once.
+    // folder of the store that is a link, a job at a printer that was cancelled, failed or is unknown there,
+    // whose versions went), in French, each once.
     const QStringList& remarques() const;
 
 private:

@@ -293,6 +293,8 @@ struct ReponseTravail {
     QString message;
     // No answer came: the server is silent or gone.
     bool muet = false;
+    // The server answered that it has no such job.
+    bool inconnu = false;
 };
 
 // The job's state as cupsd sees it now; a state of 0 when it cannot say (history not kept, no answer).
@@ -308,6 +310,7 @@ ReponseTravail etatDuTravail(http_t* http, int travail) {
     const std::unique_ptr<ipp_t, LibereReponse> reponse(cupsDoRequest(http, requete, "/jobs/"));
     ReponseTravail etat;
     etat.muet = !reponse;
+    etat.inconnu = reponse && ippGetStatusCode(reponse.get()) == IPP_STATUS_ERROR_NOT_FOUND;
     if (!reponse || ippGetStatusCode(reponse.get()) >= IPP_STATUS_ERROR_BAD_REQUEST)
         return etat;
     if (ipp_attribute_t* attribut = ippFindAttribute(reponse.get(), "job-state", IPP_TAG_ENUM))
@@ -320,6 +323,8 @@ ReponseTravail etatDuTravail(http_t* http, int travail) {
 SuiviTravail suiviDe(const ReponseTravail& etat, const QString& file, int travail) {
     if (etat.muet)
         return {IssueTravail::EnAttente, QString(), true};
+    if (etat.inconnu)
+        return {IssueTravail::EnAttente, QString(), false, true};
     switch (etat.etat) {
     case IPP_JSTATE_COMPLETED:
         return {IssueTravail::Imprime, QString()};

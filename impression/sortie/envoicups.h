@@ -63,6 +63,9 @@ struct SuiviTravail {
     QString raison;
     // The server gave no answer in time: nothing is known of the job.
     bool muet = false;
+    // The server answered that it does not know the job (never had it, or forgot it since): it may have
+    // printed or not, nobody will ever say.
+    bool inconnu = false;
 };
 
 // The CUPS server that the user's settings name now, as "host:port" or the path of a local socket: the

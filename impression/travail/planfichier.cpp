@@ -64,11 +64,11 @@ std::optional<PlanClasseur> PlanFichier::compare(VersionsImprimees& versions, co
     // Two projects of a kind share its copy directory: a version printed from another source directory is
     // another file, never compared with this one; this project's own, kept aside, is.
     std::optional<PlanClasseur> carte = versions.classeur(nom_, *ancien);
-    if (carte && !carte->source.isEmpty() && !cadre_.source.isEmpty() &&
-        !MemeRepertoireSource(carte->source, cadre_.source)) {
+    if (carte && !carte->source.isEmpty() && !source_.isEmpty() &&
+        !MemeRepertoireSource(carte->source, source_)) {
         const QString autre = carte->source;
-        ancien = versions.versionDe(nom_, cadre_.source);
-        carte = ancien ? versions.classeurDe(nom_, cadre_.source, *ancien) : std::nullopt;
+        ancien = versions.versionDe(nom_, source_);
+        carte = ancien ? versions.classeurDe(nom_, source_, *ancien) : std::nullopt;
         if (!ancien) {
             resume_.sorte = ResumeFichier::Sorte::PremiereDepuisSource;
             resume_.autreSource = autre;
@@ -129,6 +129,8 @@ void PlanFichier::ouvre(VersionsImprimees& versions) {
     const OptionsImpression& options = cadre_.options;
     info_ = lu->info();
     identite_ = lu->identite();
+    // Not told by a copy run, the file's origin is the one its copy directory noted for it.
+    source_ = cadre_.source.isEmpty() ? versions.origine(nom_) : cadre_.source;
     QString refus;
     std::optional<PlanClasseur> ancien = compare(versions, *lu, refus);
     // The bar column and the summary row are kept from the first print on, so that a page laid out again
@@ -245,8 +247,8 @@ void PlanFichier::termine() {
         reedition_.feuillesReeditees = cadre_.feuillesDe(pages());
     lignes_ = pagination_->lignes();
     classeur_.miseEnPage = miseEnPage();
-    if (!cadre_.source.isEmpty())
-        classeur_.source = cadre_.source;
+    if (!source_.isEmpty())
+        classeur_.source = source_;
     classeur_.largeurGouttiere = gouttiere_.largeur;
     complet_ = true;
     pagination_.reset();
@@ -315,7 +317,7 @@ void PlanFichier::pageDe(int page, Pagination& pagination, QList<Rangee>& rangee
 EnteteFichier PlanFichier::entete(int page) const {
     const bool note = cadre_.noteReservee();
     EnteteFichier entete{nom_,
-                         cadre_.source.isEmpty() ? cadre_.repertoire : cadre_.source,
+                         source_.isEmpty() ? cadre_.repertoire : source_,
                          info_.dateModification(),
                          page + 1,
                          0,

@@ -129,6 +129,7 @@ private:
     bool liste_ = false;
     bool ouvert_ = false;
     QString raison_;
+    QString source_; // the source directory it came from, when known: its binder is that directory's
     InfoFichier info_;
     IdentiteFichier identite_; // of the bytes planned; the print reads these or skips the file
     Gouttiere gouttiere_;

@@ -265,10 +265,28 @@ BilanImpression TravailImpression::imprime(QPagedPaintDevice& support, const Cho
         bilan.sautes = sautes();
         return bilan;
     }
+    // A table of contents of files none of which could be read is no print: nothing is written.
+    if (std::none_of(plans_.begin(), plans_.end(),
+                     [](const auto& plan) { return plan->raison().isEmpty(); })) {
+        bilan.sautes = sautes();
+        return bilan;
+    }
     if (choix.dansLOrdre())
         imprimeDansLOrdre(support, choix, suivi, rectoVerso, bilan);
     else
         imprimeFeuilleAFeuille(support, choix, suivi, rectoVerso, bilan);
+    // Files that could be read when planned but not when printed leave only the table of contents: that is
+    // no print either, and nothing of it is written.
+    const auto sauteALImpression = [&](const auto& plan) {
+        return !plan->raison().isEmpty() || plan->pages() == 0 ||
+               std::any_of(bilan.sautes.begin(), bilan.sautes.end(),
+                           [&](const FichierSaute& saute) { return saute.nom == plan->nom(); });
+    };
+    if (bilan.fichiers == 0 && bilan.feuillesConsignes == 0 && !bilan.sautes.isEmpty() &&
+        std::all_of(plans_.begin(), plans_.end(), sauteALImpression)) {
+        bilan.pages = 0;
+        bilan.feuilles = 0;
+    }
     bilan.consignes = consignes();
     bilan.feuillesEconomisees = feuillesEconomisees();
     if (bilan.echec || bilan.annule)

@@ -105,5 +105,13 @@ extern "C" int fsync(int fd) {
 extern "C" int syncfs(int fd) {
     if (brivelle::repond(PanneSysteme::Appel::Syncfs) != 0)
         return -1;
-    return int(::syscall(SYS_syncfs, fd));
+    const int resultat = int(::syscall(SYS_syncfs, fd));
+    struct stat s;
+    // Every directory of the file system: told as its device, inode 0.
+    if (resultat == 0 && ::fstat(fd, &s) == 0) {
+        const std::lock_guard verrou(brivelle::etat().mutexSuite);
+        if (brivelle::etat().suite)
+            brivelle::etat().suite(s.st_dev, 0);
+    }
+    return resultat;
 }

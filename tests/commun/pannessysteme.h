@@ -24,8 +24,9 @@ public:
     // Flushes of that directory (a file of the same device and inode) since this object was made.
     int fsyncsDuRepertoire(dev_t peripherique, ino_t inode) const;
     // For the life of this object, `suite` learns of each flush of a directory that the kernel made (device
-    // and inode), on the thread that asked for it and before the flush returns there: whatever that thread
-    // does after the flush comes after the call. One at a time.
+    // and inode; inode 0 for a flush of the whole file system, syncfs), on the thread that asked for it and
+    // before the flush returns there: whatever that thread does after the flush comes after the call. One at
+    // a time.
     void suitLesVidages(std::function<void(dev_t, ino_t)> suite);
 
 private:

@@ -15,6 +15,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <cups/cups.h>
+
 #include <gtest/gtest.h>
 
 using namespace brivelle;
@@ -83,8 +85,13 @@ TEST_F(ReglementCups, ServeurGeleNeRetientPasLImpression) {
     exige(cupsd);
     const ServeurCupsCourant courant(cupsd.adresse());
     lecteurs_.ecrit(Copie + QStringLiteral("\\a.c"), "int a;\n");
-    for (int numero : {101, 102, 103})
+    // Jobs the server keeps waiting at its stopped queue: one it does not know would be settled as lost.
+    const QString envoye = imprime(*prepare());
+    for (int fois = 0; fois < 3; ++fois) {
+        const int numero = EnvoieACups(QStringLiteral("arretee"), envoye, {}).travail;
+        ASSERT_GT(numero, 0);
         laisseEnAttente(cupsd.adresse(), QStringLiteral("arretee"), numero);
+    }
     ASSERT_EQ(notes().size(), 3);
 
     cupsd.gele();
@@ -117,11 +124,12 @@ TEST_F(ReglementCups, ServeurGeleNeRetientPasLImpression) {
                              "n'a été envoyé à l'imprimante « essai »."));
     EXPECT_EQ(envoi.travail, 0);
 
-    // Awake again, the next print settles them: job numbers it does not know stay waiting, as before.
+    // Awake again, the next print asks again: the jobs still wait at their stopped queue.
     cupsd.degele();
     const auto suivant = prepare();
     EXPECT_EQ(suivant->attenteNonReglee(), QString());
     EXPECT_EQ(version(), std::nullopt);
+    EXPECT_EQ(notes().size(), 3);
 }
 
 // Two servers each made job 1: a job waits only for the one of its own server. Job 1 of the server configured
@@ -184,6 +192,61 @@ TEST_F(ReglementCups, UnTravailNEstRegleQueParSonServeur) {
         EXPECT_EQ(notes().size(), c.notes);
         for (const QString& note : notes())
             QFile::remove(lecteurs_.natif(dossierNotes + note));
+    }
+}
+
+// A job left waiting that its server does not know (it never had it, or forgot it), or that was cancelled
+// there: the next print settles it, its version and note gone, and says that its pages were not counted as
+// printed; a later print has nothing left to settle.
+TEST_F(ReglementCups, UnTravailAnnuleOuOublieEstDitALImpressionSuivante) {
+    CupsdEssai cupsd;
+    exige(cupsd);
+    const ServeurCupsCourant courant(cupsd.adresse());
+    lecteurs_.ecrit(Copie + QStringLiteral("\\a.c"), "int a;\n");
+    const auto premier = prepare();
+    const QString pdf = imprime(*premier);
+    const auto annule = [&] {
+        const ResultatEnvoi envoi = EnvoieACups(QStringLiteral("arretee"), pdf, {});
+        EXPECT_GT(envoi.travail, 0) << envoi.raison.toStdString();
+        EXPECT_EQ(cupsCancelJob2(CUPS_HTTP_DEFAULT, "arretee", envoi.travail, 0), IPP_STATUS_OK)
+            << cupsLastErrorString();
+        QElapsedTimer attente;
+        attente.start();
+        while (EtatTravailCups({}, QStringLiteral("arretee"), envoi.travail, QDeadlineTimer(5000)).issue !=
+                   IssueTravail::Perdu &&
+               attente.elapsed() < 30000)
+            QThread::msleep(100);
+        return envoi.travail;
+    };
+    const QString suite =
+        QStringLiteral(" : ses pages n'ont pas été comptées comme imprimées ; une prochaine "
+                       "impression des changements les reprendra.");
+    const struct {
+        const char* cas;
+        std::function<int()> travail;
+        QString ce; // what became of it
+    } cas[] = {
+        {"a job its server never had", [] { return 4242; },
+         QStringLiteral("est inconnu du service d'impression (CUPS)")},
+        {"a job cancelled at the printer", annule, QStringLiteral("a été annulé ou a échoué")},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.cas);
+        const int numero = c.travail();
+        laisseEnAttente(cupsd.adresse(), QStringLiteral("arretee"), numero);
+        ASSERT_EQ(notes().size(), 1);
+        const auto suivant = prepare();
+        imprime(*suivant);
+        EXPECT_EQ(
+            suivant->remarquesVersions(),
+            QStringList{
+                QStringLiteral("Le travail d'impression n° %1 de l'imprimante « arretee » ").arg(numero) +
+                c.ce + suite});
+        EXPECT_EQ(notes().size(), 0);
+        EXPECT_EQ(version(), std::nullopt);
+        const auto apres = prepare();
+        imprime(*apres);
+        EXPECT_EQ(apres->remarquesVersions(), QStringList());
     }
 }
 

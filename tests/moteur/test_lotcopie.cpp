@@ -186,8 +186,9 @@ TEST_F(Lot, lesVidagesRefusesOuManquantsOntUnRecours) {
     }
 }
 
-// Once a lot is placed, the earlier copies it swapped out are written over by the next lot's copies: each
-// of these must be its source's bytes, mode and date alone, whatever size the file it was written over had.
+// Once a lot is placed and the next one's flush has made its exchanges durable, the earlier copies it swapped
+// out are written over by the copies prepared after: each of these must be its source's bytes, mode and date
+// alone, whatever size the file it was written over had.
 TEST_F(Lot, uneAncienneCopieReecriteNeGardeRienDeCeQuElleEtait) {
     const struct {
         const char* cas;
@@ -208,6 +209,7 @@ TEST_F(Lot, uneAncienneCopieReecriteNeGardeRienDeCeQuElleEtait) {
         lecteurs.ecrit(joint(Copie, "a.c"), QByteArray(c.ancienne, 'z'));
         lecteurs.ecrit(joint(Source, "b.c"), QByteArray(c.nouvelle, 'b'), date);
         lecteurs.ecrit(joint(Copie, "b.c"), "ancienne b");
+        lecteurs.ecrit(joint(Source, "c.c"), "source c", date);
         ASSERT_TRUE(QFile::setPermissions(lecteurs.natif(joint(Source, "b.c")),
                                           QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
         struct stat ancienneA;
@@ -220,6 +222,8 @@ TEST_F(Lot, uneAncienneCopieReecriteNeGardeRienDeCeQuElleEtait) {
             LotDeCopie lot(*source, *cible, remplaces, RecyclagePartout);
             ASSERT_TRUE(lot.prepare("a.c", "a.c"));
             ASSERT_TRUE(lot.place(nullptr));
+            ASSERT_TRUE(lot.prepare("c.c", "c.c"));
+            ASSERT_TRUE(lot.place(nullptr));
             ASSERT_TRUE(lot.prepare("b.c", "b.c"));
             ASSERT_TRUE(lot.place(nullptr));
             ASSERT_TRUE(lot.termine());
@@ -231,7 +235,7 @@ TEST_F(Lot, uneAncienneCopieReecriteNeGardeRienDeCeQuElleEtait) {
         EXPECT_EQ(b.st_mode & 0777, 0640 & ~masqueCreation());
         EXPECT_EQ(QFileInfo(natif("b.c")).lastModified(), date);
         EXPECT_EQ(lecteurs.lit(joint(Copie, "a.c")), "source a");
-        EXPECT_EQ(entrees(), (QStringList{"a.c", "b.c"}));
+        EXPECT_EQ(entrees(), (QStringList{"a.c", "b.c", "c.c"}));
     }
 }
 
@@ -246,7 +250,7 @@ TEST_F(Lot, dansUnRepertoireAListeDAccesParDefautToutesLesCopiesOntLesDroitsDUne
                                               QStringLiteral("u::rwx,g::rwx,o::rx"), lecteurs.natif(Copie)});
     if (!setfacl.waitForFinished() || setfacl.exitStatus() != QProcess::NormalExit || setfacl.exitCode() != 0)
         GTEST_SKIP() << "pas de liste d'accès par défaut ici : " << setfacl.readAll().toStdString();
-    for (const char* nom : {"a.c", "b.c"}) {
+    for (const char* nom : {"a.c", "b.c", "c.c"}) {
         const QString source = joint(Source, QString::fromLatin1(nom));
         lecteurs.ecrit(source, QByteArray("source ") + nom);
         ASSERT_EQ(::chmod(QFile::encodeName(lecteurs.natif(source)).constData(), 0664), 0);
@@ -258,20 +262,22 @@ TEST_F(Lot, dansUnRepertoireAListeDAccesParDefautToutesLesCopiesOntLesDroitsDUne
         ASSERT_TRUE(source && cible);
         Effaceur remplaces(cible->fd());
         LotDeCopie lot(*source, *cible, remplaces, RecyclagePartout);
-        // The earlier a.c, swapped out by the first placement, is free for b.c.
+        // The earlier a.c, swapped out by the first placement, is free for b.c once the second is flushed.
         ASSERT_TRUE(lot.prepare("a.c", "a.c"));
+        ASSERT_TRUE(lot.place(nullptr));
+        ASSERT_TRUE(lot.prepare("c.c", "c.c"));
         ASSERT_TRUE(lot.place(nullptr));
         ASSERT_TRUE(lot.prepare("b.c", "b.c"));
         ASSERT_TRUE(lot.place(nullptr));
         ASSERT_TRUE(lot.termine());
     }
-    for (const char* nom : {"a.c", "b.c"}) {
+    for (const char* nom : {"a.c", "b.c", "c.c"}) {
         struct stat copie;
         ASSERT_EQ(::stat(QFile::encodeName(natif(QString::fromLatin1(nom))).constData(), &copie), 0);
         EXPECT_EQ(copie.st_mode & 07777, 0664u) << nom;
         EXPECT_EQ(lecteurs.lit(joint(Copie, QString::fromLatin1(nom))), QByteArray("source ") + nom);
     }
-    EXPECT_EQ(entrees(), (QStringList{"a.c", "b.c"}));
+    EXPECT_EQ(entrees(), (QStringList{"a.c", "b.c", "c.c"}));
 }
 
 // While a copy is written, something else may be put under its hidden temporary name (a directory, a pipe, a
@@ -393,6 +399,7 @@ TEST_F(Lot, uneAncienneCopieReecriteQuiRecoitUnAutreNomNePrendPasLeNomDeLaCopie)
     lecteurs.ecrit(joint(Source, "b.c"), "source b.c");
     lecteurs.ecrit(joint(Copie, "a.c"), QByteArray(5000, 'z'));
     lecteurs.ecrit(joint(Copie, "b.c"), "ancienne b.c");
+    lecteurs.ecrit(joint(Source, "c.c"), "source c.c");
     struct stat ancienneA;
     ASSERT_EQ(::stat(QFile::encodeName(natif("a.c")).constData(), &ancienneA), 0);
     {
@@ -402,6 +409,8 @@ TEST_F(Lot, uneAncienneCopieReecriteQuiRecoitUnAutreNomNePrendPasLeNomDeLaCopie)
         Effaceur remplaces(cible->fd());
         LotDeCopie lot(*source, *cible, remplaces, RecyclagePartout);
         ASSERT_TRUE(lot.prepare("a.c", "a.c"));
+        ASSERT_TRUE(lot.place(nullptr));
+        ASSERT_TRUE(lot.prepare("c.c", "c.c"));
         ASSERT_TRUE(lot.place(nullptr));
         Valeur<LotDeCopie::Preparee> b = lot.ecrit("b.c", "b.c");
         ASSERT_TRUE(b);
@@ -422,7 +431,7 @@ TEST_F(Lot, uneAncienneCopieReecriteQuiRecoitUnAutreNomNePrendPasLeNomDeLaCopie)
     EXPECT_EQ(lecteurs.lit(joint(Copie, "a.c")), "source a.c");
     EXPECT_EQ(lecteurs.lit(joint(Copie, "b.c")), "ancienne b.c");
     EXPECT_EQ(lecteurs.lit(joint(Copie, "autre")), "source b.c");
-    EXPECT_EQ(entrees(), (QStringList{"a.c", "autre", "b.c"}));
+    EXPECT_EQ(entrees(), (QStringList{"a.c", "autre", "b.c", "c.c"}));
 }
 
 } // namespace

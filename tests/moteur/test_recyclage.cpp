@@ -42,12 +42,18 @@ TEST_F(RecyclageDeCopies, seulUnFichierSansAutreNomNiAttributEstReecrit) {
         // A new file of this directory gets no such label: the copy would keep one of the earlier copy's.
         {"fichier qui a une étiquette de sécurité qu'un nouveau fichier n'a pas", Sorte::Etiquette, false},
     };
+    // A case that this file system cannot set up is left out, said at the end; the others still run.
+    QStringList sautes;
     for (const auto& c : cas) {
         SCOPED_TRACE(c.cas);
         const QByteArray nom = ".~brivelle-1-x-1";
         const QString chemin = racine.filePath(QString::fromLatin1(nom));
         ecrit(QString::fromLatin1(nom), QByteArray(1000, 'v'));
         QFile lecteur(chemin);
+        const auto saute = [&](const char* raison) {
+            sautes.append(QStringLiteral("%1 (%2)").arg(QString::fromUtf8(c.cas), QString::fromUtf8(raison)));
+            QFile::remove(chemin);
+        };
         switch (c.sorte) {
         case Sorte::DeuxNoms:
             ASSERT_EQ(::link(QFile::encodeName(chemin).constData(),
@@ -55,8 +61,10 @@ TEST_F(RecyclageDeCopies, seulUnFichierSansAutreNomNiAttributEstReecrit) {
                       0);
             break;
         case Sorte::Attribut:
-            if (::setxattr(QFile::encodeName(chemin).constData(), "user.brivelle", "1", 1, 0) != 0)
-                GTEST_SKIP() << "pas d'attributs étendus ici";
+            if (::setxattr(QFile::encodeName(chemin).constData(), "user.brivelle", "1", 1, 0) != 0) {
+                saute("pas d'attributs étendus ici");
+                continue;
+            }
             break;
         case Sorte::Ouvert:
             ASSERT_TRUE(lecteur.open(QIODevice::ReadOnly));
@@ -72,8 +80,10 @@ TEST_F(RecyclageDeCopies, seulUnFichierSansAutreNomNiAttributEstReecrit) {
             ASSERT_TRUE(QFile::remove(chemin));
             break;
         case Sorte::Etiquette:
-            if (::setxattr(QFile::encodeName(chemin).constData(), "security.brivelle", "x", 1, 0) != 0)
-                GTEST_SKIP() << "pas d'attributs de sécurité ici (il faut être root)";
+            if (::setxattr(QFile::encodeName(chemin).constData(), "security.brivelle", "x", 1, 0) != 0) {
+                saute("pas d'attributs de sécurité ici (il faut être root)");
+                continue;
+            }
             break;
         case Sorte::Simple:
             break;
@@ -107,6 +117,8 @@ TEST_F(RecyclageDeCopies, seulUnFichierSansAutreNomNiAttributEstReecrit) {
             QDir(chemin).removeRecursively();
         EXPECT_EQ(entrees(), QStringList());
     }
+    if (!sautes.isEmpty())
+        GTEST_SKIP() << "cas sautés : " << sautes.join(QStringLiteral(" ; ")).toStdString();
 }
 
 // A file that takes as many blocks is written over with no block freed nor added; else the largest smaller

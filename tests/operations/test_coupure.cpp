@@ -19,6 +19,7 @@
 #include <climits>
 #include <csignal>
 #include <fcntl.h>
+#include <limits>
 #include <linux/ioctl.h>
 #include <memory>
 #include <optional>
@@ -292,21 +293,26 @@ TEST_P(CoupureDeCourant, uneCopieCoupeeNImporteQuandLaisseDesFichiersEntiersEtUn
     };
     const auto avant = [&](int i) { return anterieures() ? std::optional(ancienne(i)) : std::nullopt; };
 
-    // How long a whole run takes here, the removal of the old copies included.
-    remetAvant();
+    // How long a whole run takes here, the removal of the old copies included: the shortest of a few, so that
+    // a first run slowed down by a busy machine does not put every cut after the end.
     int tube[2];
     ASSERT_EQ(::pipe2(tube, O_CLOEXEC), 0);
     ::fcntl(tube[0], F_SETFL, O_NONBLOCK);
-    QElapsedTimer chrono;
-    chrono.start();
-    pid_t enfant = lanceCopie(copie_, tube[1]);
-    int etat = 0;
-    ASSERT_EQ(::waitpid(enfant, &etat, 0), enfant);
-    const qint64 duree = std::max<qint64>(chrono.nsecsElapsed() / 1000, 20000);
-    char dit[PIPE_BUF];
-    const ssize_t lu = ::read(tube[0], dit, sizeof dit);
-    ASSERT_TRUE(WIFEXITED(etat) && WEXITSTATUS(etat) == 0 && lu == 1 && dit[0] == 'o')
-        << QByteArray(dit, std::max<ssize_t>(lu, 0)).toStdString();
+    qint64 duree = std::numeric_limits<qint64>::max();
+    pid_t enfant = 0;
+    for (int essai = 0; essai < 3; ++essai) {
+        remetAvant();
+        QElapsedTimer chrono;
+        chrono.start();
+        enfant = lanceCopie(copie_, tube[1]);
+        int etat = 0;
+        ASSERT_EQ(::waitpid(enfant, &etat, 0), enfant);
+        duree = std::min(duree, std::max<qint64>(chrono.nsecsElapsed() / 1000, 20000));
+        char dit[PIPE_BUF];
+        const ssize_t lu = ::read(tube[0], dit, sizeof dit);
+        ASSERT_TRUE(WIFEXITED(etat) && WEXITSTATUS(etat) == 0 && lu == 1 && dit[0] == 'o')
+            << QByteArray(dit, std::max<ssize_t>(lu, 0)).toStdString();
+    }
 
     // A cut as soon as the run says it is done finds whatever it had not made durable by then.
     const bool desLaFin = GetParam().disposition == Disposition::CopieSeuleCoupee;

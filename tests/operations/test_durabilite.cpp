@@ -20,12 +20,17 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
 #include <functional>
+#include <map>
 #include <mutex>
+#include <optional>
+#include <poll.h>
 #include <set>
 #include <sys/inotify.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -153,14 +158,15 @@ TEST(Durabilite, lesVidagesRefusesOuManquantsNEmpechentNiLaCopieNiLaDate) {
             EXPECT_EQ(lecteurs.lit(FichierDate), DateAvant);
         }
         EXPECT_TRUE(QDir(lecteurs.natif(Copie))
-                        .entryList({QStringLiteral(".~*")}, QDir::Files | QDir::Hidden)
+                        .entryList({QStringLiteral(".~*")}, QDir::AllEntries | QDir::Hidden)
                         .isEmpty());
     }
 }
 
-// What becomes of the names of one directory, in the order in which the kernel tells it (inotify): an entry
-// moved to or from a name, a write to the file under a name; and each flush of that directory, put at the
-// place where it returns.
+// What becomes of the names of one directory and of the hidden directories made in it (a writer's own, see
+// DossiersEcrivains), in the order in which the kernel tells it (inotify): an entry moved to or from a name,
+// a write to the file under a name; and each flush of one of these directories, put at the place where it
+// returns. A thread watches each hidden directory as soon as it is made, long before a copy is placed.
 class OrdreDuRepertoire {
 public:
     explicit OrdreDuRepertoire(const QString& chemin)
@@ -170,52 +176,96 @@ public:
         struct stat s;
         EXPECT_EQ(::stat(natif.constData(), &s), 0);
         repertoire_ = {s.st_dev, s.st_ino};
-        EXPECT_GE(
-            ::inotify_add_watch(inotify_.get(), natif.constData(), IN_MOVED_FROM | IN_MOVED_TO | IN_MODIFY),
-            0);
+        surveille(natif, repertoire_);
         vidages_.suitLesVidages([this](dev_t peripherique, ino_t inode) {
             const std::lock_guard verrou(mutex_);
             releve();
-            if (std::make_pair(peripherique, inode) == repertoire_)
-                evenements_.push_back({0, {}});
+            evenements_.push_back({Vidage, {peripherique, inode}, {}});
         });
+        lecteur_ = std::thread([this] {
+            pollfd attente{inotify_.get(), POLLIN, 0};
+            while (!fin_) {
+                if (::poll(&attente, 1, 5) > 0) {
+                    const std::lock_guard verrou(mutex_);
+                    releve();
+                }
+            }
+        });
+    }
+    ~OrdreDuRepertoire() {
+        fin_ = true;
+        lecteur_.join();
     }
 
     struct Bilan {
         int reecrites = 0;    // earlier copies written over
-        QStringList tropTot;  // the ones written over before their exchange was durable
+        int retirees = 0;     // earlier copies removed
+        QStringList tropTot;  // the ones written over or removed before their exchange was durable
         bool deborde = false; // the kernel dropped events: nothing can be said
     };
 
     // An entry that a move brings under a hidden name is an earlier copy that an exchange swapped out. It may
-    // be written over once a flush of the directory has followed.
+    // be written over or removed once a flush of the copy directory has followed, and one of the hidden
+    // directory it came into, if it came into one: the exchange changed both.
     Bilan bilan() {
         const std::lock_guard verrou(mutex_);
         releve();
         Bilan bilan;
         bilan.deborde = deborde_;
-        std::set<QByteArray> sortis;   // since the last flush
-        std::set<QByteArray> durables; // before it
-        for (const auto& [masque, nom] : evenements_) {
-            if (masque == 0) {
-                durables.merge(sortis);
-                sortis.clear();
-            } else if (masque & (IN_MOVED_TO | IN_MOVED_FROM)) {
-                sortis.erase(nom);
-                durables.erase(nom);
-                if ((masque & IN_MOVED_TO) && nom.startsWith('.'))
-                    sortis.insert(nom);
-            } else if (sortis.erase(nom) != 0) {
-                ++bilan.reecrites;
-                bilan.tropTot.append(QString::fromLatin1(nom));
-            } else {
-                bilan.reecrites += int(durables.erase(nom));
+        std::map<std::pair<int, QByteArray>, std::set<std::pair<dev_t, ino_t>>> sortis; // flushes awaited
+        std::set<std::pair<int, QByteArray>> durables;
+        for (const Evenement& e : evenements_) {
+            const std::pair<int, QByteArray> cle{e.surveillance, e.nom};
+            if (e.masque == Vidage) {
+                for (auto it = sortis.begin(); it != sortis.end();) {
+                    // A flush of the whole file system makes every directory of it durable.
+                    std::erase_if(it->second, [&](const std::pair<dev_t, ino_t>& r) {
+                        return r == e.repertoire ||
+                               (e.repertoire.second == 0 && r.first == e.repertoire.first);
+                    });
+                    if (it->second.empty()) {
+                        durables.insert(it->first);
+                        it = sortis.erase(it);
+                    } else {
+                        ++it;
+                    }
+                }
+            } else if (e.masque & (IN_MOVED_TO | IN_MOVED_FROM)) {
+                sortis.erase(cle);
+                durables.erase(cle);
+                if ((e.masque & IN_MOVED_TO) && (e.nom.startsWith('.') || e.repertoire != repertoire_))
+                    sortis[cle] = {repertoire_, e.repertoire};
+            } else if (e.masque & (IN_MODIFY | IN_DELETE)) {
+                int& compte = (e.masque & IN_DELETE) ? bilan.retirees : bilan.reecrites;
+                if (sortis.erase(cle) != 0) {
+                    ++compte;
+                    bilan.tropTot.append(QString::fromLatin1(e.nom));
+                } else {
+                    compte += int(durables.erase(cle));
+                }
             }
         }
         return bilan;
     }
 
 private:
+    static constexpr quint32 Vidage = 0;
+    struct Evenement {
+        quint32 masque;                     // Vidage: `repertoire` was flushed
+        std::pair<dev_t, ino_t> repertoire; // the one the entry is in
+        QByteArray nom;
+        int surveillance = -1;
+    };
+
+    // Under the mutex, or before the thread starts.
+    void surveille(const QByteArray& natif, std::pair<dev_t, ino_t> repertoire) {
+        const int surveillance =
+            ::inotify_add_watch(inotify_.get(), natif.constData(),
+                                IN_MOVED_FROM | IN_MOVED_TO | IN_MODIFY | IN_DELETE | IN_CREATE);
+        EXPECT_GE(surveillance, 0);
+        repertoires_[surveillance] = {natif, repertoire};
+    }
+
     // Under the mutex.
     void releve() {
         alignas(inotify_event) char tampon[1 << 16];
@@ -226,8 +276,18 @@ private:
             for (ssize_t i = 0; i < lu;) {
                 const auto* evenement = reinterpret_cast<const inotify_event*>(tampon + i);
                 deborde_ = deborde_ || (evenement->mask & IN_Q_OVERFLOW);
-                if (evenement->len > 0)
-                    evenements_.push_back({evenement->mask, QByteArray(evenement->name)});
+                const auto ou = repertoires_.find(evenement->wd);
+                if (evenement->len > 0 && ou != repertoires_.end()) {
+                    const QByteArray nom(evenement->name);
+                    const QByteArray chemin = ou->second.first + '/' + nom;
+                    struct stat s;
+                    if ((evenement->mask & IN_CREATE) && (evenement->mask & IN_ISDIR) &&
+                        ou->second.second == repertoire_ && nom.startsWith(".~") &&
+                        ::stat(chemin.constData(), &s) == 0)
+                        surveille(chemin, {s.st_dev, s.st_ino});
+                    else if (!(evenement->mask & IN_CREATE))
+                        evenements_.push_back({evenement->mask, ou->second.second, nom, evenement->wd});
+                }
                 i += ssize_t(sizeof(inotify_event) + evenement->len);
             }
         }
@@ -236,38 +296,52 @@ private:
     Descripteur inotify_;
     std::pair<dev_t, ino_t> repertoire_;
     std::mutex mutex_;
-    std::vector<std::pair<quint32, QByteArray>> evenements_; // mask 0: the directory flushed
+    std::map<int, std::pair<QByteArray, std::pair<dev_t, ino_t>>> repertoires_; // by watch
+    std::vector<Evenement> evenements_;
     bool deborde_ = false;
-    PanneSysteme vidages_; // last: it stops following the flushes before the rest goes
+    PanneSysteme vidages_; // stops following the flushes before the rest goes
+    std::atomic<bool> fin_ = false;
+    std::thread lecteur_;
 };
 
 // An earlier copy that an exchange swapped out of its name is written over (see Recyclage) only after a flush
-// of the copy directory that followed the exchange: before it, a power cut could give the name back to the
-// earlier copy, full of another file's bytes. Only a flush of the directory counts: one of the whole file
-// system that another thread makes meanwhile comes at no set moment.
+// that followed the exchange, of the whole file system or of both directories the exchange changed (the copy
+// directory, and the writer's own hidden one where the earlier copy went): before it, a power cut could give
+// the name back to the earlier copy, full of another file's bytes. Nor is one removed before: a file system
+// without a journal could free it while its old name still leads to it.
 TEST(Durabilite, uneAncienneCopieNEstReecriteQuUneFoisSonEchangeDurable) {
     constexpr int FichiersDeLaCopie = 96;
+    // Three batches placed one after the other by a writer in its own hidden directory: the earlier copies
+    // of the first are written over by the third, once the second's flush has made their exchanges durable;
+    // where syncfs is missing, once their directories are flushed.
+    const auto troisLots = [](bool sansSyncfs) {
+        return [sansSyncfs] {
+            std::optional<PanneSysteme> panne;
+            if (sansSyncfs)
+                panne.emplace(PanneSysteme::Appel::Syncfs, ENOSYS);
+            const Valeur<Dossier> source = Dossier::ouvre(Source);
+            const Valeur<Dossier> cible = Dossier::ouvre(Copie);
+            Effaceur remplaces(cible->fd());
+            LotDeCopie lot(*source, *cible, remplaces, {true, RecyclageVoulu::Toujours});
+            lot.prevoitEcrivains(1);
+            bool reussi = true;
+            for (int tour = 0; tour < 3; ++tour) {
+                for (int i = 3 * tour; i < 3 * tour + 3; ++i)
+                    reussi =
+                        reussi && lot.prepare(QStringLiteral("f%1.c").arg(i), QStringLiteral("f%1.c").arg(i));
+                reussi = reussi && lot.place({});
+            }
+            return reussi && lot.termine();
+        };
+    };
     const struct {
         const char* cas;
         int nombre;
         qsizetype taille;
         std::function<bool()> copie;
     } cas[] = {
-        {"deux lots, l'un après l'autre", 6, 5000,
-         [] {
-             const Valeur<Dossier> source = Dossier::ouvre(Source);
-             const Valeur<Dossier> cible = Dossier::ouvre(Copie);
-             Effaceur remplaces(cible->fd());
-             LotDeCopie lot(*source, *cible, remplaces, {true, RecyclageVoulu::Toujours});
-             bool reussi = true;
-             for (int tour = 0; tour < 2; ++tour) {
-                 for (int i = 3 * tour; i < 3 * tour + 3; ++i)
-                     reussi = reussi &&
-                              lot.prepare(QStringLiteral("f%1.c").arg(i), QStringLiteral("f%1.c").arg(i));
-                 reussi = reussi && lot.place({});
-             }
-             return reussi && lot.termine();
-         }},
+        {"trois lots, l'un après l'autre", 9, 5000, troisLots(false)},
+        {"trois lots, sans syncfs", 9, 5000, troisLots(true)},
         // Several times the bytes over earlier copies that a run lets wait to be placed. The next batch is
         // made while the one before takes its names, before its earlier copies can be taken: only from the
         // third batch on is an earlier copy surely written over, whatever the threads' timing.
@@ -276,6 +350,16 @@ TEST(Durabilite, uneAncienneCopieNEstReecriteQuUneFoisSonEchangeDurable) {
              RapporteurEnregistreur rapporteur;
              EtatCopie etat{Source, Copie, {"c"}, FichierDate, le(1999, 1, 1, 0, 0)};
              etat.accelerations.recyclage = RecyclageVoulu::Toujours;
+             CopieFichiers(etat, rapporteur);
+             etat.remplaces->attends();
+             return rapporteur.messages.empty() && rapporteur.entrees.size() == FichiersDeLaCopie;
+         }},
+        // None written over: each is removed while the run goes on, once its exchange is durable.
+        {"copie entière, anciennes copies retirées", FichiersDeLaCopie, 1 << 16,
+         [] {
+             RapporteurEnregistreur rapporteur;
+             EtatCopie etat{Source, Copie, {"c"}, FichierDate, le(1999, 1, 1, 0, 0)};
+             etat.accelerations.recyclage = RecyclageVoulu::Jamais;
              CopieFichiers(etat, rapporteur);
              etat.remplaces->attends();
              return rapporteur.messages.empty() && rapporteur.entrees.size() == FichiersDeLaCopie;
@@ -294,8 +378,9 @@ TEST(Durabilite, uneAncienneCopieNEstReecriteQuUneFoisSonEchangeDurable) {
         ASSERT_TRUE(c.copie());
         const OrdreDuRepertoire::Bilan bilan = ordre.bilan();
         EXPECT_FALSE(bilan.deborde);
-        EXPECT_GT(bilan.reecrites, 0) << "aucune ancienne copie réécrite : rien n'a été vu";
-        EXPECT_TRUE(bilan.tropTot.isEmpty()) << "réécrites avant le vidage du répertoire : "
+        EXPECT_GT(bilan.reecrites + bilan.retirees, 0)
+            << "aucune ancienne copie réécrite ni retirée : rien n'a été vu";
+        EXPECT_TRUE(bilan.tropTot.isEmpty()) << "réécrites ou retirées avant le vidage : "
                                              << bilan.tropTot.join(QStringLiteral(", ")).toStdString();
         for (int i = 0; i < c.nombre; ++i)
             EXPECT_EQ(lecteurs.lit(joint(Copie, QStringLiteral("f%1.c").arg(i))), contenu(i)) << i;

@@ -181,7 +181,8 @@ TEST_F(Pannes, unEchecAuMilieuLaisseExactementLesFichiersAvantLui) {
                 else
                     EXPECT_FALSE(lecteurs.existe(chemin)) << nom.toStdString();
             }
-            EXPECT_TRUE(QDir(lecteurs.natif(copie)).entryList({".~*"}, QDir::Files | QDir::Hidden).isEmpty());
+            EXPECT_TRUE(
+                QDir(lecteurs.natif(copie)).entryList({".~*"}, QDir::AllEntries | QDir::Hidden).isEmpty());
             QFile::setPermissions(lecteurs.natif(joint(source, victime)),
                                   QFile::ReadOwner | QFile::WriteOwner);
             QFile::setPermissions(natifVictime, QFile::ReadOwner | QFile::WriteOwner);

@@ -78,7 +78,7 @@ TEST_F(Temporaires, unResteSeJugeAuVerrouDeSonEcrivainEtNonAuNumeroDeProcessus) 
 }
 
 // Another process's writer, whatever its process number means here: alive as long as it holds its lock, a
-// leftover once it is killed.
+// leftover once it is killed, its threads' hidden directories with it, contents and all.
 TEST_F(Temporaires, lEcrivainDUnAutreProcessusVitTantQuIlTientSonVerrou) {
     int pret[2];
     int attente[2];
@@ -90,7 +90,12 @@ TEST_F(Temporaires, lEcrivainDUnAutreProcessusVitTantQuIlTientSonVerrou) {
         const std::shared_ptr<Proprietaire> ecrivain = Proprietaire::cree(fd);
         QByteArray nom;
         const Descripteur temporaire(ecrivain ? ecrivain->creeTemporaire(0600, nom) : -1);
-        const char octet = temporaire.valide() ? 'o' : 'n';
+        // A hidden directory of one of its threads, with a temporary in it.
+        const QByteArray dossier = ecrivain ? ecrivain->nom() + "-_0" : QByteArray();
+        const bool fait =
+            temporaire.valide() && ::mkdirat(fd, dossier.constData(), 0700) == 0 &&
+            Descripteur(::openat(fd, (dossier + "/0").constData(), O_CREAT | O_WRONLY, 0600)).valide();
+        const char octet = fait ? 'o' : 'n';
         [[maybe_unused]] const ssize_t e = ::write(pret[1], &octet, 1);
         char fin;
         [[maybe_unused]] const ssize_t l = ::read(attente[0], &fin, 1);
@@ -100,10 +105,13 @@ TEST_F(Temporaires, lEcrivainDUnAutreProcessusVitTantQuIlTientSonVerrou) {
     ASSERT_EQ(::read(pret[0], &octet, 1), 1);
     ASSERT_EQ(octet, 'o');
     const QStringList duVivant = entrees();
-    ASSERT_EQ(duVivant.size(), 2) << duVivant.join(' ').toStdString();
+    ASSERT_EQ(duVivant.size(), 3) << duVivant.join(' ').toStdString();
+    const QString dossier = duVivant.filter(QStringLiteral("-_0")).value(0);
+    ASSERT_FALSE(dossier.isEmpty());
 
     retireRestes(fd);
     EXPECT_EQ(entrees(), duVivant);
+    EXPECT_EQ(QDir(racine.filePath(dossier)).entryList(QDir::Files), QStringList{QStringLiteral("0")});
 
     ::kill(enfant, SIGKILL);
     ::waitpid(enfant, nullptr, 0);
