@@ -7,11 +7,13 @@
 // Not a test: it prints figures.
 
 #include "boutonimage.h"
+#include "commandes/impressionpdf.h"
+#include "commandes/preparationimpression.h"
 #include "dialogueapercu.h"
 #include "frmcopie.h"
 #include "frmmain.h"
 #include "iconeprogramme.h"
-#include "impression/travail/impression.h"
+#include "impression/page/miseenpagefeuille.h"
 #include "mesures.h"
 #include "rapporteurfenetres.h"
 #include "selecteurrepertoire.h"

@@ -2,8 +2,10 @@
 
 #include "mesures.h"
 
+#include "commandes/impressionpdf.h"
+#include "commandes/preparationimpression.h"
 #include "impression/memoire/versionsimprimees.h"
-#include "impression/travail/impression.h"
+#include "impression/page/miseenpagefeuille.h"
 #include "systeme/lecteurs.h"
 
 #include <QDir>

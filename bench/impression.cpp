@@ -5,10 +5,12 @@
 #include "histoires.h"
 #include "mesures.h"
 
+#include "commandes/impressionpdf.h"
+#include "commandes/preparationimpression.h"
 #include "impression/memoire/marques.h"
 #include "impression/memoire/versionsimprimees.h"
+#include "impression/page/miseenpagefeuille.h"
 #include "impression/texte/pagecode.h"
-#include "impression/travail/impression.h"
 #include "systeme/fichierlu.h"
 #include "systeme/lecteurs.h"
 

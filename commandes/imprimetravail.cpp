@@ -1,8 +1,8 @@
 #include "commandes/imprimetravail.h"
 
+#include "commandes/impressionpdf.h"
+#include "commandes/messageimpression.h"
 #include "impression/sortie/imprimanteconnue.h"
-#include "impression/travail/impression.h"
-#include "impression/travail/messageimpression.h"
 
 #include "systeme/raisonsysteme.h"
 
@@ -88,8 +88,20 @@ bool confirmeLongTravail(TravailImpression& travail, const DestinationTravail& d
 
 } // namespace
 
-BilanImpression ImprimeTravail(TravailImpression& travail, const DestinationTravail& destination,
-                               SuiviEnvoi& suivi, Rapporteur& rapporteur) {
+FinImpression FinDe(const BilanImpression& bilan) {
+    if (bilan.echec || bilan.travailPerdu)
+        return FinImpression::Echec;
+    if (!bilan.sautes.isEmpty())
+        return FinImpression::Incomplete;
+    if (bilan.rienAImprimer)
+        return FinImpression::RienAImprimer;
+    if (bilan.feuilles == 0)
+        return FinImpression::RienImprime;
+    return bilan.annule ? FinImpression::Annulee : FinImpression::Imprimee;
+}
+
+ResultatImpression ImprimeTravail(TravailImpression& travail, const DestinationTravail& destination,
+                                  SuiviEnvoi& suivi, Rapporteur& rapporteur) {
     rapporteur.pointeurOccupe(true);
     BilanImpression bilan;
     ResultatEnvoi envoi;
@@ -129,7 +141,7 @@ BilanImpression ImprimeTravail(TravailImpression& travail, const DestinationTrav
     const MessageImpression fin = MessageFinImpression(bilan, destination.versPdf, destination.cheminPdf,
                                                        destination.imprimante, envoi.travail, versions);
     rapporteur.message(fin.icone, fin.texte);
-    return bilan;
+    return {bilan, FinDe(bilan)};
 }
 
 } // namespace brivelle

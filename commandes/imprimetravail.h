@@ -1,7 +1,7 @@
 #pragma once
 
 #include "impression/sortie/envoicups.h"
-#include "impression/travail/travail.h"
+#include "impression/travail/travailimpression.h"
 #include "systeme/rapporteur.h"
 
 #include <QPageLayout>
@@ -42,11 +42,27 @@ public:
     virtual void termine() = 0;
 };
 
+// How a print ended, as one value: the front ends read it rather than the counts.
+enum class FinImpression {
+    Imprimee,      // every file asked for printed (or waits at the printer, which took it)
+    RienAImprimer, // only the changed pages were asked for, and none changed
+    Annulee,       // stopped by the user after some sheets
+    Incomplete,    // some files were left out, each said with its reason
+    RienImprime,   // no sheet came out, and none was asked for in vain
+    Echec,         // the destination refused or failed, or the printer lost the job
+};
+FinImpression FinDe(const BilanImpression& bilan);
+
+struct ResultatImpression {
+    BilanImpression bilan;
+    FinImpression fin = FinImpression::Imprimee;
+};
+
 // Prints the job: into a PDF written whole or not at all, or drawn whole into a temporary PDF that CUPS gets
 // only then, the job followed until its pages are out. A job of FeuillesSansQuestion sheets or more asks the
 // rapporteur first whether it goes to the printer; Non sends nothing. The versions printed are kept only when
 // it ended well. The pointer is busy meanwhile; one message tells how it went.
-BilanImpression ImprimeTravail(TravailImpression& travail, const DestinationTravail& destination,
-                               SuiviEnvoi& suivi, Rapporteur& rapporteur);
+ResultatImpression ImprimeTravail(TravailImpression& travail, const DestinationTravail& destination,
+                                  SuiviEnvoi& suivi, Rapporteur& rapporteur);
 
 } // namespace brivelle

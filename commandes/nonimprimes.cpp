@@ -1,7 +1,8 @@
 #include "commandes/nonimprimes.h"
 
+#include "commandes/etattravailcups.h"
+#include "commandes/messageimpression.h"
 #include "impression/memoire/versionsimprimees.h"
-#include "impression/travail/travail.h"
 #include "operations/parcours.h"
 #include "settings/tri.h"
 #include "systeme/dossier.h"
@@ -138,6 +139,22 @@ Valeur<QStringList> FichiersNonImprimes(TypeSource type, const QString& repertoi
             nonImprimes.append(nom);
     }
     return nonImprimes;
+}
+
+Rattrapage ChoisitRattrapage(TypeSource type, const QString& repertoireCopie, Rapporteur& rapporteur) {
+    rapporteur.pointeurOccupe(true);
+    const Valeur<QStringList> noms =
+        FichiersNonImprimes(type, repertoireCopie, configuration().extensionsCopie[type]);
+    rapporteur.pointeurOccupe(false);
+    if (!noms) {
+        rapporteur.message(Icone::Critique, noms.raison());
+        return {{}, FinImpression::Echec};
+    }
+    if (noms->isEmpty()) {
+        rapporteur.message(Icone::Information, RienAImprimer);
+        return {{}, FinImpression::RienAImprimer};
+    }
+    return {*noms, std::nullopt};
 }
 
 } // namespace brivelle

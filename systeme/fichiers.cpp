@@ -15,8 +15,12 @@ std::optional<Emplacement> emplacement(const QString& chemin) {
     const std::optional<QString> absolu = cheminAbsolu(chemin);
     if (!absolu)
         return std::nullopt;
-    const qsizetype barre = absolu->lastIndexOf(QLatin1Char('\\'));
-    return Emplacement{absolu->left(std::max<qsizetype>(barre, 3)), absolu->mid(barre + 1)};
+    return emplacementDe(*absolu);
+}
+
+Emplacement emplacementDe(const QString& absolu) {
+    const qsizetype barre = absolu.lastIndexOf(QLatin1Char('\\'));
+    return Emplacement{absolu.left(std::max<qsizetype>(barre, 3)), absolu.mid(barre + 1)};
 }
 
 Valeur<QStringList> fichiersOrdinaires() {

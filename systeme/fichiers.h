@@ -35,6 +35,8 @@ struct Emplacement {
     QString nom;
 };
 std::optional<Emplacement> emplacement(const QString& chemin);
+// The same of an absolute drive-form path, as it is written ("C:\a.c": "C:\" and "a.c").
+Emplacement emplacementDe(const QString& absolu);
 
 Valeur<QByteArray> litFichier(const QString& chemin);
 // Replaces the file whole or not at all (see Dossier::ecrit).

@@ -1,7 +1,7 @@
 #include "terminal/commandecopie.h"
 
 #include "commandes/copienotee.h"
-#include "impression/travail/impression.h"
+#include "commandes/fichiersaimprimer.h"
 #include "operations/copie.h"
 #include "operations/retraits.h"
 #include "settings/dateplancher.h"

@@ -1,7 +1,7 @@
 #include "terminal/commandeimprime.h"
 
+#include "commandes/fichiersaimprimer.h"
 #include "commandes/nonimprimes.h"
-#include "impression/travail/messageimpression.h"
 #include "settings/configuration.h"
 #include "settings/texte.h"
 #include "terminal/chemins.h"
@@ -42,19 +42,15 @@ Issue imprimeChangements(const LigneDeCommande& ligne, TypeSource type, Rapporte
                                         : cheminDeLaLigne(ligne.chemins.first());
     rapporteur.etape(
         QStringLiteral("Recherche de ce qui n'est pas encore sur papier dans %1…").arg(repertoireCopie));
-    const Valeur<QStringList> noms =
-        FichiersNonImprimes(type, repertoireCopie, configuration().extensionsCopie[type]);
-    if (!noms) {
-        rapporteur.message(Icone::Critique, noms.raison());
+    const Rattrapage rattrapage = ChoisitRattrapage(type, repertoireCopie, rapporteur);
+    if (rattrapage.fin == FinImpression::Echec)
         return Issue::Echec;
-    }
-    if (noms->isEmpty()) {
-        rapporteur.message(Icone::Information, RienAImprimer);
+    if (rattrapage.fin) {
         rapporteur.signale(Issue::RienAFaire);
         return rapporteur.issue();
     }
-    ImprimeDepuisTerminal(type, repertoireCopie, *noms, ligne.destination, ligne.impression, repertoireCopie,
-                          rapporteur, progression);
+    ImprimeDepuisTerminal(type, repertoireCopie, rattrapage.noms, ligne.destination, ligne.impression,
+                          repertoireCopie, rapporteur, progression);
     return rapporteur.issue();
 }
 
@@ -70,31 +66,17 @@ Issue LanceImprime(const LigneDeCommande& ligne, TypeSource type, RapporteurTerm
     if (ligne.changements)
         return imprimeChangements(ligne, type, rapporteur, progression);
     // One job from the deepest directory that holds every file; the names below it keep their folders.
-    QList<QStringList> parties;
+    QStringList chemins;
     for (const QByteArray& argument : ligne.chemins)
-        parties.append(cheminDeLaLigne(argument).split(QLatin1Char('\\')));
-    QStringList commun = parties.first().mid(0, parties.first().size() - 1);
-    for (const QStringList& chemin : std::as_const(parties)) {
-        qsizetype n = 0;
-        while (n < commun.size() && n < chemin.size() - 1 && chemin.at(n) == commun.at(n))
-            ++n;
-        commun = commun.mid(0, n);
-    }
-    if (commun.isEmpty()) {
-        rapporteur.message(Icone::Critique,
-                           QStringLiteral("Les fichiers à imprimer ne sont pas sur un même lecteur."));
+        chemins.append(cheminDeLaLigne(argument));
+    const Valeur<FichiersImpression> fichiers = FichiersDesChemins(chemins);
+    if (!fichiers) {
+        rapporteur.message(Icone::Critique, fichiers.raison());
         return Issue::Echec;
     }
-    QStringList noms;
-    for (const QStringList& chemin : std::as_const(parties))
-        noms.append(chemin.mid(commun.size()).join(QLatin1Char('\\')));
-    // "C:" alone is the drive's current directory: the root is "C:\".
-    const QString repertoire =
-        commun.size() == 1 ? commun.first() + QLatin1Char('\\') : commun.join(QLatin1Char('\\'));
-
     const QString repertoireCopie = NettoieTexte(configuration().repertoireDestination[type]);
-    ImprimeDepuisTerminal(type, repertoire, noms, ligne.destination, ligne.impression, repertoireCopie,
-                          rapporteur, progression);
+    ImprimeDepuisTerminal(type, fichiers->repertoire, fichiers->noms, ligne.destination, ligne.impression,
+                          repertoireCopie, rapporteur, progression);
     return rapporteur.issue();
 }
 

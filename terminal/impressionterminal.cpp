@@ -1,11 +1,7 @@
 #include "terminal/impressionterminal.h"
 
 #include "commandes/imprimetravail.h"
-#include "impression/page/optionsimpression.h"
-#include "impression/sortie/nompdf.h"
-#include "impression/travail/impression.h"
-#include "settings/configuration.h"
-#include "systeme/horloge.h"
+#include "commandes/preparationimpression.h"
 #include "systeme/lecteurs.h"
 #include "systeme/nomsnatifs.h"
 #include "terminal/chemins.h"
@@ -13,7 +9,6 @@
 
 #include <QElapsedTimer>
 #include <QFile>
-#include <QFileInfo>
 
 namespace brivelle {
 
@@ -34,23 +29,18 @@ public:
         if (rapporteur_.arretDemande())
             return false;
         progression_.montre([&] {
-            return typographie(QStringLiteral("Impression de %1 (fichier %2 sur %3, %4 pages faites)"))
-                .arg(noms_.value(fichier), QString::number(fichier + 1), QString::number(nombreFichiers),
-                     QString::number(pages));
+            return TexteProgression(typographie(ModeleProgression), noms_, fichier, nombreFichiers, pages);
         });
         return true;
     }
     bool envoiContinue() override {
         if (rapporteur_.arretDemande())
             return false;
-        progression_.montre([] { return QStringLiteral("Envoi à l'imprimante…"); });
+        progression_.montre([] { return TexteEnvoi; });
         return true;
     }
     void attendFin(int travail) override {
-        progression_.montre([travail] {
-            return typographie(QStringLiteral("Travail n° %1 à l'imprimante : en attente de ses pages…"))
-                .arg(travail);
-        });
+        progression_.montre([travail] { return typographie(ModeleAttente).arg(travail); });
         attente_.start();
     }
     // Stopped, the job prints on and its versions wait, as after the twenty seconds.
@@ -95,20 +85,17 @@ void ImprimeDepuisTerminal(TypeSource type, const QString& repertoire, const QSt
                            const DestinationImpression& destination, const OptionsDuLancement& lancement,
                            const QString& repertoireCopie, RapporteurTerminal& rapporteur,
                            LigneProgression& progression, const OrigineCopie& origine) {
-    const OptionsImpression options =
-        OptionsDuLancementSur(LitOptionsImpression(configuration().cheminConfiguration, type), lancement);
-    const QDateTime instant = maintenant();
-    const QString nomPdf = NomPdfLibre(type, repertoireCopie, instant);
-    const QString titre = QFileInfo(nomPdf).completeBaseName();
-    const QPageLayout miseEnPage = MiseEnPageParDefaut();
+    const DebutImpression debut = CommenceImpression(type, repertoireCopie);
+    const OptionsImpression options = OptionsDuLancementSur(debut.options, lancement);
+    const QPageLayout& miseEnPage = debut.miseEnPage;
     std::unique_ptr<TravailImpression> travail =
-        PrepareTravail(repertoire, noms, type, options, miseEnPage, instant, origine);
+        PrepareTravail(repertoire, noms, type, options, miseEnPage, debut.instant, origine);
 
     DestinationTravail vers;
     vers.versPdf = destination.sorte != DestinationImpression::Sorte::Imprimante;
     vers.imprimante = destination.imprimante;
     vers.miseEnPage = miseEnPage;
-    vers.titre = titre;
+    vers.titre = debut.titre;
     vers.feuilles.copies = lancement.copies;
     vers.reglages.rectoVerso = rectoVersoCups(lancement.rectoVerso);
     QByteArray natif;
@@ -117,7 +104,7 @@ void ImprimeDepuisTerminal(TypeSource type, const QString& repertoire, const QSt
             natif = cheminNatifDeLaLigne(destination.pdf);
             vers.cheminPdf = natif.isEmpty() ? QString::fromUtf8(destination.pdf) : QFile::decodeName(natif);
         } else {
-            const QString chemin = joint(repertoireCopie, nomPdf);
+            const QString chemin = joint(repertoireCopie, debut.nomPdf);
             natif = cheminNatif(chemin).value_or(QByteArray());
             vers.cheminPdf = natif.isEmpty() ? chemin : QFile::decodeName(natif);
         }
@@ -125,14 +112,24 @@ void ImprimeDepuisTerminal(TypeSource type, const QString& repertoire, const QSt
             vers.refus = QStringLiteral("Le lecteur de %1 n'existe pas.").arg(vers.cheminPdf);
     }
     SuiviTerminal suivi(noms, progression, rapporteur);
-    const BilanImpression bilan = ImprimeTravail(*travail, vers, suivi, rapporteur);
+    const ResultatImpression resultat = ImprimeTravail(*travail, vers, suivi, rapporteur);
+    const BilanImpression& bilan = resultat.bilan;
     // A print that left a file out, or printed nothing, did not do what was asked; with only the changed
-    // pages asked for and none changed, there was nothing to do.
-    if (bilan.echec || !bilan.sautes.isEmpty() || bilan.travailPerdu ||
-        (bilan.feuilles == 0 && !bilan.rienAImprimer))
-        rapporteur.signale(Issue::Echec);
-    else if (bilan.rienAImprimer)
+    // pages asked for and none changed, there was nothing to do. Stopped by a signal after some sheets, the
+    // signal says how the command ended.
+    switch (resultat.fin) {
+    case FinImpression::Imprimee:
+    case FinImpression::Annulee:
+        break;
+    case FinImpression::RienAImprimer:
         rapporteur.signale(Issue::RienAFaire);
+        break;
+    case FinImpression::Incomplete:
+    case FinImpression::RienImprime:
+    case FinImpression::Echec:
+        rapporteur.signale(Issue::Echec);
+        break;
+    }
     if (vers.versPdf && !bilan.echec && bilan.feuilles > 0)
         rapporteur.ecritSortie(depuisNatif(natif));
 }

@@ -1,6 +1,6 @@
 #include "apercuenfond.h"
 
-#include "impression/travail/travail.h"
+#include "impression/travail/travailimpression.h"
 
 #include <QPainter>
 #include <QTimer>

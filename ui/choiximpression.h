@@ -1,7 +1,7 @@
 #pragma once
 
 #include "impression/page/optionsimpression.h"
-#include "impression/travail/travail.h"
+#include "impression/travail/travailimpression.h"
 
 #include <QPageLayout>
 #include <QString>

@@ -6,7 +6,7 @@
 #include "fenetrefixe.h"
 #include "tailleapercu.h"
 
-#include "impression/travail/impression.h"
+#include "impression/page/miseenpagefeuille.h"
 #include "settings/configuration.h"
 
 #include <QKeySequence>

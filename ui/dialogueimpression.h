@@ -1,7 +1,7 @@
 #pragma once
 
 #include "impression/sortie/envoicups.h"
-#include "impression/travail/travail.h"
+#include "impression/travail/travailimpression.h"
 
 #include <QPrintDialog>
 

@@ -4,19 +4,16 @@
 #include "dialogueimpression.h"
 #include "fenetreprogression.h"
 
+#include "commandes/fichiersaimprimer.h"
 #include "commandes/imprimetravail.h"
 #include "commandes/nonimprimes.h"
+#include "commandes/preparationimpression.h"
 #include "impression/sortie/envoicups.h"
-#include "impression/sortie/nompdf.h"
-#include "impression/travail/impression.h"
-#include "impression/travail/messageimpression.h"
 #include "settings/configuration.h"
-#include "systeme/horloge.h"
 #include "systeme/lecteurs.h"
 #include "systeme/nomsnatifs.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QProgressDialog>
@@ -36,14 +33,12 @@ public:
     }
     bool continuer(int fichier, int nombreFichiers, int pages) override {
         progression_.setValue(fichier);
-        progression_.setLabelText(QStringLiteral("Impression de %1 (fichier %2 sur %3, %4 pages faites)")
-                                      .arg(noms_.value(fichier), QString::number(fichier + 1),
-                                           QString::number(nombreFichiers), QString::number(pages)));
+        progression_.setLabelText(TexteProgression(ModeleProgression, noms_, fichier, nombreFichiers, pages));
         QCoreApplication::processEvents();
         return !progression_.wasCanceled();
     }
     bool envoiContinue() override {
-        progression_.setLabelText(QStringLiteral("Envoi à l'imprimante…"));
+        progression_.setLabelText(TexteEnvoi);
         QCoreApplication::processEvents();
         return !progression_.wasCanceled();
     }
@@ -52,9 +47,9 @@ public:
         progression_.reset();
         progression_.setRange(0, 0);
         progression_.setCancelButtonText(QStringLiteral("Ne plus attendre"));
-        progression_.setLabelText(QStringLiteral("Travail n° %1 à l'imprimante : en attente de ses pages…\n"
-                                                 "Ce qui est imprimé sera retenu quand elles seront sorties.")
-                                      .arg(travail));
+        progression_.setLabelText(
+            (ModeleAttente + QStringLiteral("\nCe qui est imprimé sera retenu quand elles seront sorties."))
+                .arg(travail));
         // A progress window shows itself only as its value moves, and a wait has none: without this a short
         // job that never showed its drawing would wait unseen, with no way to stop waiting.
         progression_.show();
@@ -99,16 +94,15 @@ namespace {
 void imprimeFichiers(TypeSource type, const OrigineCopie& origine, const QString& repertoireCopie,
                      const QStringList& noms, ChoixImpression& choix, Rapporteur& rapporteur,
                      QWidget* parent) {
-    const QString fichierConfiguration = configuration().cheminConfiguration;
-    OptionsImpression options = LitOptionsImpression(fichierConfiguration, type);
-    const QDateTime instant = maintenant();
+    const DebutImpression debut = CommenceImpression(type, repertoireCopie);
+    OptionsImpression options = debut.options;
+    const QDateTime& instant = debut.instant;
 
-    const QString nomPdf = NomPdfLibre(type, repertoireCopie, instant);
     QPrinter imprimante(QPrinter::HighResolution);
-    imprimante.setDocName(QFileInfo(nomPdf).completeBaseName());
+    imprimante.setDocName(debut.titre);
     imprimante.setCreator(TitreProgramme);
-    imprimante.setPageLayout(MiseEnPageParDefaut());
-    if (const std::optional<QByteArray> natif = cheminNatif(joint(repertoireCopie, nomPdf)))
+    imprimante.setPageLayout(debut.miseEnPage);
+    if (const std::optional<QByteArray> natif = cheminNatif(joint(repertoireCopie, debut.nomPdf)))
         imprimante.setOutputFileName(depuisNatif(*natif));
     // A printer comes first when there is one; the PDF name waits in the dialog for whoever picks a file.
     if (!QPrinterInfo::availablePrinterNames().isEmpty())
@@ -130,7 +124,7 @@ void imprimeFichiers(TypeSource type, const OrigineCopie& origine, const QString
     ChoixFeuilles feuilles;
     if (!choix.choisit(parent, imprimante, options, {prepareApercu, garde}, feuilles))
         return;
-    SauveOptionsImpression(fichierConfiguration, type, options);
+    SauveOptionsImpression(configuration().cheminConfiguration, type, options);
 
     DestinationTravail destination;
     destination.versPdf =
@@ -161,27 +155,19 @@ void ImprimeCopie(TypeSource type, const OrigineCopie& origine, const QString& r
 
 void ImprimeNonImprimes(TypeSource type, const QString& repertoireCopie, ChoixImpression& choix,
                         Rapporteur& rapporteur, QWidget* parent) {
-    rapporteur.pointeurOccupe(true);
-    const Valeur<QStringList> noms =
-        FichiersNonImprimes(type, repertoireCopie, configuration().extensionsCopie[type]);
-    rapporteur.pointeurOccupe(false);
-    if (!noms)
-        rapporteur.message(Icone::Critique, noms.raison());
-    else if (noms->isEmpty())
-        rapporteur.message(Icone::Information, RienAImprimer);
-    else
-        imprimeFichiers(type, OrigineCopie(), repertoireCopie, *noms, choix, rapporteur, parent);
+    const Rattrapage rattrapage = ChoisitRattrapage(type, repertoireCopie, rapporteur);
+    if (!rattrapage.fin)
+        imprimeFichiers(type, OrigineCopie(), repertoireCopie, rattrapage.noms, choix, rapporteur, parent);
 }
 
 void ImprimeFichier(TypeSource type, const QString& chemin, ChoixImpression& choix, Rapporteur& rapporteur,
                     QWidget* parent) {
-    const qsizetype separateur = chemin.lastIndexOf(QLatin1Char('\\'));
-    const QString nom = chemin.mid(separateur + 1);
-    QString repertoire = chemin.left(std::max<qsizetype>(separateur, 0));
-    // "C:" alone is the drive's current directory: a file at the root is in "C:\".
-    if (repertoire.size() == 2 && repertoire.at(1) == QLatin1Char(':'))
-        repertoire += QLatin1Char('\\');
-    imprimeFichiers(type, OrigineCopie(), repertoire, {nom}, choix, rapporteur, parent);
+    const Valeur<FichiersImpression> fichier = FichiersDesChemins({chemin});
+    if (!fichier) {
+        rapporteur.message(Icone::Critique, fichier.raison());
+        return;
+    }
+    imprimeFichiers(type, OrigineCopie(), fichier->repertoire, fichier->noms, choix, rapporteur, parent);
 }
 
 } // namespace brivelle

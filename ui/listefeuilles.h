@@ -1,6 +1,6 @@
 #pragma once
 
-#include "impression/travail/travail.h"
+#include "impression/travail/travailimpression.h"
 #include "systeme/resultat.h"
 
 #include <QString>

@@ -22,12 +22,6 @@ namespace brivelle {
 // map, the pages of that file as they stand in the user's binder.
 inline const QString DossierVersionsImprimees = QStringLiteral(".brivelle-impressions");
 
-// The versions last printed of the files of a directory (a name may go down into folders of it: each file's
-// version is kept beside it, in its own folder's store). Every folder is opened once and the store is reached
-// from it, never through a link. During a print the bytes of each printed file are put aside from the very
-// file that was read, so that a copy replaced meanwhile does not count; only a print that ended well makes
-// them the new printed versions, each written whole and durable, and then forgets the versions of files that
-// are gone. A version never has wider permissions than its file, and the store is for its owner alone.
 // How a print job handed to a printer stands: its pages came out, it will never print (cancelled or
 // failed), it may still, its server did not answer in time, or its server answered that it does not know it.
 enum class EtatEnAttente { Imprimee, Perdue, EnAttente, SansReponse, Inconnue };
@@ -40,6 +34,12 @@ bool MemeRepertoireSource(const QString& un, const QString& autre);
 // The form of a source directory in which two names of one directory are the same text.
 QString FormeDeSource(const QString& source);
 
+// The versions last printed of the files of a directory (a name may go down into folders of it: each file's
+// version is kept beside it, in its own folder's store). Every folder is opened once and the store is reached
+// from it, never through a link. During a print the bytes of each printed file are put aside from the very
+// file that was read, so that a copy replaced meanwhile does not count; only a print that ended well makes
+// them the new printed versions, each written whole and durable, and then forgets the versions of files that
+// are gone. A version never has wider permissions than its file, and the store is for its owner alone.
 class VersionsImprimees {
 public:
     // `etat`, when given, settles the versions of jobs that were still waiting at the printer when their

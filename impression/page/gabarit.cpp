@@ -97,4 +97,20 @@ QFont Gabarit::police() const {
     return PoliceSource(taillePolice);
 }
 
+QString EmpreinteMiseEnPage(const Gabarit& gabarit, int rangeesDeCode, bool numeros, bool marques,
+                            PageCode pageCode, int margeReliure) {
+    return QStringLiteral("police %1 ; feuille %2 x %3 ; %4 colonnes ; %5 rangées dont %6 de code ; "
+                          "numéros %7 ; barres %8 ; page de code %9 ; reliure %10 mm")
+        .arg(gabarit.taillePolice)
+        .arg(gabarit.feuille.width())
+        .arg(gabarit.feuille.height())
+        .arg(gabarit.colonnes())
+        .arg(gabarit.rangees())
+        .arg(rangeesDeCode)
+        .arg(numeros ? 1 : 0)
+        .arg(marques ? 1 : 0)
+        .arg(int(pageCode))
+        .arg(margeReliure);
+}
+
 } // namespace brivelle

@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QRectF>
 #include <QSizeF>
+#include <QString>
 
 namespace brivelle {
 
@@ -36,6 +37,11 @@ struct Gabarit {
 // Two pages per sheet turn the sheet and make the font smaller where needed, so that 80 columns of code and
 // their line numbers fit in each half, but never below 6 points.
 Gabarit CalculeGabarit(const QSizeF& zoneImprimable, const OptionsImpression& options);
+
+// Everything that decides where a file's pages break, but the gutter's width, which a binder's map keeps on
+// its own: a map's pages slot in only beside pages laid out with the same fingerprint.
+QString EmpreinteMiseEnPage(const Gabarit& gabarit, int rangeesDeCode, bool numeros, bool marques,
+                            PageCode pageCode, int margeReliure);
 
 // The same font at any size, without hinting, so that glyphs keep to the grid at every resolution.
 QFont PoliceSource(qreal taille);

@@ -204,12 +204,13 @@ void PeintreFeuille::peintPage(int cote, const EnteteFichier& entete, const QLis
         peintre_.drawText(QPointF(xNote, y), entete.consigne);
         xNote += mesures.horizontalAdvance(entete.consigne + QStringLiteral("   "));
     }
-    if (!entete.resume.isEmpty() && finNote > xNote) {
+    const QString resume = entete.resume.texte();
+    if (!resume.isEmpty() && finNote > xNote) {
         // A long summary is set smaller, down to 5 points, and cut only beyond that.
         QFont police = polices_[Italique];
         const qreal largeur = finNote - xNote;
         QFontMetricsF mesures(police, peintre_.device());
-        const qreal besoin = mesures.horizontalAdvance(entete.resume);
+        const qreal besoin = mesures.horizontalAdvance(resume);
         if (besoin > largeur) {
             // A little under the exact fit: advances do not scale exactly with the size.
             police.setPointSizeF(std::max<qreal>(5, police.pointSizeF() * largeur / besoin * 0.97));
@@ -217,9 +218,9 @@ void PeintreFeuille::peintPage(int cote, const EnteteFichier& entete, const QLis
         }
         peintre_.setFont(police);
         peintre_.setPen(Qt::black);
-        peintre_.drawText(QPointF(xNote, y), mesures.elidedText(entete.resume, Qt::ElideRight, largeur));
+        peintre_.drawText(QPointF(xNote, y), mesures.elidedText(resume, Qt::ElideRight, largeur));
     }
-    if (!entete.resume.isEmpty() || !entete.consigne.isEmpty() || entete.noteReservee)
+    if (!resume.isEmpty() || !entete.consigne.isEmpty() || entete.noteReservee)
         y += px(gabarit_.hauteurLigne);
     const MarquesChangement* changements = gouttiere.marques ? marques.marques : nullptr;
     const qreal versHaut = px(gabarit_.ascendante + (gabarit_.hauteurLigne - gabarit_.ascendante) / 2);

@@ -2,6 +2,7 @@
 
 #include "impression/page/gabarit.h"
 #include "impression/page/pagination.h"
+#include "impression/page/resumefichier.h"
 
 #include <QDateTime>
 #include <QFont>
@@ -19,7 +20,7 @@ struct EnteteFichier {
     QDateTime modification;
     int page = 1;
     int pages = 0;             // 0 while not yet known
-    QString resume;            // under the header of a file's first page: what changed since it was printed
+    ResumeFichier resume;      // under the header of a file's first page: what changed since it was printed
     QString etiquette;         // the page's label in the binder when it is not its number ("7a")
     bool noteReservee = false; // the row under the header is the note's, even when there is none
     QString consigne;          // where the leaf goes in the binder: first in the note row, never made smaller

@@ -1,4 +1,6 @@
-#include "impression/travail/impression.h"
+#include "commandes/impressionpdf.h"
+#include "commandes/preparationimpression.h"
+#include "impression/page/miseenpagefeuille.h"
 
 #include "dates.h"
 #include "lecteurstemporaires.h"

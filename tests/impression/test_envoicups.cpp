@@ -1,6 +1,9 @@
+#include "commandes/etattravailcups.h"
+#include "commandes/impressionpdf.h"
+#include "commandes/preparationimpression.h"
 #include "impression/memoire/versionsimprimees.h"
+#include "impression/page/miseenpagefeuille.h"
 #include "impression/sortie/envoicups.h"
-#include "impression/travail/impression.h"
 
 #include "lecteurstemporaires.h"
 #include "systeme/fichierlu.h"

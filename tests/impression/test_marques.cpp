@@ -1,6 +1,8 @@
+#include "commandes/impressionpdf.h"
+#include "commandes/preparationimpression.h"
 #include "impression/memoire/marques.h"
 #include "impression/memoire/versionsimprimees.h"
-#include "impression/travail/impression.h"
+#include "impression/page/miseenpagefeuille.h"
 
 #include "dates.h"
 #include "lecteurstemporaires.h"
@@ -11,6 +13,8 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QRegularExpression>
@@ -608,6 +612,38 @@ TEST(ListeDeLaCopie, PlusAncienneQueLaCopieElleLeDit) {
         else
             EXPECT_EQ(note, QStringLiteral("Première impression"));
     }
+}
+
+// A listing older than the run, printed whole although only the changed pages were asked for (its one page
+// would take as many sheets): the note still asks for a new listing, then says what changed and why it is
+// printed whole (on a sheet wide enough to hold it all beside where the leaves go).
+TEST(ListeDeLaCopie, ImprimeeEnEntierElleLeDitAussi) {
+    LecteursTemporaires lecteurs;
+    const QPageLayout large(QPageSize(QPageSize::A3), QPageLayout::Landscape, QMarginsF(15, 12, 12, 12),
+                            QPageLayout::Millimeter);
+    const QString chemin = Copie + QStringLiteral("\\@lst_c.doc");
+    const QString pdf = lecteurs.natif(QStringLiteral("D:\\sortie.pdf"));
+    OptionsImpression options;
+    options.pagesModifieesSeulement = true;
+    options.taillePolice = 5;
+    const auto imprime = [&](const QDateTime& instant) {
+        const auto travail =
+            PrepareTravail(Copie, {QStringLiteral("@lst_c.doc")}, TypeSource::C, options, large, instant,
+                           {QStringLiteral("C:\\SRC"), le(2026, 12, 15, 9, 0)});
+        EXPECT_EQ(ImprimeEnPdf(*travail, pdf, large, QStringLiteral("essai")).fichiers, 1);
+        EXPECT_TRUE(travail->valideVersions());
+        return ligneSousLEntete(pagesPdf(pdf).value(0));
+    };
+    lecteurs.ecrit(chemin, "     Fichiers du répertoire C:\\SRC\r\n\r\n", le(2026, 12, 13, 14, 30));
+    imprime(Instant);
+    lecteurs.ecrit(chemin, "     Fichiers du répertoire C:\\SRC\r\n\r\nUn fichier\r\n",
+                   le(2026, 12, 14, 14, 30));
+    EXPECT_EQ(
+        imprime(le(2026, 12, 16, 9, 0)),
+        QStringLiteral("Réimprimé en entier : retirer toutes les feuilles de @lst_c.doc.   Liste du "
+                       "14/12/2026 14:30, plus ancienne que la copie du 15/12/2026 09:00 : refaites-la pour "
+                       "qu'elle la montre. Modifié depuis l'impression du 14/12/2026 09:05, imprimé en "
+                       "entier : la page changée prendrait une feuille, autant qu'une impression neuve"));
 }
 
 } // namespace

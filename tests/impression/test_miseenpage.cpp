@@ -1,5 +1,8 @@
+#include "commandes/fichiersaimprimer.h"
+#include "commandes/impressionpdf.h"
+#include "commandes/preparationimpression.h"
 #include "impression/page/miseenpage.h"
-#include "impression/travail/impression.h"
+#include "impression/page/miseenpagefeuille.h"
 
 #include "dates.h"
 #include "lecteurstemporaires.h"

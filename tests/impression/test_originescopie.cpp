@@ -1,6 +1,8 @@
+#include "commandes/impressionpdf.h"
+#include "commandes/preparationimpression.h"
 #include "impression/memoire/noteorigines.h"
 #include "impression/memoire/originescopie.h"
-#include "impression/travail/impression.h"
+#include "impression/page/miseenpagefeuille.h"
 
 #include "dates.h"
 #include "lecteurstemporaires.h"

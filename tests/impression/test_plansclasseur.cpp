@@ -1,5 +1,7 @@
+#include "commandes/impressionpdf.h"
+#include "commandes/preparationimpression.h"
 #include "impression/memoire/classeur.h"
-#include "impression/travail/impression.h"
+#include "impression/page/miseenpagefeuille.h"
 
 #include "dates.h"
 #include "lecteurstemporaires.h"

@@ -8,11 +8,12 @@
 
 #include "choiximpression.h"
 #include "commandes/imprimetravail.h"
+#include "commandes/preparationimpression.h"
 #include "frmcopie.h"
 #include "frmmain.h"
 #include "impression/page/gabarit.h"
+#include "impression/page/miseenpagefeuille.h"
 #include "impression/page/optionsimpression.h"
-#include "impression/travail/impression.h"
 #include "selecteurrepertoire.h"
 #include "settings/configuration.h"
 #include "settings/datemaj.h"
@@ -2077,7 +2078,7 @@ TEST(ImpressionPartagee, uneImprimanteInconnueEstDiteAvantLeDessin) {
     vers.imprimante = QStringLiteral("brivelle-inexistante");
     vers.miseEnPage = MiseEnPageParDefaut();
     RapporteurEnregistreur rapporteur;
-    const BilanImpression bilan = ImprimeTravail(*travail, vers, suivi, rapporteur);
+    const BilanImpression bilan = ImprimeTravail(*travail, vers, suivi, rapporteur).bilan;
     EXPECT_TRUE(bilan.echec);
     EXPECT_EQ(suivi.pages, 0);
     ASSERT_EQ(rapporteur.messages.size(), 1u);

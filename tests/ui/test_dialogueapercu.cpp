@@ -4,7 +4,9 @@
 
 #include "essaifenetres.h"
 
-#include "impression/travail/impression.h"
+#include "commandes/impressionpdf.h"
+#include "commandes/preparationimpression.h"
+#include "impression/page/miseenpagefeuille.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -7,7 +7,8 @@
 #include "textepdf.h"
 #include "travailcups.h"
 
-#include "impression/travail/impression.h"
+#include "commandes/impressionpdf.h"
+#include "impression/page/miseenpagefeuille.h"
 #include "operations/liste.h"
 #include "systeme/horloge.h"
 

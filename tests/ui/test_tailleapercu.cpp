@@ -5,7 +5,8 @@
 #include "dialogueapercu.h"
 #include "essaifenetres.h"
 
-#include "impression/travail/impression.h"
+#include "commandes/preparationimpression.h"
+#include "impression/page/miseenpagefeuille.h"
 #include "settings/configuration.h"
 
 #include <QPrinter>

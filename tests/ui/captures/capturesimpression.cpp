@@ -8,7 +8,9 @@
 #include "frmcopie.h"
 #include "frmmain.h"
 
-#include "impression/travail/impression.h"
+#include "commandes/impressionpdf.h"
+#include "commandes/preparationimpression.h"
+#include "impression/page/miseenpagefeuille.h"
 #include "operations/liste.h"
 
 #include <QApplication>

@@ -9,7 +9,8 @@
 #include "frmmain.h"
 #include "frmnouveaurepertoire.h"
 
-#include "impression/travail/impression.h"
+#include "commandes/preparationimpression.h"
+#include "impression/page/miseenpagefeuille.h"
 
 #include <QAbstractButton>
 #include <QApplication>

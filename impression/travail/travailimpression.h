@@ -7,6 +7,8 @@
 #include "impression/page/miseenpage.h"
 #include "impression/texte/pagecode.h"
 #include "impression/travail/choixfeuilles.h"
+#include "impression/travail/feuilleconsignes.h"
+#include "impression/travail/planfichier.h"
 #include "settings/typesource.h"
 #include "systeme/dossier.h"
 #include "systeme/resultat.h"
@@ -68,10 +70,6 @@ public:
     virtual bool continuer(int fichier, int nombreFichiers, int pages) = 0;
 };
 
-// A print job: the files of a directory with the kind's options on sheets of a given size. It is planned a
-// step at a time (files opened, pages counted, and for the preview the start of every page kept), so that the
-// first sheet can be shown long before a huge file is counted; then any sheet can be painted, or the whole
-// job printed, one page at a time, with memory bounded whatever the files' sizes.
 // Where the files of a print come from when a copy run brought them: the source directory, and when the run
 // chose its files.
 struct OrigineCopie {
@@ -79,28 +77,31 @@ struct OrigineCopie {
     QDateTime instant;
 };
 
-// How a job at a CUPS queue stands, as the printed versions' memory asks it: each job of its own server, all
-// of them together within a few seconds; a server that does not answer is not asked again, and its jobs
-// wait for a later print.
-EtatTravail EtatTravailDeCups();
-
+// A print job: the files of a directory with the kind's options on sheets of a given size. It is planned a
+// step at a time (files opened, pages counted, and for the preview the start of every page kept), so that the
+// first sheet can be shown long before a huge file is counted; then any sheet can be painted, or the whole
+// job printed, one page at a time, with memory bounded whatever the files' sizes.
 class TravailImpression {
 public:
-    // The kind's listing, if among the names, prints without line numbers or highlighting.
+    // The kind's listing, if among the names, prints without line numbers or highlighting. `etat` settles
+    // the versions of jobs left waiting at a printer by earlier prints (see VersionsImprimees); without it
+    // they wait on.
     TravailImpression(QString repertoire, QStringList noms, TypeSource type, const OptionsImpression& options,
-                      const QSizeF& zoneImprimable, QDateTime instant);
+                      const QSizeF& zoneImprimable, QDateTime instant, EtatTravail etat);
     ~TravailImpression();
+    TravailImpression(const TravailImpression&) = delete;
+    TravailImpression& operator=(const TravailImpression&) = delete;
 
-    const Gabarit& gabarit() const { return gabarit_; }
+    const Gabarit& gabarit() const { return cadre_.gabarit; }
     // Where the files were copied from, when a copy run brought them, before anything is planned: the pages
     // name the source directory, a file is never compared with a version printed from another one, and a
     // listing older than the run says so.
     void definitOrigine(const OrigineCopie& origine) {
-        source_ = origine.repertoireSource;
-        instantCopie_ = origine.instant;
+        cadre_.source = origine.repertoireSource;
+        cadre_.instantCopie = origine.instant;
     }
     // Rows of code on a page: the note's row is kept while changes are marked.
-    int rangeesParPage() const { return std::max(1, gabarit_.rangees() - (noteReservee() ? 1 : 0)); }
+    int rangeesParPage() const { return cadre_.rangeesParPage(); }
     const QStringList& noms() const { return noms_; }
 
     // Plans a little more: at most `pages` pages. False once everything is planned. A planned page can be
@@ -148,7 +149,6 @@ public:
     bool rienAImprimer() const;
 
 private:
-    struct Plan;
     static constexpr int Aucun = -1; // a page not yet planned
     static constexpr int Table = -2; // a page of the table of contents
     static constexpr int Blanc = -3; // the right-hand page left blank so that the next file starts a sheet
@@ -157,72 +157,35 @@ private:
         int fichier = Aucun;
         int page = 0;
     };
-    Plan& ouvre(int fichier);
     PageSituee situe(int page) const;
     // A file starts a new sheet when two pages share one: the page it starts on, from the page after the one
     // before it.
     int debutFichier(int page) const;
-    void planifiePageEntiere(Plan& plan, int& faites);
-    void planifiePageClasseur(Plan& plan, int& faites);
-    void termine(Plan& plan);
-    void choisitClasseur(Plan& plan);
-    void reedite(Plan& plan, const QString& pourquoi);
-    int pagesNeuves(const Plan& plan) const;
-    QString raisonReedition(const Plan& plan) const;
-    // Once every file is planned: the filing instructions, cut in rows of the body's size.
-    void prepareConsignes();
-    QList<LigneConsigne> lignesConsignes(int page) const;
-    // The note of the first page of a file reprinted whole for its binder.
-    QString noteReedition(const Plan& plan) const;
     // The instructions, then the table of contents, come before the files.
-    int pagesAvantFichiers() const { return pagesConsignes_ + pagesTable_; }
+    int pagesAvantFichiers() const { return consignes_.pages() + pagesTable_; }
     // A print of the changed pages shows nothing before it is planned whole: its first sheets are the
     // filing instructions, known only then.
-    bool attendConsignes() const { return options_.pagesModifieesSeulement && !estPlanifie(); }
-    QString miseEnPage(const Plan& plan) const;
-    // Lays out a planned page of the file open in `pagination`, already placed where the page starts.
-    void pageDe(const Plan& plan, int page, Pagination& pagination, QList<Rangee>& rangees) const;
+    bool attendConsignes() const { return cadre_.options.pagesModifieesSeulement && !estPlanifie(); }
     PiedFeuille pied(int feuille, int total) const;
     // The two ways `imprime` goes, once everything is planned.
     void imprimeDansLOrdre(QPagedPaintDevice& support, const ChoixFeuilles& choix, SuiviImpression* suivi,
                            bool rectoVerso, BilanImpression& bilan);
     void imprimeFeuilleAFeuille(QPagedPaintDevice& support, const ChoixFeuilles& choix,
                                 SuiviImpression* suivi, bool rectoVerso, BilanImpression& bilan);
-    // Keeps the version of a file printed; false when the file changed while it printed.
-    bool gardeVersion(const Plan& plan, const FichierLu& lu);
-    void gardeSansPage(const Plan& plan, QList<FichierSaute>& changes);
-    // Every page keeps a row under its header for a note (what changed, what to do with the binder) while
-    // changes are marked, so that a page laid out again for a reprint holds what it held.
-    bool noteReservee() const { return options_.marquerChangements; }
-    EnteteFichier entete(const Plan& plan, int page) const;
-    MarquesPage marquesPage(const Plan& plan, int page) const;
+    void gardeSansPage(const PlanFichier& plan, QList<FichierSaute>& changes);
     // The rows of one page of the table of contents.
     QList<LigneTable> lignesTable(int page) const;
-    int feuillesDe(int pages) const;
-    void compare(Plan& plan, const FichierLu& fichier);
-    const Decodeur& decodeur(const Plan& plan) const;
-    const Coloration* coloration(const Plan& plan) const;
+    int feuillesDe(int pages) const { return cadre_.feuillesDe(pages); }
 
-    QString repertoire_;
-    QString source_;
-    QDateTime instantCopie_;
+    CadrePlan cadre_;
     QStringList noms_;
-    TypeSource type_;
-    OptionsImpression options_;
-    Gabarit gabarit_;
     QDateTime instant_;
-    Decodeur decodeur_;
-    Decodeur decodeurListe_; // the listing is written in the system's encoding
-    Coloration coloration_;
     std::unique_ptr<VersionsImprimees> versions_;
-    std::vector<std::unique_ptr<Plan>> plans_;
+    std::vector<std::unique_ptr<PlanFichier>> plans_;
     int enCours_ = 0;    // the first file not wholly planned
     int pagesTable_ = 0; // the table of contents comes first
     int rangeesTable_ = 1;
-    QList<LigneConsigne> lignesConsignes_;
-    int pagesConsignes_ = 0;
-    int rangeesConsignes_ = 1;
-    bool consignesPretes_ = false;
+    FeuilleConsignes consignes_;
 };
 
 } // namespace brivelle

@@ -1,10 +1,12 @@
+#include "commandes/etattravailcups.h"
+
 #include "impression/sortie/envoicups.h"
-#include "impression/travail/travail.h"
 
 #include <QDeadlineTimer>
 #include <QSet>
 
 #include <memory>
+#include <optional>
 
 // The questions that settle the jobs left at a printer by earlier prints are asked while a print is planned:
 // they must never hold it up for long, whatever state the servers are in.
@@ -48,10 +50,6 @@ EtatTravail EtatTravailDeCups() {
         }
         return EtatEnAttente::EnAttente;
     };
-}
-
-QString TravailImpression::attenteNonReglee() const {
-    return versions_->attenteNonReglee();
 }
 
 } // namespace brivelle

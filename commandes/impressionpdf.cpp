@@ -1,14 +1,11 @@
-#include "impression/travail/impression.h"
+#include "commandes/impressionpdf.h"
 
-#include "settings/tri.h"
-#include "systeme/fichiers.h"
-#include "systeme/lecteurs.h"
+#include "impression/page/miseenpagefeuille.h"
 #include "systeme/raisonsysteme.h"
 #include "systeme/temporaires.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QPageSize>
 #include <QPdfWriter>
 #include <QSaveFile>
 
@@ -27,40 +24,6 @@ QString raisonDe(const QFileDevice& fichier, int erreur) {
 constexpr int ResolutionPdf = 1200;
 
 } // namespace
-
-QStringList FichiersAImprimer(TypeSource type, const QString& repertoireCopie, const QStringList& copies) {
-    const QString liste = description(type).fichierListe;
-    QStringList fichiers = copies;
-    fichiers.removeDuplicates();
-    fichiers.removeAll(liste);
-    TriRapide(fichiers);
-    if (infoFichier(joint(repertoireCopie, liste)))
-        fichiers.prepend(liste);
-    return fichiers;
-}
-
-QPageLayout MiseEnPageParDefaut() {
-    return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(15, 12, 12, 12),
-                       QPageLayout::Millimeter);
-}
-
-QPageLayout MiseEnPageFeuille(QPageLayout miseEnPage, bool deuxPagesParFeuille) {
-    // Two pages side by side need a landscape sheet; one page takes the orientation the user chose.
-    if (deuxPagesParFeuille)
-        miseEnPage.setOrientation(QPageLayout::Landscape);
-    return miseEnPage;
-}
-
-std::unique_ptr<TravailImpression> PrepareTravail(const QString& repertoire, const QStringList& noms,
-                                                  TypeSource type, const OptionsImpression& options,
-                                                  const QPageLayout& miseEnPage, const QDateTime& instant,
-                                                  const OrigineCopie& origine) {
-    const QPageLayout feuille = MiseEnPageFeuille(miseEnPage, options.deuxPagesParFeuille);
-    auto travail = std::make_unique<TravailImpression>(repertoire, noms, type, options,
-                                                       feuille.paintRectPoints().size().toSizeF(), instant);
-    travail->definitOrigine(origine);
-    return travail;
-}
 
 BilanImpression ImprimeEnPdf(TravailImpression& travail, const QString& cheminPdf,
                              const QPageLayout& miseEnPage, const QString& titre, const ChoixFeuilles& choix,

@@ -1,4 +1,4 @@
-#include "impression/travail/messageimpression.h"
+#include "commandes/messageimpression.h"
 
 #include "systeme/lecteurs.h"
 
