@@ -255,13 +255,13 @@ void PeintreFeuille::peintPage(int cote, const EnteteFichier& entete, const QLis
     peintBarres(x, barres);
 }
 
-void PeintreFeuille::peintTable(int cote, int page, int pages, const QList<LigneTable>& lignes) {
-    const QRectF zone = gabarit_.zone(cote, reliureADroite_);
-    const qreal largeur = px(gabarit_.largeurCaractere);
+// The heading of a sheet of Brivelle's own (the contents, the filing instructions): its title, its page of
+// how many, and a rule under them.
+void PeintreFeuille::peintTitre(const QRectF& zone, const QString& titre, int page, int pages) {
     const QRectF ligne(px(zone.left()), px(zone.top()), px(zone.width()), px(gabarit_.hauteurLigne));
     peintre_.setPen(Qt::black);
     peintre_.setFont(policeEntete_);
-    peintre_.drawText(ligne, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Table des matières"));
+    peintre_.drawText(ligne, Qt::AlignLeft | Qt::AlignVCenter, titre);
     peintre_.setFont(polices_[Normale]);
     peintre_.drawText(ligne, Qt::AlignRight | Qt::AlignVCenter,
                       QStringLiteral("Page ") + QString::number(page) + QStringLiteral(" / ") +
@@ -269,6 +269,12 @@ void PeintreFeuille::peintTable(int cote, int page, int pages, const QList<Ligne
     const qreal regle = px(zone.top() + gabarit_.hauteurLigne * 1.25);
     peintre_.setPen(QPen(Qt::black, std::max<qreal>(1, px(gabarit_.hauteurLigne) / 16)));
     peintre_.drawLine(QPointF(px(zone.left()), regle), QPointF(px(zone.right()), regle));
+}
+
+void PeintreFeuille::peintTable(int cote, int page, int pages, const QList<LigneTable>& lignes) {
+    const QRectF zone = gabarit_.zone(cote, reliureADroite_);
+    const qreal largeur = px(gabarit_.largeurCaractere);
+    peintTitre(zone, QStringLiteral("Table des matières"), page, pages);
 
     // Columns in characters from the right: sheet, pages, date, changes; the name takes what is left.
     const int colonnes = gabarit_.colonnes();
@@ -320,17 +326,7 @@ void PeintreFeuille::peintTable(int cote, int page, int pages, const QList<Ligne
 
 void PeintreFeuille::peintConsignes(int cote, int page, int pages, const QList<LigneConsigne>& lignes) {
     const QRectF zone = gabarit_.zone(cote, reliureADroite_);
-    const QRectF ligne(px(zone.left()), px(zone.top()), px(zone.width()), px(gabarit_.hauteurLigne));
-    peintre_.setPen(Qt::black);
-    peintre_.setFont(policeEntete_);
-    peintre_.drawText(ligne, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Instructions de classement"));
-    peintre_.setFont(polices_[Normale]);
-    peintre_.drawText(ligne, Qt::AlignRight | Qt::AlignVCenter,
-                      QStringLiteral("Page ") + QString::number(page) + QStringLiteral(" / ") +
-                          QString::number(pages));
-    const qreal regle = px(zone.top() + gabarit_.hauteurLigne * 1.25);
-    peintre_.setPen(QPen(Qt::black, std::max<qreal>(1, px(gabarit_.hauteurLigne) / 16)));
-    peintre_.drawLine(QPointF(px(zone.left()), regle), QPointF(px(zone.right()), regle));
+    peintTitre(zone, QStringLiteral("Instructions de classement"), page, pages);
     // The body's own font and grid: the rows were cut to its columns, and nothing is made smaller.
     peintre_.setPen(Qt::black);
     qreal y = px(zone.top() + gabarit_.hauteurEntete + gabarit_.ascendante);

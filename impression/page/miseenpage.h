@@ -91,6 +91,7 @@ public:
     void peintConsignes(int cote, int page, int pages, const QList<LigneConsigne>& lignes);
 
 private:
+    void peintTitre(const QRectF& zone, const QString& titre, int page, int pages);
     qreal px(qreal points) const { return points * facteur_; }
     void peintEntete(const QRectF& zone, const EnteteFichier& entete);
     void peintRangee(qreal x, qreal y, const Rangee& rangee);
